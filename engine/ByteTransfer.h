@@ -1,0 +1,26 @@
+// Moving byte runs between open files, in bounded chunks.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace modBinary {
+
+// One side of a transfer; Name is what a failure message calls the file.
+struct FileSpan {
+    int Fd;
+    std::int64_t Offset;
+    const std::string& Name;
+};
+
+// Copies Count bytes and returns how many were copied: fewer only when the
+// source ended first.
+std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t count);
+
+void WriteAllAt(const FileSpan& to, std::span<const unsigned char> bytes);
+
+// Fills the whole buffer or returns false when the file ends first.
+bool ReadAllAt(const FileSpan& from, std::span<unsigned char> buffer);
+
+}  // namespace modBinary

@@ -1,0 +1,32 @@
+// The data-moving system calls, behind a seam so tests can make them fail.
+#pragma once
+
+#include <sys/types.h>
+
+namespace modBinary {
+
+struct FileIo {
+    ssize_t (*ReadAt)(int fd, void* buffer, size_t count, off_t offset);
+    ssize_t (*WriteAt)(int fd, const void* buffer, size_t count, off_t offset);
+    ssize_t (*CopyRange)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count);
+    int (*Sync)(int fd);
+};
+
+// The calls in force; the system's own unless a test replaced them.
+FileIo& CurrentFileIo();
+
+// Replaces the calls for the lifetime of the object.
+class ScopedFileIo {
+public:
+    explicit ScopedFileIo(const FileIo& replacement) : saved_(CurrentFileIo()) {
+        CurrentFileIo() = replacement;
+    }
+    ~ScopedFileIo() { CurrentFileIo() = saved_; }
+    ScopedFileIo(const ScopedFileIo&) = delete;
+    ScopedFileIo& operator=(const ScopedFileIo&) = delete;
+
+private:
+    FileIo saved_;
+};
+
+}  // namespace modBinary

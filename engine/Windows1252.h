@@ -1,0 +1,17 @@
+// The 8-bit character set of stored entry names.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace modBinary {
+
+// One byte per character; a character the set lacks, or a byte that is not
+// valid UTF-8, becomes "_".
+std::string EncodeWindows1252(std::string_view utf8);
+
+// Every byte maps to a character; the five undefined bytes map to the C1
+// controls of the same value, as Windows does.
+std::string DecodeWindows1252(std::string_view bytes);
+
+}  // namespace modBinary

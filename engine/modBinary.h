@@ -1,0 +1,69 @@
+// The combined-file engine: packs ordinary files into one combined file and
+// unpacks it again. Plain C++ and the C library; every failure is an Error.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace modBinary {
+
+inline constexpr std::size_t HeaderSize = 6;
+inline constexpr std::size_t EntrySize = 24;
+inline constexpr std::size_t EntryNameLength = 16;
+// 24 * 1365 + 7 is the largest directory end that fits the 16-bit field.
+inline constexpr std::int64_t MaxEntryCount = 1365;
+inline constexpr std::int64_t MaxTotalLength = 2147483647;
+
+struct FileHeader {
+    std::int16_t EntryCount = 0;
+    std::int32_t TotalLength = 0;
+};
+
+struct FileEntry {
+    std::int32_t DataSize = 0;
+    std::int32_t DataPosition = 0;  // 1-based offset of the first data byte
+    // Windows-1252 bytes: "\" and the bare name, cut or space-filled to 16.
+    std::array<char, EntryNameLength> EntryName{};
+};
+
+// Every failure of the engine. what() is one or more whole sentences for the user.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file that is not a combined file. The first line of what() is always
+// "This is not a valid file format."; a second line may say what is wrong.
+class InvalidFileError : public Error {
+public:
+    explicit InvalidFileError(const std::string& detail = {});
+};
+
+inline constexpr const char* InvalidFileMessage = "This is not a valid file format.";
+
+// Packs FilePaths[i] + FileNames[i] (which starts with "\") for every i, in order,
+// into OutputPath; with DeleteAfter, removes the sources once the output is safe on disk.
+void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
+                  const std::vector<std::string>& FileNames, bool DeleteAfter);
+
+// Recreates every entry of CombinedPath as a file directly inside DestFolder.
+void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder);
+
+// One entry of a validated combined file, with the name it is extracted under (UTF-8).
+struct ListedEntry {
+    FileEntry Entry;
+    std::string FileName;
+};
+
+struct CombinedListing {
+    FileHeader Header;
+    std::vector<ListedEntry> Entries;
+};
+
+// Reads and validates the header and directory, exactly as ExtractFiles does.
+CombinedListing ListFiles(const std::string& CombinedPath);
+
+}  // namespace modBinary
