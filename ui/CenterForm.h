@@ -1,0 +1,11 @@
+// Centres a window on its screen; every window does this when it loads.
+#pragma once
+
+class QWidget;
+
+// The left (or top) edge, in twips, that centres a window of the given outer
+// size: the difference rounded half to even, then halved toward zero. Negative
+// when the window is larger than the screen.
+int CenteredEdgeTwips(double screenTwips, double windowTwips);
+
+void CenterForm(QWidget& form);

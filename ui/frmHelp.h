@@ -1,0 +1,17 @@
+// The Help window: shows readme.txt from the program's folder.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class frmHelp : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmHelp(QString programFolder, QWidget* parent = nullptr);
+
+public slots:
+    void Form_Load();
+
+private:
+    QString programFolder_;
+};
