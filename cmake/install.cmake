@@ -1,0 +1,1 @@
+# Installing the program: filled in by its own change.
