@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "FileIo.h"
+#include "TestFolder.h"
+
+using modBinary::CurrentFileIo;
+using modBinary::FileIo;
+using modBinary::ScopedFileIo;
+
+namespace {
+
+std::int32_t Int32At(const Bytes& bytes, std::size_t at) {
+    return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                     static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+std::string NameAt(const Bytes& bytes, std::size_t entry) {
+    const std::size_t at = 6 + 24 * entry + 8;
+    return std::string(bytes.begin() + at, bytes.begin() + at + 16);
+}
+
+// What a test wants to happen when the engine flushes a file to disk.
+std::function<void()> onSync;
+int syncCount = 0;
+
+int CountingSync(int fd) {
+    ++syncCount;
+    if (onSync) onSync();
+    return ::fsync(fd);
+}
+
+class SyncWatch {
+public:
+    explicit SyncWatch(std::function<void()> action = {}) {
+        syncCount = 0;
+        onSync = std::move(action);
+    }
+    ~SyncWatch() { onSync = nullptr; }
+
+private:
+    ScopedFileIo io_{FileIo{CurrentFileIo().ReadAt, CurrentFileIo().WriteAt,
+                            CurrentFileIo().CopyRange, CountingSync}};
+};
+
+}  // namespace
+
+TEST(CombineFiles, WritesTheWorkedExampleByteForByte) {
+    TestFolder folder;
+    WriteText(folder / "hi.txt", "hi");
+    Combine({folder / "hi.txt"}, folder / "out.bin");
+    const Bytes expected = {0x01, 0x00, 0x20, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x1F,
+                            0x00, 0x00, 0x00, 0x5C, 0x68, 0x69, 0x2E, 0x74, 0x78, 0x74, 0x20,
+                            0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x68, 0x69};
+    EXPECT_EQ(ReadBytes(folder / "out.bin"), expected);
+}
+
+TEST(CombineFiles, LaysOutEntriesInListOrderWithEmptyAndDuplicateSources) {
+    TestFolder folder;
+    const Bytes a = PatternBytes(1000, 1), c = PatternBytes(3, 2);
+    WriteBytes(folder / "a.dat", a);
+    WriteBytes(folder / "empty", {});
+    WriteBytes(folder / "c.dat", c);
+    Combine({folder / "a.dat", folder / "empty", folder / "c.dat", folder / "a.dat"},
+            folder / "out.bin");
+
+    const Bytes out = ReadBytes(folder / "out.bin");
+    const std::int32_t directoryEnd = 6 + 24 * 4;
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(directoryEnd + 1000 + 0 + 3 + 1000));
+    EXPECT_EQ(out[0] | out[1] << 8, 4);
+    EXPECT_EQ(Int32At(out, 2), static_cast<std::int32_t>(out.size()));
+    const std::int32_t sizes[] = {1000, 0, 3, 1000};
+    std::int32_t position = directoryEnd + 1;
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Int32At(out, 6 + 24 * i), sizes[i]) << i;
+        EXPECT_EQ(Int32At(out, 6 + 24 * i + 4), position) << i;
+        position += sizes[i];
+    }
+    EXPECT_EQ(NameAt(out, 1), "\\empty          ");
+    EXPECT_EQ(NameAt(out, 0), NameAt(out, 3));
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), out.begin() + directoryEnd));
+    EXPECT_TRUE(std::equal(c.begin(), c.end(), out.begin() + directoryEnd + 1000));
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), out.end() - 1000));
+}
+
+TEST(CombineFiles, DeletesSourcesOnlyWhenAskedAndEachFileOnce) {
+    for (const bool deleteAfter : {false, true}) {
+        TestFolder folder;
+        WriteText(folder / "a", "alpha");
+        WriteText(folder / "b", "beta");
+        Combine({folder / "a", folder / "b", folder / "a"}, folder / "out.bin", deleteAfter);
+        EXPECT_EQ(fs::exists(folder / "a"), !deleteAfter);
+        EXPECT_EQ(fs::exists(folder / "b"), !deleteAfter);
+        EXPECT_EQ(fs::file_size(folder / "out.bin"), 6u + 3 * 24 + 5 + 4 + 5);
+    }
+}
+
+TEST(CombineFiles, ReplacesASourceChosenAsOutputButNeverDeletesIt) {
+    TestFolder folder;
+    WriteText(folder / "a", "alpha");
+    WriteText(folder / "b", "beta");
+    Combine({folder / "a", folder / "b"}, folder / "a", true);
+    const Bytes out = ReadBytes(folder / "a");
+    ASSERT_EQ(out.size(), 6u + 2 * 24 + 5 + 4);
+    EXPECT_EQ(std::string(out.end() - 9, out.end()), "alphabeta");
+    EXPECT_FALSE(fs::exists(folder / "b"));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"a"});
+}
+
+TEST(CombineFiles, WritesUpTo1365EntriesAndRefuses1366) {
+    TestFolder folder;
+    WriteText(folder / "x", "x");
+    std::vector<fs::path> files(1365, folder / "x");
+    Combine(files, folder / "max.bin");
+    EXPECT_EQ(fs::file_size(folder / "max.bin"), 6u + 24 * 1365 + 1365);
+
+    files.push_back(folder / "x");
+    EXPECT_EQ(ErrorOf([&] { Combine(files, folder / "over.bin"); }),
+              "Cannot combine 1366 files: a combined file holds at most 1365.");
+    EXPECT_FALSE(fs::exists(folder / "over.bin"));
+}
+
+TEST(CombineFiles, RefusesATotalPastTheLengthLimitBeforeWriting) {
+    TestFolder folder;
+    WriteText(folder / "small", "ab");
+    // Sparse: takes no disk space, but its length is what counts.
+    WriteBytes(folder / "huge", {});
+    fs::resize_file(folder / "huge", 2147483647 - 6 - 48 - 1);
+    const std::string error =
+        ErrorOf([&] { Combine({folder / "huge", folder / "small"}, folder / "out.bin"); });
+    EXPECT_NE(error.find("2,147,483,647 bytes"), std::string::npos) << error;
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"huge", "small"}));
+}
+
+TEST(CombineFiles, FailuresLeaveTheOutputAndSourcesAsTheyWere) {
+    struct Case {
+        const char* Name;
+        std::function<std::string(TestFolder&)> Run;  // returns the error message
+        const char* ExpectedStart;
+    };
+    const Case cases[] = {
+        {"missing source",
+         [](TestFolder& f) {
+             return ErrorOf([&] { Combine({f / "a", f / "missing"}, f / "out.bin", true); });
+         },
+         "Cannot open "},
+        {"missing output folder",
+         [](TestFolder& f) {
+             return ErrorOf([&] { Combine({f / "a"}, f / "no-such-folder/out.bin", true); });
+         },
+         "Cannot open the folder "},
+        {"full disk",
+         [](TestFolder& f) {
+             auto fullDisk = [](int, const void*, size_t, off_t) -> ssize_t {
+                 errno = ENOSPC;
+                 return -1;
+             };
+             auto noKernelCopy = [](int, off_t*, int, off_t*, size_t) -> ssize_t {
+                 errno = EXDEV;
+                 return -1;
+             };
+             ScopedFileIo io(FileIo{CurrentFileIo().ReadAt, fullDisk, noKernelCopy,
+                                    CurrentFileIo().Sync});
+             return ErrorOf([&] { Combine({f / "a"}, f / "out.bin", true); });
+         },
+         "Cannot write "},
+        {"source shorter than at opening",
+         [](TestFolder& f) {
+             auto endsEarly = [](int, void*, size_t, off_t) -> ssize_t { return 0; };
+             auto noKernelCopy = [](int, off_t*, int, off_t*, size_t) -> ssize_t {
+                 errno = EOPNOTSUPP;
+                 return -1;
+             };
+             ScopedFileIo io(FileIo{endsEarly, CurrentFileIo().WriteAt, noKernelCopy,
+                                    CurrentFileIo().Sync});
+             return ErrorOf([&] { Combine({f / "a"}, f / "out.bin", true); });
+         },
+         "Cannot combine "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TestFolder folder;
+        WriteText(folder / "a", "alpha");
+        WriteText(folder / "out.bin", "previous content");
+        const std::string error = c.Run(folder);
+        EXPECT_TRUE(error.starts_with(c.ExpectedStart)) << error;
+        EXPECT_NE(error.find(folder.Path().string()), std::string::npos) << error;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a", "out.bin"}));
+        EXPECT_EQ(ReadBytes(folder / "a"), Bytes({'a', 'l', 'p', 'h', 'a'}));
+        EXPECT_EQ(fs::file_size(folder / "out.bin"), 16u);
+    }
+}
+
+TEST(CombineFiles, AFileSizeLimitFailsTheCombineAndLeavesNoTemporaryFile) {
+    TestFolder folder;
+    WriteBytes(folder / "big", PatternBytes(200000, 3));
+    struct sigaction ignore = {}, saved = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &saved);
+    rlimit limit{}, savedLimit{};
+    ::getrlimit(RLIMIT_FSIZE, &savedLimit);
+    limit = savedLimit;
+    limit.rlim_cur = 100000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string error = ErrorOf([&] { Combine({folder / "big"}, folder / "out.bin", true); });
+    ::setrlimit(RLIMIT_FSIZE, &savedLimit);
+    ::sigaction(SIGXFSZ, &saved, nullptr);
+
+    EXPECT_TRUE(error.starts_with("Cannot write " + (folder / "out.bin").string())) << error;
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"big"});
+}
+
+TEST(CombineFiles, UnwritableFolderLeavesNothingBehind) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    TestFolder folder;
+    WriteText(folder / "a", "alpha");
+    fs::create_directory(folder / "locked");
+    fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string error =
+        ErrorOf([&] { Combine({folder / "a"}, folder / "locked/out.bin", true); });
+    EXPECT_TRUE(error.starts_with("Cannot create ")) << error;
+    EXPECT_TRUE(fs::exists(folder / "a"));
+    EXPECT_TRUE(fs::is_empty(folder / "locked"));
+}
+
+TEST(CombineFiles, FlushesOnlyWhenSomethingCouldBeLost) {
+    struct Case {
+        bool OutputExists;
+        bool DeleteAfter;
+        bool Flushes;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, true},
+                         Case{false, true, true}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "exists " << c.OutputExists << " delete "
+                                        << c.DeleteAfter);
+        TestFolder folder;
+        WriteText(folder / "a", "alpha");
+        if (c.OutputExists) WriteText(folder / "out.bin", "old");
+        bool sourceAndOldOutputIntactAtFlush = true;
+        // The first flush is the new file's, before anything is given up.
+        SyncWatch watch([&] {
+            if (syncCount > 1) return;
+            if (!fs::exists(folder / "a")) sourceAndOldOutputIntactAtFlush = false;
+            if (c.OutputExists && fs::file_size(folder / "out.bin") != 3) {
+                sourceAndOldOutputIntactAtFlush = false;
+            }
+        });
+        Combine({folder / "a"}, folder / "out.bin", c.DeleteAfter);
+        EXPECT_EQ(syncCount > 0, c.Flushes);
+        EXPECT_TRUE(sourceAndOldOutputIntactAtFlush);
+        EXPECT_EQ(fs::file_size(folder / "out.bin"), 6u + 24 + 5);
+    }
+}
+
+TEST(CombineFiles, KeepsASourceThatChangedAfterItWasReadAndSaysSo) {
+    TestFolder folder;
+    WriteText(folder / "a", "alpha");
+    WriteText(folder / "b", "beta");
+    bool changed = false;
+    SyncWatch watch([&] {
+        if (!changed) WriteText(folder / "b", "beta, edited meanwhile");
+        changed = true;
+    });
+    const std::string error =
+        ErrorOf([&] { Combine({folder / "a", folder / "b"}, folder / "out.bin", true); });
+    EXPECT_EQ(error, "The combined file " + (folder / "out.bin").string() +
+                         " was written, but one source was left in place: " +
+                         (folder / "b").string() + " (it changed after it was read).");
+    EXPECT_FALSE(fs::exists(folder / "a"));
+    EXPECT_EQ(fs::file_size(folder / "b"), 22u);
+    EXPECT_EQ(fs::file_size(folder / "out.bin"), 6u + 48 + 5 + 4);
+}
+
+TEST(CombineFiles, ASourceReachedThroughALinkIsDeletedOnce) {
+    TestFolder folder;
+    WriteText(folder / "a", "alpha");
+    fs::create_hard_link(folder / "a", folder / "same-a");
+    Combine({folder / "a", folder / "same-a"}, folder / "out.bin", true);
+    EXPECT_FALSE(fs::exists(folder / "a"));
+    EXPECT_TRUE(fs::exists(folder / "same-a"));
+}
+
+TEST(CombineFiles, NewOutputGetsDefaultPermissionsAndAReplacedOneKeepsItsOwn) {
+    TestFolder folder;
+    WriteText(folder / "a", "alpha");
+    const mode_t mask = ::umask(022);
+    Combine({folder / "a"}, folder / "new.bin");
+    WriteText(folder / "kept.bin", "old");
+    fs::permissions(folder / "kept.bin", fs::perms(0640));
+    Combine({folder / "a"}, folder / "kept.bin");
+    ::umask(mask);
+    EXPECT_EQ(fs::status(folder / "new.bin").permissions(), fs::perms(0644));
+    EXPECT_EQ(fs::status(folder / "kept.bin").permissions(), fs::perms(0640));
+}
+
+TEST(CombineFiles, AnOutputLinkReplacesTheFileItPointsTo) {
+    TestFolder folder;
+    WriteText(folder / "a", "alpha");
+    fs::create_directory(folder / "real");
+    WriteText(folder / "real/target.bin", "old");
+    fs::create_symlink("real/target.bin", folder / "link.bin");
+    Combine({folder / "a"}, folder / "link.bin");
+    EXPECT_TRUE(fs::is_symlink(folder / "link.bin"));
+    EXPECT_EQ(fs::file_size(folder / "real/target.bin"), 6u + 24 + 5);
+    EXPECT_EQ(fs::directory_iterator(folder / "real")->path().filename(), "target.bin");
+}

@@ -1,0 +1,53 @@
+// A fresh temporary folder per test, and small file helpers.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "modBinary.h"
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<unsigned char>;
+
+class TestFolder {
+public:
+    TestFolder();
+    ~TestFolder();
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    const fs::path& Path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    // Names of everything in the folder, sorted.
+    std::vector<std::string> Names() const;
+
+private:
+    fs::path path_;
+};
+
+void WriteBytes(const fs::path& path, const Bytes& bytes);
+void WriteText(const fs::path& path, const std::string& text);
+Bytes ReadBytes(const fs::path& path);
+Bytes PatternBytes(std::size_t size, unsigned seed);
+
+// The lists the window builds when files are added one by one.
+struct Selection {
+    std::vector<std::string> FilePaths;
+    std::vector<std::string> FileNames;
+    void Add(const fs::path& file);
+};
+
+void Combine(const std::vector<fs::path>& files, const fs::path& output, bool deleteAfter = false);
+
+// The message of the Error the call throws, or "" when it throws none.
+template <typename Call>
+std::string ErrorOf(Call call) {
+    try {
+        call();
+    } catch (const modBinary::Error& error) {
+        return error.what();
+    }
+    return "";
+}
