@@ -20,9 +20,9 @@ TestFolder::~TestFolder() {
     fs::remove_all(path_, ignored);
 }
 
-std::vector<std::string> TestFolder::Names() const {
+std::vector<std::string> TestFolder::NamesIn(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());

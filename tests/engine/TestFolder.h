@@ -21,7 +21,8 @@ public:
     const fs::path& Path() const { return path_; }
     fs::path operator/(const std::string& name) const { return path_ / name; }
     // Names of everything in the folder, sorted.
-    std::vector<std::string> Names() const;
+    std::vector<std::string> Names() const { return NamesIn(path_); }
+    static std::vector<std::string> NamesIn(const fs::path& folder);
 
 private:
     fs::path path_;

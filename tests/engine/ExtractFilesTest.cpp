@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "CraftedFile.h"
+#include "FileIo.h"
+
+using modBinary::CurrentFileIo;
+using modBinary::FileIo;
+using modBinary::ScopedFileIo;
+
+namespace {
+
+void Extract(const fs::path& combined, const fs::path& dest) {
+    modBinary::ExtractFiles(combined.string(), dest.string());
+}
+
+struct ExtractFolders {
+    TestFolder Root;
+    fs::path Input = Root / "input.bin";
+    fs::path Dest = Root / "dest";
+    explicit ExtractFolders(const Bytes& combined) {
+        WriteBytes(Input, combined);
+        fs::create_directory(Dest);
+    }
+};
+
+std::string Name16(std::string name) {
+    name.resize(16, ' ');
+    return name;
+}
+
+int syncCount = 0;
+int CountingSync(int fd) {
+    ++syncCount;
+    return ::fsync(fd);
+}
+
+ssize_t NoKernelCopy(int, off_t*, int, off_t*, size_t) {
+    errno = EXDEV;
+    return -1;
+}
+
+}  // namespace
+
+TEST(ExtractFiles, TheWorkedExampleGivesHiTxt) {
+    const Bytes example = {0x01, 0x00, 0x20, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x1F,
+                           0x00, 0x00, 0x00, 0x5C, 0x68, 0x69, 0x2E, 0x74, 0x78, 0x74, 0x20,
+                           0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x68, 0x69};
+    ExtractFolders folders(example);
+    Extract(folders.Input, folders.Dest);
+    EXPECT_EQ(TestFolder::NamesIn(folders.Dest), std::vector<std::string>{"hi.txt"});
+    EXPECT_EQ(ReadBytes(folders.Dest / "hi.txt"), Bytes({0x68, 0x69}));
+}
+
+TEST(ExtractFiles, RoundTripsNamesAndBytesThroughEitherCopyPath) {
+    for (const bool kernelCopy : {true, false}) {
+        SCOPED_TRACE(kernelCopy ? "kernel copy" : "buffered copy");
+        std::optional<ScopedFileIo> buffered;
+        if (!kernelCopy) {
+            buffered.emplace(FileIo{CurrentFileIo().ReadAt, CurrentFileIo().WriteAt,
+                                    NoKernelCopy, CurrentFileIo().Sync});
+        }
+        TestFolder source;
+        fs::create_directory(source / "other");
+        const std::vector<std::pair<std::string, std::size_t>> files = {
+            {"a.bin", 3000000}, {"empty", 0}, {"caf\u00E9 \u20AC.txt", 17}, {"seven", 7}};
+        std::vector<fs::path> paths;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            paths.push_back(source / files[i].first);
+            WriteBytes(paths.back(), PatternBytes(files[i].second, static_cast<unsigned>(i)));
+        }
+        // The same name twice: the later entry's content is what stays.
+        WriteText(source / "other/seven", "later");
+        paths.push_back(source / "other/seven");
+        Combine(paths, source / "all.bin");
+
+        TestFolder dest;
+        Extract(source / "all.bin", dest.Path());
+        EXPECT_EQ(dest.Names(), (std::vector<std::string>{"a.bin", "caf\u00E9 \u20AC.txt",
+                                                          "empty", "seven"}));
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(ReadBytes(dest / files[i].first), ReadBytes(paths[i])) << files[i].first;
+        }
+        EXPECT_EQ(ReadBytes(dest / "seven"), Bytes({'l', 'a', 't', 'e', 'r'}));
+    }
+}
+
+TEST(ExtractFiles, CreatesEveryEntryDirectlyInsideTheDestination) {
+    ExtractFolders folders(CraftCombined(3,
+                                         {{1, 79, Name16("\\..\\x")},
+                                          {1, 80, Name16("../../escape")},
+                                          {1, 81, Name16("/etc/passwd")}},
+                                         {'1', '2', '3'}));
+    Extract(folders.Input, folders.Dest);
+    EXPECT_EQ(TestFolder::NamesIn(folders.Dest),
+              (std::vector<std::string>{"escape", "passwd", "x"}));
+    EXPECT_EQ(folders.Root.Names(), (std::vector<std::string>{"dest", "input.bin"}));
+}
+
+TEST(ExtractFiles, ReplacesALinkAtAnEntrysNameWithoutWritingThroughIt) {
+    ExtractFolders folders(CraftValid({{"hi.txt", {'h', 'i'}}}));
+    WriteText(folders.Root / "target.txt", "keep me");
+    fs::create_symlink(folders.Root / "target.txt", folders.Dest / "hi.txt");
+    Extract(folders.Input, folders.Dest);
+    EXPECT_FALSE(fs::is_symlink(folders.Dest / "hi.txt"));
+    EXPECT_EQ(ReadBytes(folders.Dest / "hi.txt"), Bytes({'h', 'i'}));
+    EXPECT_EQ(ReadBytes(folders.Root / "target.txt"), Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+}
+
+TEST(ExtractFiles, AReplacedLongerFileEndsExactlyAtTheEntrysSizeAndIsFlushed) {
+    ExtractFolders folders(CraftValid({{"old.txt", {'n', 'e', 'w'}}, {"fresh", {'f'}}}));
+    WriteBytes(folders.Dest / "old.txt", PatternBytes(5000, 9));
+    fs::permissions(folders.Dest / "old.txt", fs::perms(0600));
+    syncCount = 0;
+    {
+        ScopedFileIo io(FileIo{CurrentFileIo().ReadAt, CurrentFileIo().WriteAt,
+                               CurrentFileIo().CopyRange, CountingSync});
+        Extract(folders.Input, folders.Dest);
+    }
+    EXPECT_EQ(ReadBytes(folders.Dest / "old.txt"), Bytes({'n', 'e', 'w'}));
+    EXPECT_EQ(fs::status(folders.Dest / "old.txt").permissions(), fs::perms(0600));
+    // The replaced file and its folder; the new file needs no flush.
+    EXPECT_EQ(syncCount, 2);
+}
+
+TEST(ExtractFiles, NeverReplacesTheRunningProgram) {
+    ExtractFolders folders(CraftValid({{"first", {'1'}}, {"program", {'2'}}, {"last", {'3'}}}));
+    std::error_code error;
+    fs::create_hard_link(fs::read_symlink("/proc/self/exe"), folders.Dest / "program", error);
+    if (error) GTEST_SKIP() << "the test program is on another file system: " << error.message();
+    struct stat before;
+    ASSERT_EQ(::stat((folders.Dest / "program").c_str(), &before), 0);
+
+    const std::string message = ErrorOf([&] { Extract(folders.Input, folders.Dest); });
+    EXPECT_EQ(message, "Cannot extract program: it would replace the running program " +
+                           (folders.Dest / "program").string() + ".");
+    struct stat after;
+    ASSERT_EQ(::stat((folders.Dest / "program").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadBytes(folders.Dest / "first"), Bytes({'1'}));
+    EXPECT_FALSE(fs::exists(folders.Dest / "last"));
+}
+
+TEST(ExtractFiles, FailuresNameTheFileAndLeaveNoTemporaryFile) {
+    struct Case {
+        const char* Name;
+        std::function<void(ExtractFolders&)> Prepare;
+        std::function<std::string(ExtractFolders&)> Expected;
+        std::vector<std::string> Left;
+    };
+    const Case cases[] = {
+        {"missing combined file", [](ExtractFolders& f) { fs::remove(f.Input); },
+         [](ExtractFolders& f) {
+             return "Cannot open " + f.Input.string() + ": No such file or directory.";
+         },
+         {}},
+        {"missing destination", [](ExtractFolders& f) { fs::remove(f.Dest); },
+         [](ExtractFolders& f) {
+             return "Cannot open the folder " + f.Dest.string() + ": No such file or directory.";
+         },
+         {}},
+        {"a folder in the way", [](ExtractFolders& f) { fs::create_directory(f.Dest / "b"); },
+         [](ExtractFolders& f) {
+             return "Cannot create " + (f.Dest / "b").string() + ": Is a directory.";
+         },
+         {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExtractFolders folders(CraftValid({{"a", {'1'}}, {"b", {'2'}}}));
+        c.Prepare(folders);
+        EXPECT_EQ(ErrorOf([&] { Extract(folders.Input, folders.Dest); }), c.Expected(folders));
+        if (fs::exists(folders.Dest)) {
+            EXPECT_EQ(TestFolder::NamesIn(folders.Dest), c.Left);
+        }
+    }
+}
+
+TEST(ExtractFiles, AFullDiskFailsTheEntryAndRemovesItsTemporaryFile) {
+    ExtractFolders folders(CraftValid({{"a", {'1'}}, {"b", PatternBytes(100, 1)}}));
+    auto fullDisk = [](int, const void*, size_t, off_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    ScopedFileIo io(FileIo{CurrentFileIo().ReadAt, fullDisk, NoKernelCopy, CurrentFileIo().Sync});
+    EXPECT_EQ(ErrorOf([&] { Extract(folders.Input, folders.Dest); }),
+              "Cannot write " + (folders.Dest / "a").string() + ": No space left on device.");
+    EXPECT_TRUE(fs::is_empty(folders.Dest));
+}

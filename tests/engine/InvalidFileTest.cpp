@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "CraftedFile.h"
+
+namespace {
+
+const std::string Invalid = "This is not a valid file format.";
+
+// Extracting must refuse the file, say why, and create nothing at all.
+void ExpectRefused(const Bytes& file, const std::string& expectedMessage) {
+    TestFolder folder;
+    WriteBytes(folder / "input.bin", file);
+    fs::create_directory(folder / "dest");
+    std::string message;
+    try {
+        modBinary::ExtractFiles((folder / "input.bin").string(), (folder / "dest").string());
+    } catch (const modBinary::InvalidFileError& error) {
+        message = error.what();
+    }
+    EXPECT_EQ(message, expectedMessage);
+    EXPECT_TRUE(fs::is_empty(folder / "dest"));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"dest", "input.bin"}));
+}
+
+std::string Name16(std::string name) {
+    name.resize(16, ' ');
+    return name;
+}
+
+}  // namespace
+
+struct BrokenCase {
+    const char* Fault;
+    Bytes File;
+    std::string Detail;
+};
+
+class BrokenFile : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenFile, IsRefusedBeforeAnythingIsCreated) {
+    const std::string detail = GetParam().Detail;
+    ExpectRefused(GetParam().File, detail.empty() ? Invalid : Invalid + "\n" + detail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BrokenFile,
+    testing::Values(
+        BrokenCase{"empty", {}, "The file is 0 bytes long, too short for the 6-byte header."},
+        BrokenCase{"short header", {5, 0, 0, 0, 0},
+                   "The file is 5 bytes long, too short for the 6-byte header."},
+        BrokenCase{"length differs", [] {
+                       Bytes b = CraftValid({{"a.txt", {1, 2}}});
+                       b.push_back(0);
+                       return b;
+                   }(), ""},
+        BrokenCase{"no entries", CraftCombined(0, {}, {}),
+                   "The header lists 0 entries; a combined file holds at least one."},
+        BrokenCase{"negative count", CraftCombined(-3, {}, {}),
+                   "The header lists -3 entries; a combined file holds at least one."},
+        BrokenCase{"directory past the end", CraftCombined(2, {{0, 31, Name16("\\a")}}, {}),
+                   "The directory of 2 entries would end at byte 54 of a 30-byte file."},
+        BrokenCase{"negative size", CraftCombined(1, {{-1, 31, Name16("\\a.txt")}}, {7}),
+                   "Entry 1 (a.txt) has a negative size (-1 bytes)."},
+        BrokenCase{"position zero", CraftCombined(1, {{1, 0, Name16("\\a.txt")}}, {7}),
+                   "Entry 1 (a.txt) starts at position 0, before the first byte of the file."},
+        BrokenCase{"position negative",
+                   CraftCombined(1, {{1, -2147483647 - 1, Name16("\\a.txt")}}, {7}),
+                   "Entry 1 (a.txt) starts at position -2147483648, before the first byte of "
+                   "the file."},
+        BrokenCase{"data past the end",
+                   CraftCombined(3,
+                                 {{10, 79, Name16("\\one")},
+                                  {10, 89, Name16("\\two")},
+                                  {1602, 99, Name16("\\report.txt")}},
+                                 Bytes(1500 - 78)),
+                   "Entry 3 (report.txt) ends at byte 1700 of a 1500-byte file."},
+        BrokenCase{"sizes that overflow 32 bits",
+                   CraftCombined(1, {{2147483647, 2147483647, Name16("\\big")}}, {7}),
+                   "Entry 1 (big) ends at byte 4294967293 of a 31-byte file."},
+        BrokenCase{"blank name", CraftCombined(1, {{1, 31, Name16("\\")}}, {7}),
+                   "Entry 1 has no file name."},
+        BrokenCase{"name of a folder only", CraftCombined(1, {{1, 31, Name16("\\dir\\")}}, {7}),
+                   "Entry 1 has no file name."},
+        BrokenCase{"dot", CraftCombined(1, {{1, 31, Name16("\\.")}}, {7}),
+                   "Entry 1 is named \".\", which is not a file name."},
+        BrokenCase{"dot dot", CraftCombined(1, {{1, 31, Name16("\\x/..")}}, {7}),
+                   "Entry 1 is named \"..\", which is not a file name."},
+        BrokenCase{"NUL in the name",
+                   CraftCombined(1, {{1, 31, Name16(std::string("\\a\0b", 4))}}, {7}),
+                   "Entry 1 has a NUL byte in its name."},
+        BrokenCase{"second entry bad",
+                   CraftCombined(2, {{1, 55, Name16("\\good")}, {1, 56, Name16("\\..")}}, {7, 8}),
+                   "Entry 2 is named \"..\", which is not a file name."}),
+    [](const auto& info) {
+        std::string name = info.param.Fault;
+        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST(BrokenFile, EveryTruncationOfAValidFileIsRefused) {
+    const Bytes valid = CraftValid({{"a.txt", PatternBytes(40, 1)}, {"b", {}}, {"c", {9, 9}}});
+    for (std::size_t length = 0; length < valid.size(); ++length) {
+        SCOPED_TRACE(length);
+        const Bytes cut(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(length));
+        ExpectRefused(cut, length < 6 ? Invalid + "\nThe file is " + std::to_string(length) +
+                                            " bytes long, too short for the 6-byte header."
+                                      : Invalid);
+    }
+}
+
+TEST(BrokenFile, ATotalLengthOffByOneIsRefused) {
+    const Bytes valid = CraftValid({{"a.txt", PatternBytes(40, 1)}});
+    for (const int delta : {-1, +1}) {
+        Bytes changed = valid;
+        changed[2] = static_cast<unsigned char>(changed[2] + delta);
+        ExpectRefused(changed, Invalid);
+    }
+}
