@@ -15,8 +15,8 @@ constexpr std::int64_t CopyRequestSize = std::int64_t{1} << 30;
 constexpr std::size_t BufferSize = std::size_t{1} << 20;
 
 // The kernel copies without a round trip through our memory, where it can.
-// Returns false when the caller must go on with plain reads and writes.
-bool CopyInKernel(const FileSpan& from, const FileSpan& to, std::int64_t count,
+// Stops early when it cannot; plain reads and writes then go on from there.
+void CopyInKernel(const FileSpan& from, const FileSpan& to, std::int64_t count,
                   std::int64_t& copied) {
     while (copied < count) {
         off_t fromOffset = from.Offset + copied;
@@ -26,15 +26,12 @@ bool CopyInKernel(const FileSpan& from, const FileSpan& to, std::int64_t count,
             CurrentFileIo().CopyRange(from.Fd, &fromOffset, to.Fd, &toOffset, request);
         if (done > 0) {
             copied += done;
-        } else if (done == 0) {
-            return true;
-        } else if (errno != EINTR) {
-            // Unsupported here, or a real failure that the plain path reports
-            // against the right file.
-            return false;
+        } else if (done == 0 || errno != EINTR) {
+            // The end of the source, some file systems' way of declining, or a
+            // real failure: the plain path tells them apart and names the right file.
+            return;
         }
     }
-    return true;
 }
 
 ssize_t ReadSome(const FileSpan& from, std::span<unsigned char> buffer, std::int64_t at) {
@@ -65,7 +62,8 @@ void CopyThroughBuffer(const FileSpan& from, const FileSpan& to, std::int64_t co
 
 std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t count) {
     std::int64_t copied = 0;
-    if (!CopyInKernel(from, to, count, copied)) CopyThroughBuffer(from, to, count, copied);
+    CopyInKernel(from, to, count, copied);
+    if (copied < count) CopyThroughBuffer(from, to, count, copied);
     return copied;
 }
 
