@@ -1,0 +1,20 @@
+// Runs the built korvanel-cli and collects what it printed and how it ended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CliResult {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// workingFolder empty: the test's own.
+CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingFolder = {});
+
+// Standard output goes to outPath instead of CliResult::Out.
+CliResult RunCliWritingTo(const std::string& outPath, const std::vector<std::string>& arguments);
+
+// The hint every usage error ends with.
+inline constexpr const char* HelpHint = "Try 'korvanel-cli --help' for more information.\n";

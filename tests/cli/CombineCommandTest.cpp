@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CliRunner.h"
+#include "CombinedBytes.h"
+#include "ScratchFolder.h"
+
+namespace {
+
+// However the source is named, only its bare name reaches the combined file.
+struct NamingCase {
+    const char* Label;
+    const char* WorkingSubfolder;
+    const char* Source;
+    bool Absolute;
+};
+
+class CombineNaming : public testing::TestWithParam<NamingCase> {};
+
+TEST_P(CombineNaming, WritesExactlyTheFileTheWindowWrites) {
+    const NamingCase& naming = GetParam();
+    ScratchFolder scratch;
+    std::filesystem::create_directory(scratch.Path() / "src");
+    WriteBytes(scratch.Path() / "src" / "hi.txt", "hi");
+    const std::string source = naming.Absolute ? scratch / naming.Source : naming.Source;
+
+    const CliResult result =
+        RunCli({"combine", scratch / "hi.kvl", source}, scratch / naming.WorkingSubfolder);
+
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(ReadBytes(scratch.Path() / "hi.kvl"), HiTxtCombined());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, CombineNaming,
+                         testing::Values(NamingCase{"BareName", "src", "hi.txt", false},
+                                         NamingCase{"DotSlash", "src", "./hi.txt", false},
+                                         NamingCase{"RelativeFolder", "", "src/hi.txt", false},
+                                         NamingCase{"AbsolutePath", "", "src/hi.txt", true}),
+                         [](const auto& info) { return info.param.Label; });
+
+TEST(CombineCommand, PacksTheFilesInTheOrderGivenRepeatsIncluded) {
+    ScratchFolder scratch;
+    WriteBytes(scratch.Path() / "a.txt", "AA");
+    WriteBytes(scratch.Path() / "b.txt", "B");
+
+    const CliResult result =
+        RunCli({"combine", "out.kvl", "b.txt", "a.txt", "b.txt"}, scratch.Path());
+
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(ReadBytes(scratch.Path() / "out.kvl"),
+              CombinedBytes({{"\\b.txt", "B"}, {"\\a.txt", "AA"}, {"\\b.txt", "B"}}));
+}
+
+struct DeleteCase {
+    const char* Label;
+    std::vector<std::string> Flags;
+    bool SourcesKept;
+};
+
+class CombineDelete : public testing::TestWithParam<DeleteCase> {};
+
+TEST_P(CombineDelete, RemovesTheSourcesOnlyWhenAsked) {
+    ScratchFolder scratch;
+    WriteBytes(scratch.Path() / "a.txt", "AA");
+    WriteBytes(scratch.Path() / "b.txt", "B");
+    std::vector<std::string> arguments{"combine"};
+    arguments.insert(arguments.end(), GetParam().Flags.begin(), GetParam().Flags.end());
+    arguments.insert(arguments.end(), {"out.kvl", "a.txt", "b.txt"});
+
+    const CliResult result = RunCli(arguments, scratch.Path());
+
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out + result.Err, "");
+    const std::vector<std::string> expected =
+        GetParam().SourcesKept ? std::vector<std::string>{"a.txt", "b.txt", "out.kvl"}
+                               : std::vector<std::string>{"out.kvl"};
+    EXPECT_EQ(FolderContents(scratch.Path()), expected);
+    EXPECT_EQ(ReadBytes(scratch.Path() / "out.kvl"),
+              CombinedBytes({{"\\a.txt", "AA"}, {"\\b.txt", "B"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, CombineDelete,
+                         testing::Values(DeleteCase{"WithoutDelete", {}, true},
+                                         DeleteCase{"WithDelete", {"--delete"}, false}),
+                         [](const auto& info) { return info.param.Label; });
+
+}  // namespace
