@@ -1,0 +1,153 @@
+// Feeds arbitrary bytes to ListFiles and ExtractFiles. Sanitizer reports, any
+// exception other than modBinary::Error and every broken check below are findings.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "FuzzSandbox.h"
+#include "modBinary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Finding(const std::string& what) {
+    std::fprintf(stderr, "\n==korvanel-fuzz== %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+enum class Outcome { Done, Invalid, Failed };
+
+struct Attempt {
+    Outcome Result = Outcome::Done;
+    std::string Message;
+};
+
+template <typename Call>
+Attempt Try(Call&& call) {
+    try {
+        call();
+        return {};
+    } catch (const modBinary::InvalidFileError& error) {
+        return {Outcome::Invalid, error.what()};
+    } catch (const modBinary::Error& error) {
+        return {Outcome::Failed, error.what()};
+    }
+}
+
+// The sanitizers keep pipes of their own open, so only descriptors into the sandbox count.
+void CheckNoDescriptorLeft(const FuzzSandbox& sandbox) {
+    const std::string root = sandbox.Root().string() + "/";
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;  // a descriptor may close while we look
+        const std::string target = fs::read_symlink(entry.path(), gone).string();
+        if (target.starts_with(root)) Finding("a descriptor was left open on " + target);
+    }
+}
+
+bool IsBareFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+// What the folder should hold once every listed entry is out: the later of two
+// entries with one name wins.
+std::map<std::string, std::string> ExpectedFiles(const modBinary::CombinedListing& listing,
+                                                 std::span<const std::uint8_t> input) {
+    std::map<std::string, std::string> expected;
+    for (std::size_t i = 0; i < listing.Entries.size(); ++i) {
+        const modBinary::ListedEntry& listed = listing.Entries[i];
+        const std::string label = "listed entry " + std::to_string(i + 1) + " (" +
+                                  listed.FileName + ")";
+        if (!IsBareFileName(listed.FileName)) Finding(label + " is not a bare file name");
+        const std::int64_t first = std::int64_t{listed.Entry.DataPosition} - 1;
+        const std::int64_t size = listed.Entry.DataSize;
+        if (first < 0 || size < 0 || first + size > static_cast<std::int64_t>(input.size())) {
+            Finding(label + " lies outside the " + std::to_string(input.size()) + "-byte input");
+        }
+        const auto data = input.subspan(static_cast<std::size_t>(first),
+                                        static_cast<std::size_t>(size));
+        expected[listed.FileName].assign(data.begin(), data.end());
+    }
+    return expected;
+}
+
+void CheckNothingBesideDest(const FuzzSandbox& sandbox, std::span<const std::uint8_t> input) {
+    for (const FolderEntry& entry : ListFolder(sandbox.Root())) {
+        const bool ours = entry.Name == sandbox.InputPath().filename() ||
+                          entry.Name == sandbox.DestFolder().filename();
+        if (!ours) Finding("written outside the destination folder: " + entry.Name);
+    }
+    const std::string now = ReadWholeFile(sandbox.InputPath());
+    if (now != std::string(input.begin(), input.end())) {
+        Finding("the combined file itself was changed");
+    }
+}
+
+std::map<std::string, std::string> ExtractedFiles(const FuzzSandbox& sandbox) {
+    std::map<std::string, std::string> files;
+    for (const FolderEntry& entry : ListFolder(sandbox.DestFolder())) {
+        if (entry.Type != fs::file_type::regular) {
+            Finding("the destination holds something other than a file: " + entry.Name);
+        }
+        files[entry.Name] = ReadWholeFile(sandbox.DestFolder() / entry.Name);
+    }
+    return files;
+}
+
+void CheckExtracted(const std::optional<modBinary::CombinedListing>& listing,
+                    const Attempt& extract, std::span<const std::uint8_t> input,
+                    const std::map<std::string, std::string>& extracted) {
+    if (!listing) {
+        if (extract.Result == Outcome::Done) {
+            Finding("ListFiles rejects the file but ExtractFiles extracts it");
+        }
+        if (extract.Result == Outcome::Failed) {
+            Finding("ListFiles rejects the file but ExtractFiles fails otherwise: " +
+                    extract.Message);
+        }
+        if (!extracted.empty()) Finding("a rejected file left " + extracted.begin()->first);
+        return;
+    }
+    // In a fresh folder on a healthy file system an accepted file has no reason to fail.
+    if (extract.Result != Outcome::Done) {
+        Finding("ListFiles accepts the file but ExtractFiles failed: " + extract.Message);
+    }
+    const auto expected = ExpectedFiles(*listing, input);
+    for (const auto& [name, bytes] : extracted) {
+        const auto wanted = expected.find(name);
+        if (wanted == expected.end()) Finding("an unlisted file was left: " + name);
+        if (wanted->second != bytes) Finding("wrong bytes in " + name);
+    }
+    if (extracted.size() != expected.size()) Finding("a listed entry was not extracted");
+}
+
+void FuzzOneInput(const FuzzSandbox& sandbox, std::span<const std::uint8_t> input) {
+    sandbox.Prepare(input);
+    const std::string inputPath = sandbox.InputPath().string();
+
+    std::optional<modBinary::CombinedListing> listing;
+    const Attempt list = Try([&] { listing = modBinary::ListFiles(inputPath); });
+    if (list.Result == Outcome::Failed) Finding("ListFiles failed: " + list.Message);
+    const Attempt extract =
+        Try([&] { modBinary::ExtractFiles(inputPath, sandbox.DestFolder().string()); });
+
+    CheckNothingBesideDest(sandbox, input);
+    CheckExtracted(listing, extract, input, ExtractedFiles(sandbox));
+    sandbox.Clear();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const FuzzSandbox sandbox;
+    FuzzOneInput(sandbox, {data, size});
+    CheckNoDescriptorLeft(sandbox);
+    return 0;
+}
