@@ -49,7 +49,7 @@ void Extract(const ExtractRequest& request) {
 
 void List(const ListRequest& request) {
     PrintListing(modBinary::ListFiles(request.CombinedPath), std::cout);
-    // A listing lost on a full disk or a closed pipe must not look like success.
+    // A listing lost on a full disk must not look like success.
     if (!std::cout.flush()) throw std::runtime_error("Cannot write the listing.");
 }
 
