@@ -1,9 +1,97 @@
 #include "frmAbout.h"
 
-#include "CenterForm.h"
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
 
-frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
-    setWindowTitle("About Dalvorin");
+#include "CenterForm.h"
+#include "Twips.h"
+
+namespace {
+
+constexpr int ClientWidthTwips = 7350;
+constexpr int ClientHeightTwips = 3090;
+
+struct LabelLayout {
+    const char* name;
+    const char* text;
+    int left, top, width, height;  // twips
+    Qt::Alignment alignment;
+};
+
+constexpr Qt::Alignment Left = Qt::AlignLeft | Qt::AlignTop;
+constexpr Qt::Alignment Centred = Qt::AlignHCenter | Qt::AlignTop;
+
+constexpr LabelLayout Title = {"Label1", "Korvanel 1.0", 3765, 240, 3735, 855, Centred};
+
+constexpr LabelLayout Credits[] = {
+    {"Label2", "Made by the Korvanel developers", 4095, 1200, 3135, 255, Left},
+    {"Label3", "© 2026, free under the MIT License", 4080, 1440, 3615, 495, Left},
+    {"Label4", "Contact: README.md in the source", 4080, 1680, 3135, 495, Left},
+    {"Label5", "No web site: its source is its home", 4080, 1920, 3855, 495, Left},
+    {"Label6", "Thank you for using Korvanel!", 4080, 2400, 3135, 375, Centred},
+};
+
+QFont SansSerif(int pointSize) {
+    QFont font(QStringLiteral("MS Sans Serif"), pointSize);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont TitleFont() {
+    QFont font = SansSerif(18);
+    font.setBold(true);
+    font.setUnderline(true);
+    return font;
+}
+
+void AddPicture(QWidget& form, double dpi) {
+    auto* picture = new QLabel(&form);
+    picture->setObjectName(QStringLiteral("Picture1"));
+    picture->setPixmap(QPixmap(QStringLiteral(":/korvanel/logo.png")));
+    picture->move(Twips::ToPixels(240, dpi), Twips::ToPixels(240, dpi));
+    picture->resize(picture->sizeHint());
+}
+
+void AddLine(QWidget& form, double dpi) {
+    auto* line = new QFrame(&form);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFrameStyle(QFrame::VLine | QFrame::Plain);
+    line->setLineWidth(1);
+    const int top = Twips::ToPixels(120, dpi);
+    line->setGeometry(Twips::ToPixels(3600, dpi), top, 1, Twips::ToPixels(2880, dpi) - top + 1);
+}
+
+QLabel* AddLabel(QWidget& form, const LabelLayout& layout, double dpi) {
+    auto* label = new QLabel(QString::fromUtf8(layout.text), &form);
+    label->setObjectName(QString::fromLatin1(layout.name));
+    label->setAlignment(layout.alignment);
+    label->setGeometry(Twips::ToPixels(layout.left, layout.top, layout.width, layout.height, dpi));
+    return label;
+}
+
+}  // namespace
+
+frmAbout::frmAbout(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    // Qt leaves a tool window out of deciding when the program ends; this one counts.
+    setAttribute(Qt::WA_QuitOnClose, true);
+    setWindowTitle(QStringLiteral("About Dalvorin"));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    setFont(SansSerif(8));
+
+    const double dpi = Twips::LogicalDpi(*this);
+    setFixedSize(Twips::ToPixels(ClientWidthTwips, dpi), Twips::ToPixels(ClientHeightTwips, dpi));
+    AddPicture(*this, dpi);
+    AddLine(*this, dpi);
+    AddLabel(*this, Title, dpi)->setFont(TitleFont());
+    for (const LabelLayout& layout : Credits) AddLabel(*this, layout, dpi);
     Form_Load();
 }
 

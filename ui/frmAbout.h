@@ -5,9 +5,9 @@
 
 class frmAbout : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit frmAbout(QWidget* parent = nullptr);
 
-public slots:
+  public slots:
     void Form_Load();
 };

@@ -1,13 +1,49 @@
 #include "frmHelp.h"
 
+#include <QDir>
+#include <QFont>
 #include <utility>
 
 #include "CenterForm.h"
+#include "Twips.h"
+#include "controls/RichTextBox.h"
+
+namespace {
+
+constexpr int ClientWidthTwips = 7455;
+constexpr int ClientHeightTwips = 7215;
+
+QFont HelpTextFont() {
+    QFont font(QStringLiteral("MS Sans Serif"), 12);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QString UnreadableGuideText(const QString& path, const QString& reason) {
+    return QStringLiteral("The user guide cannot be shown because %1 could not be read (%2).")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+}  // namespace
 
 frmHelp::frmHelp(QString programFolder, QWidget* parent)
-    : QWidget(parent), programFolder_(std::move(programFolder)) {
-    setWindowTitle("Korvanel Help");
+    : QWidget(parent),
+      programFolder_(std::move(programFolder)),
+      rtbHelpText(new RichTextBox(this)) {
+    setWindowTitle(QStringLiteral("Korvanel Help"));
+    const double dpi = Twips::LogicalDpi(*this);
+    resize(Twips::ToPixels(ClientWidthTwips, dpi), Twips::ToPixels(ClientHeightTwips, dpi));
+    // No layout: the box keeps its first size when the window is resized.
+    rtbHelpText->setObjectName(QStringLiteral("rtbHelpText"));
+    rtbHelpText->setGeometry(Twips::ToPixels(0, 0, ClientWidthTwips, ClientHeightTwips, dpi));
+    rtbHelpText->setFont(HelpTextFont());
     Form_Load();
 }
 
-void frmHelp::Form_Load() { CenterForm(*this); }
+void frmHelp::Form_Load() {
+    const QString path = QDir(programFolder_).filePath(QStringLiteral("readme.txt"));
+    if (const auto reason = rtbHelpText->LoadFile(path)) {
+        rtbHelpText->setPlainText(UnreadableGuideText(path, *reason));
+    }
+    CenterForm(*this);
+}

@@ -4,14 +4,17 @@
 #include <QString>
 #include <QWidget>
 
+class RichTextBox;
+
 class frmHelp : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit frmHelp(QString programFolder, QWidget* parent = nullptr);
 
-public slots:
+  public slots:
     void Form_Load();
 
-private:
+  private:
     QString programFolder_;
+    RichTextBox* rtbHelpText;
 };

@@ -2,4 +2,12 @@
 target_sources(korvanel_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frmAbout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frmHelp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/controls/RichTextBox.cpp
+)
+
+# The logo is built into the program, so the About window needs no file beside it.
+qt_add_resources(korvanel_ui about_help
+  PREFIX /korvanel
+  BASE ${PROJECT_SOURCE_DIR}/resources
+  FILES ${PROJECT_SOURCE_DIR}/resources/logo.png
 )
