@@ -34,10 +34,11 @@ install(CODE [[
   string(REPLACE "%" "%%" quoted "${quoted}")
   string(REPLACE "\\" "\\\\" quoted "${quoted}")
   file(READ "${korvanel_desktop_template}" entry)
-  string(REGEX REPLACE "\nExec=[^\n]*" "\nExec=\"${quoted}\"" entry "${entry}")
+  string(REPLACE "\nExec=korvanel\n" "\nExec=\"${quoted}\"\n" entry "${entry}")
   set(target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${korvanel_applications_dir}/korvanel.desktop")
   message(STATUS "Installing: ${target}")
   file(WRITE "${target}" "${entry}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${target}")
 ]])
 
 include(${PROJECT_SOURCE_DIR}/tests/install/install_tests.cmake)

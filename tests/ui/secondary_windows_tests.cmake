@@ -15,3 +15,8 @@ endfunction()
 add_secondary_window_test(test_frmAbout)
 add_secondary_window_test(test_frmHelp)
 add_secondary_window_test(test_frmAbout_frmHelp_lastWindow)
+
+# Not a test: shows one window for scripts/screenshot-secondary.
+add_executable(test_frmAbout_frmHelp_showcase
+               ${secondary_tests_dir}/test_frmAbout_frmHelp_showcase.cpp)
+target_link_libraries(test_frmAbout_frmHelp_showcase PRIVATE korvanel_ui)
