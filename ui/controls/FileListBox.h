@@ -1,0 +1,32 @@
+// The file list of the browser: the names of one folder's files, one row selectable.
+#pragma once
+
+#include <QListView>
+#include <QString>
+#include <QStringListModel>
+
+class FileListBox : public QListView {
+    Q_OBJECT
+public:
+    explicit FileListBox(QWidget* parent = nullptr);
+
+    // Lists the files of folder. When it cannot be read, raises readFailed and
+    // keeps showing what it showed; the result says which happened.
+    bool setPath(const QString& folder);
+    // Reads the folder again, keeping the selected name when it is still there.
+    void refresh();
+
+    QString folder() const;
+    int rowCount() const;
+    // Empty when no row is selected.
+    QString selectedName() const;
+    // Selects the row of that name; false when there is none.
+    bool selectName(const QString& name);
+
+signals:
+    void readFailed(const QString& message);
+
+private:
+    QStringListModel names_;
+    QString folder_;
+};

@@ -1,0 +1,54 @@
+#include "FolderEntries.h"
+
+#include <QFile>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "NaturalOrder.h"
+
+namespace {
+
+struct FolderCloser {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+using FolderHandle = std::unique_ptr<DIR, FolderCloser>;
+
+[[noreturn]] void ThrowReadError(const QString& folder, int error) {
+    throw FolderReadError("Cannot read " + folder.toStdString() + ": " +
+                          std::generic_category().message(error) + ".");
+}
+
+bool IsHidden(const char* name) { return name[0] == '.'; }
+
+// d_type saves a stat per entry on most file systems; links and file systems
+// that do not fill it in still need one.
+bool IsOfKind(DIR* folder, const dirent& entry, EntryKind kind) {
+    const unsigned char wanted = kind == EntryKind::Files ? DT_REG : DT_DIR;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return entry.d_type == wanted;
+    struct stat info {};
+    if (::fstatat(::dirfd(folder), entry.d_name, &info, 0) != 0) return false;  // a broken link
+    return kind == EntryKind::Files ? S_ISREG(info.st_mode) : S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+QStringList ReadFolderNames(const QString& folder, EntryKind kind) {
+    const FolderHandle handle(::opendir(QFile::encodeName(folder).constData()));
+    if (!handle) ThrowReadError(folder, errno);
+    QStringList names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(handle.get());
+        if (!entry) break;
+        if (!IsHidden(entry->d_name) && IsOfKind(handle.get(), *entry, kind))
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    if (errno != 0) ThrowReadError(folder, errno);
+    SortNaturally(names);
+    return names;
+}

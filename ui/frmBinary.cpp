@@ -1,0 +1,252 @@
+#include "frmBinary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <utility>
+
+#include "CenterForm.h"
+#include "Twips.h"
+#include "controls/BusyCursor.h"
+#include "controls/DirListBox.h"
+#include "controls/DriveListBox.h"
+#include "controls/FileListBox.h"
+#include "controls/MessageBox.h"
+#include "controls/SaveAsDialog.h"
+#include "frmAbout.h"
+#include "frmHelp.h"
+#include "modBinary.h"
+
+namespace {
+
+constexpr int ClientWidthTwips = 7470;
+constexpr int ClientHeightTwips = 3465;
+
+// The window is laid out for this font; the desktop's own sans-serif stands in
+// where it is missing.
+QFont ClassicFont(bool bold) {
+    QFont font;
+    font.setFamilies({"MS Sans Serif", QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+QIcon WindowIcon() {
+    QIcon icon;
+    icon.addFile(":/korvanel-32.xpm");
+    icon.addFile(":/korvanel-16.xpm");
+    return icon;
+}
+
+std::string ToEnginePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+template <class Form, class MakeForm>
+void ShowOnce(QPointer<Form>& form, MakeForm makeForm) {
+    if (!form) {
+        form = makeForm();
+        form->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+}  // namespace
+
+frmBinary::frmBinary(QString programFolder)
+    : frmBinary(std::move(programFolder), std::make_unique<QtSaveAsDialog>(),
+                std::make_unique<QtMessageBox>()) {}
+
+frmBinary::frmBinary(QString programFolder, std::unique_ptr<SaveAsDialog> saveAsDialog,
+                     std::unique_ptr<MessageBox> messageBox)
+    : programFolder_(std::move(programFolder)),
+      comdiag1(std::move(saveAsDialog)),
+      messageBox_(std::move(messageBox)) {
+    setWindowTitle("Korvanel");
+    setWindowIcon(WindowIcon());
+    // A fixed single border: a close box and no minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    CreateControls();
+    PlaceControls();
+    CreateMenu();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    ConnectEvents();
+    ShowStartFolder();
+    adjustSize();
+    Form_Load();
+}
+
+frmBinary::~frmBinary() = default;
+
+const std::vector<std::string>& frmBinary::FilePaths() const { return filePaths_; }
+
+const std::vector<std::string>& frmBinary::FileNames() const { return fileNames_; }
+
+void frmBinary::CreateControls() {
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+    Dir1 = new DirListBox(client_);
+    Drive1 = new DriveListBox(client_);
+    File1 = new FileListBox(client_);
+    cmdAdd = new QPushButton("Add >>", client_);
+    cmdClear = new QPushButton("Clear", client_);
+    cmdExtract = new QPushButton("Extract Files", client_);
+    cmdCombine = new QPushButton("Combine Files", client_);
+    List1 = new QListWidget(client_);
+    Dir1->setObjectName("Dir1");
+    Drive1->setObjectName("Drive1");
+    File1->setObjectName("File1");
+    cmdAdd->setObjectName("cmdAdd");
+    cmdClear->setObjectName("cmdClear");
+    cmdExtract->setObjectName("cmdExtract");
+    cmdCombine->setObjectName("cmdCombine");
+    List1->setObjectName("List1");
+    client_->setFont(ClassicFont(false));
+    for (QPushButton* button : {cmdAdd, cmdClear, cmdExtract, cmdCombine}) button->setFont(ClassicFont(true));
+}
+
+void frmBinary::PlaceControls() {
+    struct Placement {
+        QWidget* Control;
+        int Left, Top, Width, Height;  // twips; a negative edge lies just outside the client area
+    };
+    const Placement placements[] = {
+        {Dir1, 105, -15, 1905, 3015},        {Drive1, 105, 3045, 1920, 315},
+        {File1, 2070, -30, 1620, 3405},      {cmdAdd, 3765, 240, 1335, 360},
+        {cmdClear, 3765, 630, 1335, 360},    {cmdExtract, 3765, 1035, 1335, 375},
+        {cmdCombine, 3765, 1440, 1335, 375}, {List1, 5160, 0, 2250, 3375},
+    };
+    const double dpi = Twips::LogicalDpi(*this);
+    for (const Placement& placement : placements)
+        placement.Control->setGeometry(Twips::ToPixels(placement.Left, placement.Top, placement.Width,
+                                                       placement.Height, dpi));
+    client_->setFixedSize(Twips::ToPixels(ClientWidthTwips, dpi), Twips::ToPixels(ClientHeightTwips, dpi));
+}
+
+void frmBinary::CreateMenu() {
+    mnuopts = menuBar()->addMenu("Options");
+    mnuopts->setObjectName("mnuopts");
+    mnuDelFiles = mnuopts->addAction("Delete Files after combining");
+    mnuDelFiles->setObjectName("mnuDelFiles");
+    mnuDelFiles->setCheckable(true);
+    mnuDelFiles->setChecked(true);
+    mnuAbout = menuBar()->addAction("About");
+    mnuAbout->setObjectName("mnuAbout");
+    mnuHelp = menuBar()->addAction("Help");
+    mnuHelp->setObjectName("mnuHelp");
+    mnuExit = menuBar()->addAction("Exit");
+    mnuExit->setObjectName("mnuExit");
+}
+
+void frmBinary::ConnectEvents() {
+    connect(Drive1, &DriveListBox::changed, this, &frmBinary::Drive1_Change);
+    connect(Dir1, &DirListBox::changed, this, &frmBinary::Dir1_Change);
+    connect(Dir1, &DirListBox::readFailed, this, &frmBinary::ReportUnreadable);
+    connect(File1, &FileListBox::readFailed, this, &frmBinary::ReportUnreadable);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmBinary::cmdAdd_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmBinary::cmdClear_Click);
+    connect(cmdCombine, &QPushButton::clicked, this, &frmBinary::cmdCombine_Click);
+    connect(cmdExtract, &QPushButton::clicked, this, &frmBinary::cmdExtract_Click);
+    connect(mnuAbout, &QAction::triggered, this, &frmBinary::mnuAbout_Click);
+    connect(mnuHelp, &QAction::triggered, this, &frmBinary::mnuHelp_Click);
+    connect(mnuExit, &QAction::triggered, this, &frmBinary::mnuExit_Click);
+}
+
+void frmBinary::ShowStartFolder() {
+    const QString start = QDir::currentPath();
+    Drive1->setDrive(start);
+    Dir1->setPath(start);  // raises Dir1_Change, which fills the file list
+}
+
+void frmBinary::Form_Load() { CenterForm(*this); }
+
+void frmBinary::Drive1_Change() {
+    if (!Dir1->setPath(Drive1->drive())) Drive1->setDrive(Dir1->path());
+}
+
+void frmBinary::Dir1_Change() {
+    // Volumes nest inside each other's folders here: the drive list follows the
+    // folder list across a mount point, so that it always names the volume shown.
+    Drive1->setDrive(Dir1->path());
+    if (!File1->setPath(Dir1->path()) && !File1->folder().isEmpty()) Dir1->setPath(File1->folder());
+}
+
+void frmBinary::cmdAdd_Click() {
+    const QString name = File1->selectedName();
+    if (name.isEmpty()) return;  // an empty row would make the next combine fail
+    List1->addItem(name);
+    const auto rows = static_cast<std::size_t>(List1->count());
+    filePaths_.resize(rows);
+    fileNames_.resize(rows);
+    fileNames_.back() = "\\" + ToEnginePath(name);
+    filePaths_.back() = ToEnginePath(File1->folder());
+}
+
+void frmBinary::cmdClear_Click() {
+    List1->clear();
+    filePaths_.assign(1, std::string());
+    fileNames_.assign(1, std::string());
+}
+
+void frmBinary::cmdCombine_Click() {
+    if (List1->count() == 0) {
+        messageBox_->Show(*this, "Please choose files to compile", "Warning", MessageBox::Icon::Stop);
+        return;
+    }
+    const std::optional<QString> output = comdiag1->ShowSave(*this);
+    if (!output) return;
+    const bool DeleteAfter = mnuDelFiles->isChecked();
+    RunCommand("Combine Files", [&] {
+        modBinary::CombineFiles(FilePaths(), ToEnginePath(*output), FileNames(), DeleteAfter);
+    });
+}
+
+void frmBinary::cmdExtract_Click() {
+    const QString name = File1->selectedName();
+    if (name.isEmpty() || name == " ") {
+        messageBox_->Show(*this, "Please choose a binary file to extract files from", "Error",
+                          MessageBox::Icon::Stop);
+        return;
+    }
+    const QString combined = QDir(File1->folder()).filePath(name);
+    RunCommand("Extract Files", [&] {
+        modBinary::ExtractFiles(ToEnginePath(combined), ToEnginePath(programFolder_));
+    });
+}
+
+void frmBinary::RunCommand(const QString& title, const std::function<void()>& command) {
+    try {
+        const BusyCursor busy;
+        command();
+    } catch (const modBinary::InvalidFileError& error) {
+        messageBox_->Show(*this, QString::fromStdString(error.what()), "Invalid File",
+                          MessageBox::Icon::None);
+    } catch (const modBinary::Error& error) {
+        messageBox_->Show(*this, QString::fromStdString(error.what()), title, MessageBox::Icon::Stop);
+    }
+    // Sources may be gone and new files there, whether or not the command finished.
+    File1->refresh();
+}
+
+void frmBinary::ReportUnreadable(const QString& message) {
+    messageBox_->Show(*this, message, "Korvanel", MessageBox::Icon::Stop);
+}
+
+void frmBinary::mnuAbout_Click() {
+    ShowOnce(about_, [] { return new frmAbout; });
+}
+
+void frmBinary::mnuHelp_Click() {
+    ShowOnce(help_, [this] { return new frmHelp(programFolder_); });
+}
+
+void frmBinary::mnuExit_Click() { close(); }
