@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "FuzzSandbox.h"
 #include "modBinary.h"
@@ -105,12 +107,9 @@ void CheckExtracted(const std::optional<modBinary::CombinedListing>& listing,
                     const Attempt& extract, std::span<const std::uint8_t> input,
                     const std::map<std::string, std::string>& extracted) {
     if (!listing) {
-        if (extract.Result == Outcome::Done) {
-            Finding("ListFiles rejects the file but ExtractFiles extracts it");
-        }
-        if (extract.Result == Outcome::Failed) {
-            Finding("ListFiles rejects the file but ExtractFiles fails otherwise: " +
-                    extract.Message);
+        if (extract.Result != Outcome::Invalid) {
+            Finding("ListFiles rejects the file but ExtractFiles does not: " +
+                    (extract.Result == Outcome::Done ? "it extracts" : extract.Message));
         }
         if (!extracted.empty()) Finding("a rejected file left " + extracted.begin()->first);
         return;
