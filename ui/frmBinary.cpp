@@ -177,7 +177,9 @@ void frmBinary::Dir1_Change() {
     // Volumes nest inside each other's folders here: the drive list follows the
     // folder list across a mount point, so that it always names the volume shown.
     Drive1->setDrive(Dir1->path());
-    if (!File1->setPath(Dir1->path()) && !File1->folder().isEmpty()) Dir1->setPath(File1->folder());
+    // Back to the folder the file list still shows, unless that is the one that failed.
+    if (!File1->setPath(Dir1->path()) && !File1->folder().isEmpty() && File1->folder() != Dir1->path())
+        Dir1->setPath(File1->folder());
 }
 
 void frmBinary::cmdAdd_Click() {

@@ -44,9 +44,8 @@ bool DirListBox::setPath(const QString& folder) {
         emit readFailed(QString::fromStdString(error.what()));
         return false;
     }
-    const bool moved = absolute != path_;
     path_ = absolute;
-    if (moved) emit changed();
+    emit changed();  // also for the folder already shown: opening it again re-reads it
     return true;
 }
 

@@ -11,8 +11,8 @@ public:
     explicit DirListBox(QWidget* parent = nullptr);
 
     QString path() const;
-    // Shows folder; raises changed when that moved the path. When the folder
-    // cannot be read, raises readFailed and stays where it was.
+    // Shows folder and raises changed. When the folder cannot be read, raises
+    // readFailed and stays where it was.
     bool setPath(const QString& folder);
 
 signals:

@@ -1,0 +1,102 @@
+#include "MainWindowHarness.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "controls/DirListBox.h"
+#include "controls/FileListBox.h"
+#include "controls/SaveAsDialog.h"
+
+namespace {
+
+class LoggedMessageBox : public MessageBox {
+public:
+    explicit LoggedMessageBox(std::vector<ShownMessage>& log) : log_(log) {}
+    void Show(QWidget&, const QString& text, const QString& title, Icon icon) override {
+        log_.push_back({text, title, icon});
+    }
+
+private:
+    std::vector<ShownMessage>& log_;
+};
+
+class AnsweredSaveAsDialog : public SaveAsDialog {
+public:
+    AnsweredSaveAsDialog(QStringList& answers, int& shown) : answers_(answers), shown_(shown) {}
+    std::optional<QString> ShowSave(QWidget&) override {
+        ++shown_;
+        const QString answer = answers_.isEmpty() ? QString() : answers_.takeFirst();
+        if (answer.isEmpty()) return std::nullopt;
+        return answer;
+    }
+
+private:
+    QStringList& answers_;
+    int& shown_;
+};
+
+template <class Control>
+Control& Find(const frmBinary& form, const char* name) {
+    auto* control = form.findChild<Control*>(name);
+    if (!control) qFatal("the main window has no %s", name);
+    return *control;
+}
+
+}  // namespace
+
+MainWindowHarness::MainWindowHarness(const QString& programFolder)
+    : Form(std::make_unique<frmBinary>(programFolder,
+                                       std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, SaveAsShown),
+                                       std::make_unique<LoggedMessageBox>(Messages))) {}
+
+void MainWindowHarness::Browse(const QString& folder) { Dir1().setPath(folder); }
+
+void MainWindowHarness::Add(const QString& name) {
+    if (!File1().selectName(name)) qFatal("no file %s to add", qPrintable(name));
+    Press("cmdAdd");
+}
+
+void MainWindowHarness::Press(const char* button) { Find<QPushButton>(*Form, button).click(); }
+
+void MainWindowHarness::Choose(const char* menuItem) { Find<QAction>(*Form, menuItem).trigger(); }
+
+DirListBox& MainWindowHarness::Dir1() const { return Find<DirListBox>(*Form, "Dir1"); }
+
+FileListBox& MainWindowHarness::File1() const { return Find<FileListBox>(*Form, "File1"); }
+
+QListWidget& MainWindowHarness::List1() const { return Find<QListWidget>(*Form, "List1"); }
+
+QStringList MainWindowHarness::ListedFiles() const {
+    QStringList names;
+    const QAbstractItemModel& model = *File1().model();
+    for (int row = 0; row < model.rowCount(); ++row) names.append(model.index(row, 0).data().toString());
+    return names;
+}
+
+QStringList MainWindowHarness::SelectionRows() const {
+    QStringList rows;
+    for (int row = 0; row < List1().count(); ++row) rows.append(List1().item(row)->text());
+    return rows;
+}
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    return file.readAll();
+}
+
+QStringList FolderSnapshot(const QString& folder) {
+    QStringList snapshot;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        snapshot.append(name + "=" + QString::fromLatin1(ReadFile(QDir(folder).filePath(name)).toHex()));
+    return snapshot;
+}

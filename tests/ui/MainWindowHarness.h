@@ -1,0 +1,48 @@
+// A main window whose Save As dialog and message boxes are answered by the test.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "controls/MessageBox.h"
+#include "frmBinary.h"
+
+class DirListBox;
+class FileListBox;
+class QListWidget;
+
+struct ShownMessage {
+    QString Text;
+    QString Title;
+    MessageBox::Icon Icon;
+};
+
+struct MainWindowHarness {
+    explicit MainWindowHarness(const QString& programFolder);
+
+    // Opens folder in the folder list, as a double-click would.
+    void Browse(const QString& folder);
+    // Selects name in the file list and presses "Add >>".
+    void Add(const QString& name);
+    void Press(const char* button);
+    void Choose(const char* menuItem);
+
+    DirListBox& Dir1() const;
+    FileListBox& File1() const;
+    QListWidget& List1() const;
+    QStringList ListedFiles() const;
+    QStringList SelectionRows() const;
+
+    std::vector<ShownMessage> Messages;
+    QStringList SaveAsAnswers;  // taken front first; an empty one cancels
+    int SaveAsShown = 0;
+    std::unique_ptr<frmBinary> Form;
+};
+
+void WriteFile(const QString& path, const QByteArray& content);
+QByteArray ReadFile(const QString& path);
+// Every file name in the folder with its content, to see that nothing changed.
+QStringList FolderSnapshot(const QString& folder);

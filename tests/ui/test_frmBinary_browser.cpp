@@ -1,0 +1,136 @@
+// Browsing: the file list's contents and order, the folder list's rows, and
+// what opening a folder or a drive does to the other lists.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "MainWindowHarness.h"
+#include "controls/DirListBox.h"
+#include "controls/DriveListBox.h"
+#include "controls/FileListBox.h"
+
+namespace {
+
+QString In(const QTemporaryDir& folder, const QString& name) { return QDir(folder.path()).filePath(name); }
+
+// Each row as its indentation in spaces and its text, top to bottom.
+QStringList Rows(const QTreeWidget& tree) {
+    QStringList rows;
+    QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree));
+    for (; *it; ++it) {
+        int depth = 0;
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) ++depth;
+        rows.append(QString(depth, ' ') + (*it)->text(0));
+    }
+    return rows;
+}
+
+QTreeWidgetItem* RowNamed(const QTreeWidget& tree, const QString& text) {
+    const QList<QTreeWidgetItem*> found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void Open(DirListBox& list, const QString& row) {
+    QTreeWidgetItem* item = RowNamed(list, row);
+    QVERIFY2(item, qPrintable(row));
+    list.setCurrentItem(item);
+    QTest::keyClick(&list, Qt::Key_Return);
+}
+
+}  // namespace
+
+class BrowserTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        folder_ = std::make_unique<QTemporaryDir>();
+        harness_ = std::make_unique<MainWindowHarness>(folder_->path());
+    }
+    void cleanup() {
+        harness_.reset();
+        folder_.reset();
+    }
+
+    void fileListShowsVisibleFilesInNaturalOrder() {
+        for (const char* name : {"page10.txt", "Page2.txt", "page1.txt", "apple", "Zebra", ".hidden"})
+            WriteFile(In(*folder_, name), "x");
+        QVERIFY(QDir(folder_->path()).mkdir("a folder"));
+        QVERIFY(QFile::link(In(*folder_, "apple"), In(*folder_, "link to apple")));
+        QVERIFY(QFile::link(In(*folder_, "nowhere"), In(*folder_, "broken link")));
+        FileListBox& files = harness_->File1();
+        QVERIFY(files.setPath(folder_->path()));
+        QCOMPARE(harness_->ListedFiles(),
+                 (QStringList{"apple", "link to apple", "page1.txt", "Page2.txt", "page10.txt", "Zebra"}));
+        QCOMPARE(files.rowCount(), 6);
+        QCOMPARE(files.folder(), folder_->path());
+        QCOMPARE(files.selectedName(), QString());
+    }
+
+    void folderListShowsThePathFromTheRootAndTheSubfolders() {
+        const QString current = In(*folder_, "outer/inner");
+        QVERIFY(QDir().mkpath(current + "/sub10"));
+        QVERIFY(QDir().mkpath(current + "/sub2"));
+        QVERIFY(QDir().mkpath(current + "/.hidden"));
+        harness_->Browse(current);
+        QStringList expected{"/"};
+        const QStringList parts = current.split('/', Qt::SkipEmptyParts);
+        for (int depth = 0; depth < parts.size(); ++depth) expected.append(QString(depth + 1, ' ') + parts[depth]);
+        const QString below(parts.size() + 1, ' ');
+        expected << below + "sub2" << below + "sub10";
+        QCOMPARE(Rows(harness_->Dir1()), expected);
+        QCOMPARE(harness_->Dir1().currentItem()->text(0), QString("inner"));
+    }
+
+    void openingAFolderRowMovesTheFolderAndFileLists_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("a subfolder") << "inner" << "outer/inner";
+        QTest::newRow("an ancestor") << "outer" << "outer";
+    }
+    void openingAFolderRowMovesTheFolderAndFileLists() {
+        QFETCH(QString, row);
+        QFETCH(QString, opened);
+        QVERIFY(QDir().mkpath(In(*folder_, "outer/inner")));
+        WriteFile(In(*folder_, opened + "/found.txt"), "x");
+        harness_->Browse(In(*folder_, row == "inner" ? "outer" : "outer/inner"));
+        Open(harness_->Dir1(), row);
+        QCOMPARE(harness_->Dir1().path(), In(*folder_, opened));
+        QCOMPARE(harness_->File1().folder(), In(*folder_, opened));
+        QCOMPARE(harness_->ListedFiles(), QStringList{"found.txt"});
+    }
+
+    void unreadableFolderIsNamedAndTheListsStay() {
+        QVERIFY(QDir().mkpath(In(*folder_, "gone")));
+        WriteFile(In(*folder_, "kept.txt"), "x");
+        harness_->Browse(folder_->path());
+        QVERIFY(QDir(In(*folder_, "gone")).removeRecursively());
+        Open(harness_->Dir1(), "gone");
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QVERIFY2(harness_->Messages[0].Text.contains(In(*folder_, "gone")),
+                 qPrintable(harness_->Messages[0].Text));
+        QCOMPARE(harness_->Messages[0].Icon, MessageBox::Icon::Stop);
+        QCOMPARE(harness_->Dir1().path(), folder_->path());
+        QCOMPARE(harness_->ListedFiles(), QStringList{"kept.txt"});
+        QVERIFY(RowNamed(harness_->Dir1(), "gone"));
+    }
+
+    void changingTheDriveShowsItsRoot() {
+        harness_->Browse(folder_->path());
+        auto& drives = *harness_->Form->findChild<DriveListBox*>("Drive1");
+        QVERIFY(drives.findText("/") >= 0);
+        drives.setDrive("/");
+        harness_->Form->Drive1_Change();
+        QCOMPARE(harness_->Dir1().path(), QString("/"));
+        QCOMPARE(harness_->File1().folder(), QString("/"));
+        QVERIFY(harness_->Messages.empty());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<MainWindowHarness> harness_;
+};
+
+QTEST_MAIN(BrowserTest)
+#include "test_frmBinary_browser.moc"

@@ -1,0 +1,218 @@
+// Add, Clear, Combine and Extract as a user drives them, with the dialogs answered.
+#include <QDir>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "MainWindowHarness.h"
+#include "controls/FileListBox.h"
+#include "modBinary.h"
+
+namespace {
+
+using Icon = MessageBox::Icon;
+
+QString In(const QTemporaryDir& folder, const QString& name) { return QDir(folder.path()).filePath(name); }
+
+// The message the engine itself gives for the same call.
+QString EngineFailure(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const modBinary::Error& error) {
+        return QString::fromStdString(error.what());
+    }
+    return "<no failure>";
+}
+
+}  // namespace
+
+class MainWindowCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        sources_ = std::make_unique<QTemporaryDir>();
+        program_ = std::make_unique<QTemporaryDir>();
+        WriteFile(In(*sources_, "a.txt"), "alpha\n");
+        WriteFile(In(*sources_, "b.bin"), QByteArray("\x00\x01\x02\xff", 4));
+        harness_ = std::make_unique<MainWindowHarness>(program_->path());
+        harness_->Browse(sources_->path());
+    }
+    void cleanup() {
+        harness_.reset();
+        sources_.reset();
+        program_.reset();
+    }
+
+    void combineWithNothingListedWarnsAndAsksNothing_data() {
+        QTest::addColumn<bool>("addedThenCleared");
+        QTest::newRow("empty from the start") << false;
+        QTest::newRow("after Clear") << true;
+    }
+    void combineWithNothingListedWarnsAndAsksNothing() {
+        QFETCH(bool, addedThenCleared);
+        if (addedThenCleared) {
+            harness_->Add("a.txt");
+            harness_->Press("cmdClear");
+            QCOMPARE(harness_->Form->FilePaths(), std::vector<std::string>{""});
+            QCOMPARE(harness_->Form->FileNames(), std::vector<std::string>{""});
+        }
+        harness_->Press("cmdCombine");
+        QCOMPARE(harness_->SaveAsShown, 0);
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text, QString("Please choose files to compile"));
+        QCOMPARE(harness_->Messages[0].Title, QString("Warning"));
+        QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);
+    }
+
+    void extractWithNoFileSelectedComplains() {
+        harness_->Press("cmdExtract");
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text, QString("Please choose a binary file to extract files from"));
+        QCOMPARE(harness_->Messages[0].Title, QString("Error"));
+        QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);
+        QCOMPARE(FolderSnapshot(program_->path()), QStringList());
+    }
+
+    void addAppendsTheNameTheBackslashNameAndTheFolder() {
+        const std::string folder = sources_->path().toStdString();
+        harness_->Add("b.bin");
+        harness_->Add("a.txt");
+        harness_->Add("a.txt");
+        QCOMPARE(harness_->SelectionRows(), (QStringList{"b.bin", "a.txt", "a.txt"}));
+        QCOMPARE(harness_->Form->FileNames(), (std::vector<std::string>{"\\b.bin", "\\a.txt", "\\a.txt"}));
+        QCOMPARE(harness_->Form->FilePaths(), (std::vector<std::string>{folder, folder, folder}));
+    }
+
+    void addWithNoFileSelectedAddsNothing() {
+        harness_->Add("a.txt");
+        harness_->File1().clearSelection();
+        harness_->Press("cmdAdd");
+        QCOMPARE(harness_->SelectionRows(), QStringList{"a.txt"});
+        QCOMPARE(harness_->Form->FileNames().size(), std::size_t{1});
+        QCOMPARE(harness_->Form->FilePaths().size(), std::size_t{1});
+    }
+
+    void cancelledSaveAsChangesNoFile() {
+        harness_->Add("a.txt");
+        harness_->Add("b.bin");
+        const QStringList before = FolderSnapshot(sources_->path());
+        harness_->SaveAsAnswers.append(QString());
+        harness_->Press("cmdCombine");
+        QCOMPARE(harness_->SaveAsShown, 1);
+        QCOMPARE(FolderSnapshot(sources_->path()), before);
+        QVERIFY(harness_->Messages.empty());
+        QCOMPARE(harness_->SelectionRows(), (QStringList{"a.txt", "b.bin"}));
+    }
+
+    void combineWritesWhatTheEngineWritesAndHonoursTheDeleteOption_data() {
+        QTest::addColumn<bool>("optionChosen");
+        QTest::addColumn<QStringList>("listedAfter");
+        QTest::newRow("checked as at start") << false << QStringList{"out.kvl"};
+        QTest::newRow("unchecked by choosing it")
+            << true << QStringList{"a.txt", "b.bin", "out.kvl"};
+    }
+    void combineWritesWhatTheEngineWritesAndHonoursTheDeleteOption() {
+        QFETCH(bool, optionChosen);
+        QFETCH(QStringList, listedAfter);
+        harness_->Add("a.txt");
+        harness_->Add("b.bin");
+        QTemporaryDir reference;
+        modBinary::CombineFiles(harness_->Form->FilePaths(), In(reference, "expected").toStdString(),
+                                harness_->Form->FileNames(), false);
+        if (optionChosen) harness_->Choose("mnuDelFiles");
+        harness_->SaveAsAnswers.append(In(*sources_, "out.kvl"));
+
+        harness_->Press("cmdCombine");
+
+        QVERIFY(harness_->Messages.empty());
+        QCOMPARE(ReadFile(In(*sources_, "out.kvl")), ReadFile(In(reference, "expected")));
+        QCOMPARE(harness_->ListedFiles(), listedAfter);
+        QCOMPARE(QFile::exists(In(*sources_, "a.txt")), optionChosen);
+        QCOMPARE(harness_->SelectionRows(), (QStringList{"a.txt", "b.bin"}));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void extractRecreatesThePackedFilesInTheProgramFolder_data() {
+        QTest::addColumn<bool>("programFolderBrowsed");
+        QTest::newRow("program folder elsewhere") << false;
+        QTest::newRow("program folder shown in the list") << true;
+    }
+    void extractRecreatesThePackedFilesInTheProgramFolder() {
+        QFETCH(bool, programFolderBrowsed);
+        const QTemporaryDir& holder = programFolderBrowsed ? *program_ : *sources_;
+        const std::string folder = sources_->path().toStdString();
+        modBinary::CombineFiles({folder, folder}, In(holder, "pack.kvl").toStdString(),
+                                {"\\a.txt", "\\b.bin"}, false);
+        harness_->Browse(holder.path());
+        QVERIFY(harness_->File1().selectName("pack.kvl"));
+
+        harness_->Press("cmdExtract");
+
+        QVERIFY(harness_->Messages.empty());
+        QCOMPARE(ReadFile(In(*program_, "a.txt")), ReadFile(In(*sources_, "a.txt")));
+        QCOMPARE(ReadFile(In(*program_, "b.bin")), ReadFile(In(*sources_, "b.bin")));
+        QCOMPARE(harness_->ListedFiles(), (QStringList{"a.txt", "b.bin", "pack.kvl"}));
+        QCOMPARE(harness_->File1().selectedName(), QString("pack.kvl"));
+    }
+
+    void invalidFileIsReportedWithoutAnIcon() {
+        WriteFile(In(*sources_, "letter.txt"), "not a combined file at all");
+        harness_->Browse(sources_->path());
+        QVERIFY(harness_->File1().selectName("letter.txt"));
+        harness_->Press("cmdExtract");
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text, QString("This is not a valid file format."));
+        QCOMPARE(harness_->Messages[0].Title, QString("Invalid File"));
+        QCOMPARE(harness_->Messages[0].Icon, Icon::None);
+        QCOMPARE(FolderSnapshot(program_->path()), QStringList());
+    }
+
+    void combineFailureNamesTheCommandAndShowsTheListAsItIs() {
+        harness_->Add("a.txt");
+        harness_->Add("b.bin");
+        QVERIFY(QFile::remove(In(*sources_, "a.txt")));
+        const QString expected = EngineFailure([&] {
+            modBinary::CombineFiles(harness_->Form->FilePaths(), In(*sources_, "out").toStdString(),
+                                    harness_->Form->FileNames(), true);
+        });
+        harness_->SaveAsAnswers.append(In(*sources_, "out"));
+
+        harness_->Press("cmdCombine");
+
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text, expected);
+        QCOMPARE(harness_->Messages[0].Title, QString("Combine Files"));
+        QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);
+        QCOMPARE(harness_->ListedFiles(), QStringList{"b.bin"});  // a.txt is gone, b.bin kept
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void extractFailureNamesTheCommand() {
+        const QString combined = In(*sources_, "pack.kvl");
+        modBinary::CombineFiles({sources_->path().toStdString()}, combined.toStdString(), {"\\a.txt"}, false);
+        const QString missingFolder = In(*program_, "no such folder");
+        MainWindowHarness elsewhere(missingFolder);
+        elsewhere.Browse(sources_->path());
+        QVERIFY(elsewhere.File1().selectName("pack.kvl"));
+        const QString expected = EngineFailure(
+            [&] { modBinary::ExtractFiles(combined.toStdString(), missingFolder.toStdString()); });
+
+        elsewhere.Press("cmdExtract");
+
+        QCOMPARE(elsewhere.Messages.size(), std::size_t{1});
+        QCOMPARE(elsewhere.Messages[0].Text, expected);
+        QCOMPARE(elsewhere.Messages[0].Title, QString("Extract Files"));
+        QCOMPARE(elsewhere.Messages[0].Icon, Icon::Stop);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> sources_;
+    std::unique_ptr<QTemporaryDir> program_;
+    std::unique_ptr<MainWindowHarness> harness_;
+};
+
+QTEST_MAIN(MainWindowCommandsTest)
+#include "test_frmBinary_commands.moc"
