@@ -1,7 +1,11 @@
-// The order a person expects of names: letters without regard to case, and
+// The order a person expects of names: without regard to case or accents, and
 // digit runs by their value, so "page2" comes before "page10".
 #pragma once
 
+#include <QString>
 #include <QStringList>
+
+// A key whose plain order is that order.
+QString NaturalSortKey(const QString& name);
 
 void SortNaturally(QStringList& names);
