@@ -8,28 +8,36 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "MainWindowHarness.h"
 #include "controls/SaveAsDialog.h"
 
 namespace {
 
-// Calls answer with each modal window that shows up until it says it is done.
+// Answers the modal windows that show up, one step each, in order. A step
+// returns false when the window is not the one it expects yet.
 class ModalAnswerer : public QObject {
 public:
-    explicit ModalAnswerer(std::function<bool(QWidget&)> answer) : answer_(std::move(answer)) {
+    using Step = std::function<bool(QWidget&)>;
+
+    explicit ModalAnswerer(std::vector<Step> steps) : steps_(std::move(steps)) {
         connect(&timer_, &QTimer::timeout, this, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal != lastAnswered_ && answer_(*modal)) lastAnswered_ = modal;
+            if (modal && next_ < steps_.size() && steps_[next_](*modal)) ++next_;
         });
         timer_.start(10);
     }
+    bool Done() const { return next_ == steps_.size(); }
 
 private:
-    std::function<bool(QWidget&)> answer_;
-    QWidget* lastAnswered_ = nullptr;
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
     QTimer timer_;
 };
+
+// Queued, so that a window the call opens finds the answerer free again.
+void Later(QWidget& dialog, const char* slot) { QMetaObject::invokeMethod(&dialog, slot, Qt::QueuedConnection); }
 
 }  // namespace
 
@@ -42,7 +50,7 @@ private slots:
         form.show();
         QString text, title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        ModalAnswerer answerer([&](QWidget& modal) {
+        ModalAnswerer answerer({[&](QWidget& modal) {
             auto* box = qobject_cast<QMessageBox*>(&modal);
             if (!box) return false;
             text = box->text();
@@ -50,8 +58,9 @@ private slots:
             icon = box->icon();
             box->button(QMessageBox::Ok)->click();
             return true;
-        });
+        }});
         form.cmdCombine_Click();
+        QVERIFY(answerer.Done());
         QCOMPARE(text, QString("Please choose files to compile"));
         QCOMPARE(title, QString("Warning"));
         QCOMPARE(icon, QMessageBox::Critical);
@@ -69,26 +78,29 @@ private slots:
         WriteFile(existing, "keep me");
         QWidget owner;
         owner.show();
-        bool asked = false;
-        QFileDialog* saveAs = nullptr;
-        ModalAnswerer answerer([&](QWidget& modal) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(&modal)) {
-                saveAs = dialog;
-                dialog->selectFile(existing);
-                // Queued: the question it asks must find this answerer free again.
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-                return true;
-            }
-            auto* question = qobject_cast<QMessageBox*>(&modal);
-            if (!question) return false;
-            asked = true;
-            question->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
-            if (!replace) QTimer::singleShot(0, saveAs, &QDialog::reject);
-            return true;
-        });
+        std::vector<ModalAnswerer::Step> steps{
+            [&](QWidget& modal) {
+                auto* saveAs = qobject_cast<QFileDialog*>(&modal);
+                if (saveAs) saveAs->selectFile(existing);
+                if (saveAs) Later(*saveAs, "accept");
+                return saveAs != nullptr;
+            },
+            [&](QWidget& modal) {
+                auto* question = qobject_cast<QMessageBox*>(&modal);
+                if (question) question->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                return question != nullptr;
+            }};
+        if (!replace) {
+            steps.push_back([](QWidget& modal) {
+                auto* saveAs = qobject_cast<QFileDialog*>(&modal);
+                if (saveAs) Later(*saveAs, "reject");
+                return saveAs != nullptr;
+            });
+        }
+        ModalAnswerer answerer(std::move(steps));
         QtSaveAsDialog dialog;
         const std::optional<QString> chosen = dialog.ShowSave(owner);
-        QVERIFY(asked);
+        QVERIFY(answerer.Done());  // the question came, and only once
         QCOMPARE(chosen.has_value(), replace);
         if (replace) QCOMPARE(*chosen, existing);
         QCOMPARE(ReadFile(existing), QByteArray("keep me"));

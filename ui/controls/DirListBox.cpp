@@ -52,7 +52,7 @@ bool DirListBox::setPath(const QString& folder) {
 void DirListBox::ShowFolder(const QString& folder, const QStringList& subfolders) {
     clear();
     const QString root = VolumeRoot(folder);
-    QTreeWidgetItem* row = AddRow(nullptr, QDir::toNativeSeparators(root), root, true);
+    QTreeWidgetItem* row = AddRow(nullptr, root, root, true);
     QString ancestor = root;
     for (const QString& name : folder.mid(root.size()).split('/', Qt::SkipEmptyParts)) {
         ancestor = QDir(ancestor).filePath(name);
