@@ -127,6 +127,19 @@ private slots:
         QVERIFY(harness_->Messages.empty());
     }
 
+    void unreadableDriveIsNamedAndTheDriveListGoesBack() {
+        harness_->Browse(folder_->path());
+        auto& drives = *harness_->Form->findChild<DriveListBox*>("Drive1");
+        const QString shown = drives.drive();
+        const QString vanished = In(*folder_, "unplugged");
+        drives.addItem(vanished);  // a volume that went away after the list was made
+        drives.setCurrentIndex(drives.count() - 1);
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QVERIFY2(harness_->Messages[0].Text.contains(vanished), qPrintable(harness_->Messages[0].Text));
+        QCOMPARE(drives.drive(), shown);
+        QCOMPARE(harness_->Dir1().path(), folder_->path());
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<MainWindowHarness> harness_;
