@@ -189,7 +189,7 @@ void frmBinary::cmdAdd_Click() {
     const auto rows = static_cast<std::size_t>(List1->count());
     filePaths_.resize(rows);
     fileNames_.resize(rows);
-    fileNames_.back() = "\\" + ToEnginePath(name);
+    fileNames_.back() = std::string(1, '\\').append(ToEnginePath(name));
     filePaths_.back() = ToEnginePath(File1->folder());
 }
 

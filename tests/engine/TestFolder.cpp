@@ -54,7 +54,7 @@ Bytes PatternBytes(std::size_t size, unsigned seed) {
 
 void Selection::Add(const fs::path& file) {
     FilePaths.push_back(file.parent_path().string());
-    FileNames.push_back("\\" + file.filename().string());
+    FileNames.push_back(std::string(1, '\\').append(file.filename().string()));
 }
 
 void Combine(const std::vector<fs::path>& files, const fs::path& output, bool deleteAfter) {
