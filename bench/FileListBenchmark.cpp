@@ -59,7 +59,7 @@ void FileList(benchmark::State& state, const QString& folder) {
         }
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = list.rowCount();
+    state.counters["names"] = list.rowCount();
 }
 
 }  // namespace
