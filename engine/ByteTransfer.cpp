@@ -70,9 +70,9 @@ std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t co
 void WriteAllAt(const FileSpan& to, std::span<const unsigned char> bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t done = CurrentFileIo().WriteAt(to.Fd, bytes.data() + written,
-                                                     bytes.size() - written,
-                                                     to.Offset + static_cast<off_t>(written));
+        const ssize_t done =
+            CurrentFileIo().WriteAt(to.Fd, bytes.data() + written, bytes.size() - written,
+                                    to.Offset + static_cast<off_t>(written));
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) ThrowSystemError("write", to.Name, done < 0 ? errno : ENOSPC);
         written += static_cast<std::size_t>(done);

@@ -100,7 +100,8 @@ OutputTarget OpenOutputTarget(const std::string& OutputPath) {
     target.FolderFd = FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!target.FolderFd.IsOpen()) ThrowSystemError("open the folder", folder, errno);
     struct stat existing;
-    if (::fstatat(target.FolderFd.Get(), target.Name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(target.FolderFd.Get(), target.Name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) ==
+        0) {
         if (!S_ISREG(existing.st_mode)) {
             throw Error("Cannot write " + target.Path + ": something other than a file is there.");
         }
@@ -117,9 +118,8 @@ CopiedSource CopySource(const std::string& path, StagedFile& output, std::int64_
     if (::fstat(source.Get(), &copied.Info) != 0) ThrowSystemError("read", path, errno);
     CheckIsRegularFile(path, copied.Info);
     CheckTotalLength(offset + copied.Info.st_size);
-    const std::int64_t done = CopyBytes({source.Get(), 0, path},
-                                        {output.Fd(), offset, output.FinalPath()},
-                                        copied.Info.st_size);
+    const std::int64_t done = CopyBytes(
+        {source.Get(), 0, path}, {output.Fd(), offset, output.FinalPath()}, copied.Info.st_size);
     if (done < copied.Info.st_size) {
         throw Error("Cannot combine " + path + ": it became shorter while it was being read.");
     }

@@ -31,8 +31,7 @@ std::vector<unsigned char> ReadRun(const CombinedFile& file, const std::string& 
     return bytes;
 }
 
-FileHeader ReadValidHeader(const CombinedFile& file, const std::string& path,
-                           std::int64_t length) {
+FileHeader ReadValidHeader(const CombinedFile& file, const std::string& path, std::int64_t length) {
     if (length < static_cast<std::int64_t>(HeaderSize)) {
         throw InvalidFileError("The file is " + std::to_string(length) +
                                " bytes long, too short for the 6-byte header.");
@@ -74,8 +73,7 @@ void CheckDataRange(const FileEntry& entry, const std::string& label, std::int64
                                " bytes).");
     }
     if (entry.DataPosition < 1) {
-        throw InvalidFileError(label + " starts at position " +
-                               std::to_string(entry.DataPosition) +
+        throw InvalidFileError(label + " starts at position " + std::to_string(entry.DataPosition) +
                                ", before the first byte of the file.");
     }
     const std::int64_t end = std::int64_t{entry.DataPosition} - 1 + entry.DataSize;
@@ -100,7 +98,8 @@ CombinedFile OpenCombinedFile(const std::string& path) {
     if (!file.Fd.IsOpen()) ThrowSystemError("open", path, errno);
     struct stat info;
     if (::fstat(file.Fd.Get(), &info) != 0) ThrowSystemError("read", path, errno);
-    if (!S_ISREG(info.st_mode)) throw Error("Cannot read " + path + ": it is not an ordinary file.");
+    if (!S_ISREG(info.st_mode))
+        throw Error("Cannot read " + path + ": it is not an ordinary file.");
     const std::int64_t length = info.st_size;
 
     file.Listing.Header = ReadValidHeader(file, path, length);

@@ -31,9 +31,8 @@ void ExtractEntry(const CombinedFile& combined, const std::string& combinedPath,
     const std::string path = JoinPath(DestFolder, name);
     struct stat existing;
     // Not following links: a link at the name is replaced, never written through.
-    const bool replaces =
-        ::fstatat(folderFd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(existing.st_mode);
+    const bool replaces = ::fstatat(folderFd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(existing.st_mode);
     if (replaces && program && SameFile(existing, *program)) {
         throw Error("Cannot extract " + name + ": it would replace the running program " + path +
                     ".");

@@ -17,7 +17,7 @@ FileIo& CurrentFileIo();
 
 // Replaces the calls for the lifetime of the object.
 class ScopedFileIo {
-public:
+  public:
     explicit ScopedFileIo(const FileIo& replacement) : saved_(CurrentFileIo()) {
         CurrentFileIo() = replacement;
     }
@@ -25,7 +25,7 @@ public:
     ScopedFileIo(const ScopedFileIo&) = delete;
     ScopedFileIo& operator=(const ScopedFileIo&) = delete;
 
-private:
+  private:
     FileIo saved_;
 };
 

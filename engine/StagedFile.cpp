@@ -20,7 +20,8 @@ std::string RandomTemporaryName() {
     static std::mt19937_64 generator{std::random_device{}()};
     const std::uint64_t bits = generator();
     char name[40];
-    std::snprintf(name, sizeof name, ".korvanel-%016llx.tmp", static_cast<unsigned long long>(bits));
+    std::snprintf(name, sizeof name, ".korvanel-%016llx.tmp",
+                  static_cast<unsigned long long>(bits));
     return name;
 }
 
@@ -49,7 +50,8 @@ StagedFile::~StagedFile() {
 }
 
 void StagedFile::Commit(bool durable) {
-    if (durable && CurrentFileIo().Sync(fd_.Get()) != 0) ThrowSystemError("write", finalPath_, errno);
+    if (durable && CurrentFileIo().Sync(fd_.Get()) != 0)
+        ThrowSystemError("write", finalPath_, errno);
     if (fd_.Close() != 0) ThrowSystemError("write", finalPath_, errno);
     if (::renameat(folderFd_, temporaryName_.c_str(), folderFd_, finalName_.c_str()) != 0) {
         ThrowSystemError("create", finalPath_, errno);

@@ -12,7 +12,7 @@
 namespace modBinary {
 
 class StagedFile {
-public:
+  public:
     // FolderFd must stay open for the object's lifetime. Without a mode the
     // file gets the permissions any new file gets.
     StagedFile(int folderFd, std::string finalName, std::string finalPath,
@@ -27,7 +27,7 @@ public:
     // Durable: the data reaches the disk before the rename, and the folder after it.
     void Commit(bool durable);
 
-private:
+  private:
     int folderFd_;
     std::string finalName_;
     std::string finalPath_;

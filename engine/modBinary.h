@@ -31,14 +31,14 @@ struct FileEntry {
 
 // Every failure of the engine. what() is one or more whole sentences for the user.
 class Error : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A file that is not a combined file. The first line of what() is always
 // "This is not a valid file format."; a second line may say what is wrong.
 class InvalidFileError : public Error {
-public:
+  public:
     explicit InvalidFileError(const std::string& detail = {});
 };
 

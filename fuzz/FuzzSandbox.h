@@ -9,7 +9,7 @@
 #include <vector>
 
 class FuzzSandbox {
-public:
+  public:
     FuzzSandbox();
     ~FuzzSandbox();
     FuzzSandbox(const FuzzSandbox&) = delete;
@@ -24,7 +24,7 @@ public:
     const std::filesystem::path& InputPath() const { return inputPath_; }
     const std::filesystem::path& DestFolder() const { return destFolder_; }
 
-private:
+  private:
     std::filesystem::path root_;
     std::filesystem::path inputPath_;
     std::filesystem::path destFolder_;

@@ -65,16 +65,16 @@ std::map<std::string, std::string> ExpectedFiles(const modBinary::CombinedListin
     std::map<std::string, std::string> expected;
     for (std::size_t i = 0; i < listing.Entries.size(); ++i) {
         const modBinary::ListedEntry& listed = listing.Entries[i];
-        const std::string label = "listed entry " + std::to_string(i + 1) + " (" +
-                                  listed.FileName + ")";
+        const std::string label =
+            "listed entry " + std::to_string(i + 1) + " (" + listed.FileName + ")";
         if (!IsBareFileName(listed.FileName)) Finding(label + " is not a bare file name");
         const std::int64_t first = std::int64_t{listed.Entry.DataPosition} - 1;
         const std::int64_t size = listed.Entry.DataSize;
         if (first < 0 || size < 0 || first + size > static_cast<std::int64_t>(input.size())) {
             Finding(label + " lies outside the " + std::to_string(input.size()) + "-byte input");
         }
-        const auto data = input.subspan(static_cast<std::size_t>(first),
-                                        static_cast<std::size_t>(size));
+        const auto data =
+            input.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(size));
         expected[listed.FileName].assign(data.begin(), data.end());
     }
     return expected;

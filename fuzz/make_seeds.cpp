@@ -80,7 +80,7 @@ std::vector<Seed> Seeds() {
 }
 
 class StagingFolder {
-public:
+  public:
     StagingFolder() {
         std::string pattern = (fs::temp_directory_path() / "korvanel-seeds-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create " + pattern);
@@ -95,7 +95,7 @@ public:
 
     const fs::path& Path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 

@@ -33,7 +33,8 @@ constexpr int ClientHeightTwips = 3465;
 // where it is missing.
 QFont ClassicFont(bool bold) {
     QFont font;
-    font.setFamilies({"MS Sans Serif", QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+    font.setFamilies(
+        {"MS Sans Serif", QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
     font.setPointSizeF(8.25);
     font.setBold(bold);
     return font;
@@ -111,7 +112,8 @@ void frmBinary::CreateControls() {
     cmdCombine->setObjectName("cmdCombine");
     List1->setObjectName("List1");
     client_->setFont(ClassicFont(false));
-    for (QPushButton* button : {cmdAdd, cmdClear, cmdExtract, cmdCombine}) button->setFont(ClassicFont(true));
+    for (QPushButton* button : {cmdAdd, cmdClear, cmdExtract, cmdCombine})
+        button->setFont(ClassicFont(true));
 }
 
 void frmBinary::PlaceControls() {
@@ -127,9 +129,10 @@ void frmBinary::PlaceControls() {
     };
     const double dpi = Twips::LogicalDpi(*this);
     for (const Placement& placement : placements)
-        placement.Control->setGeometry(Twips::ToPixels(placement.Left, placement.Top, placement.Width,
-                                                       placement.Height, dpi));
-    client_->setFixedSize(Twips::ToPixels(ClientWidthTwips, dpi), Twips::ToPixels(ClientHeightTwips, dpi));
+        placement.Control->setGeometry(
+            Twips::ToPixels(placement.Left, placement.Top, placement.Width, placement.Height, dpi));
+    client_->setFixedSize(Twips::ToPixels(ClientWidthTwips, dpi),
+                          Twips::ToPixels(ClientHeightTwips, dpi));
 }
 
 void frmBinary::CreateMenu() {
@@ -178,7 +181,8 @@ void frmBinary::Dir1_Change() {
     // folder list across a mount point, so that it always names the volume shown.
     Drive1->setDrive(Dir1->path());
     // Back to the folder the file list still shows, unless that is the one that failed.
-    if (!File1->setPath(Dir1->path()) && !File1->folder().isEmpty() && File1->folder() != Dir1->path())
+    if (!File1->setPath(Dir1->path()) && !File1->folder().isEmpty() &&
+        File1->folder() != Dir1->path())
         Dir1->setPath(File1->folder());
 }
 
@@ -201,7 +205,8 @@ void frmBinary::cmdClear_Click() {
 
 void frmBinary::cmdCombine_Click() {
     if (List1->count() == 0) {
-        messageBox_->Show(*this, "Please choose files to compile", "Warning", MessageBox::Icon::Stop);
+        messageBox_->Show(*this, "Please choose files to compile", "Warning",
+                          MessageBox::Icon::Stop);
         return;
     }
     const std::optional<QString> output = comdiag1->ShowSave(*this);
@@ -233,7 +238,8 @@ void frmBinary::RunCommand(const QString& title, const std::function<void()>& co
         messageBox_->Show(*this, QString::fromStdString(error.what()), "Invalid File",
                           MessageBox::Icon::None);
     } catch (const modBinary::Error& error) {
-        messageBox_->Show(*this, QString::fromStdString(error.what()), title, MessageBox::Icon::Stop);
+        messageBox_->Show(*this, QString::fromStdString(error.what()), title,
+                          MessageBox::Icon::Stop);
     }
     // Sources may be gone and new files there, whether or not the command finished.
     File1->refresh();

@@ -25,7 +25,7 @@ class frmHelp;
 
 class frmBinary : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // programFolder receives extracted files and holds readme.txt for the Help window.
     explicit frmBinary(QString programFolder = QCoreApplication::applicationDirPath());
     frmBinary(QString programFolder, std::unique_ptr<SaveAsDialog> saveAsDialog,
@@ -36,7 +36,7 @@ public:
     const std::vector<std::string>& FilePaths() const;
     const std::vector<std::string>& FileNames() const;
 
-public slots:
+  public slots:
     void Form_Load();
     void Drive1_Change();
     void Dir1_Change();
@@ -48,7 +48,7 @@ public slots:
     void mnuHelp_Click();
     void mnuExit_Click();
 
-private:
+  private:
     void CreateControls();
     void PlaceControls();
     void CreateMenu();

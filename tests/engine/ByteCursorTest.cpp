@@ -12,8 +12,8 @@ TEST(ByteCursor, StoresLittleEndianTwosComplement) {
     writer.PutInt16(-2);
     writer.PutInt32(0x12345678);
     writer.PutInt32(-2147483647 - 1);
-    const std::vector<unsigned char> expected = {0xFE, 0xFF, 0x78, 0x56, 0x34, 0x12,
-                                                 0x00, 0x00, 0x00, 0x80};
+    const std::vector<unsigned char> expected = {0xFE, 0xFF, 0x78, 0x56, 0x34,
+                                                 0x12, 0x00, 0x00, 0x00, 0x80};
     ASSERT_EQ(writer.Bytes(), expected);
 
     ByteReader reader(writer.Bytes());

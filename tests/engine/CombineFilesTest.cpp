@@ -37,14 +37,14 @@ int CountingSync(int fd) {
 }
 
 class SyncWatch {
-public:
+  public:
     explicit SyncWatch(std::function<void()> action = {}) {
         syncCount = 0;
         onSync = std::move(action);
     }
     ~SyncWatch() { onSync = nullptr; }
 
-private:
+  private:
     ScopedFileIo io_{FileIo{CurrentFileIo().ReadAt, CurrentFileIo().WriteAt,
                             CurrentFileIo().CopyRange, CountingSync}};
 };
@@ -132,8 +132,9 @@ TEST(CombineFiles, RefusesATotalPastTheLengthLimitBeforeWriting) {
     // Sparse: takes no disk space, but its length is what counts.
     WriteBytes(folder / "huge", {});
     fs::resize_file(folder / "huge", 2147483647 - 6 - 48 - 1);
-    const std::string error =
-        ErrorOf([&] { Combine({folder / "huge", folder / "small"}, folder / "out.bin"); });
+    const std::string error = ErrorOf([&] {
+        Combine({folder / "huge", folder / "small"}, folder / "out.bin");
+    });
     EXPECT_NE(error.find("2,147,483,647 bytes"), std::string::npos) << error;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"huge", "small"}));
 }
@@ -165,8 +166,8 @@ TEST(CombineFiles, FailuresLeaveTheOutputAndSourcesAsTheyWere) {
                  errno = EXDEV;
                  return -1;
              };
-             ScopedFileIo io(FileIo{CurrentFileIo().ReadAt, fullDisk, noKernelCopy,
-                                    CurrentFileIo().Sync});
+             ScopedFileIo io(
+                 FileIo{CurrentFileIo().ReadAt, fullDisk, noKernelCopy, CurrentFileIo().Sync});
              return ErrorOf([&] { Combine({f / "a"}, f / "out.bin", true); });
          },
          "Cannot write "},
@@ -177,8 +178,8 @@ TEST(CombineFiles, FailuresLeaveTheOutputAndSourcesAsTheyWere) {
                  errno = EOPNOTSUPP;
                  return -1;
              };
-             ScopedFileIo io(FileIo{endsEarly, CurrentFileIo().WriteAt, noKernelCopy,
-                                    CurrentFileIo().Sync});
+             ScopedFileIo io(
+                 FileIo{endsEarly, CurrentFileIo().WriteAt, noKernelCopy, CurrentFileIo().Sync});
              return ErrorOf([&] { Combine({f / "a"}, f / "out.bin", true); });
          },
          "Cannot combine "},
@@ -237,8 +238,8 @@ TEST(CombineFiles, FlushesOnlyWhenSomethingCouldBeLost) {
     };
     for (const Case c : {Case{false, false, false}, Case{true, false, true},
                          Case{false, true, true}, Case{true, true, true}}) {
-        SCOPED_TRACE(testing::Message() << "exists " << c.OutputExists << " delete "
-                                        << c.DeleteAfter);
+        SCOPED_TRACE(testing::Message()
+                     << "exists " << c.OutputExists << " delete " << c.DeleteAfter);
         TestFolder folder;
         WriteText(folder / "a", "alpha");
         if (c.OutputExists) WriteText(folder / "out.bin", "old");
@@ -267,8 +268,9 @@ TEST(CombineFiles, KeepsASourceThatChangedAfterItWasReadAndSaysSo) {
         if (!changed) WriteText(folder / "b", "beta, edited meanwhile");
         changed = true;
     });
-    const std::string error =
-        ErrorOf([&] { Combine({folder / "a", folder / "b"}, folder / "out.bin", true); });
+    const std::string error = ErrorOf([&] {
+        Combine({folder / "a", folder / "b"}, folder / "out.bin", true);
+    });
     EXPECT_EQ(error, "The combined file " + (folder / "out.bin").string() +
                          " was written, but one source was left in place: " +
                          (folder / "b").string() + " (it changed after it was read).");

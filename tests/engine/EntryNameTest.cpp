@@ -8,7 +8,9 @@ using modBinary::EntryNameField;
 
 namespace {
 
-std::string FieldText(const EntryNameField& field) { return std::string(field.begin(), field.end()); }
+std::string FieldText(const EntryNameField& field) {
+    return std::string(field.begin(), field.end());
+}
 
 EntryNameField FieldOf(const std::string& sixteen) {
     EntryNameField field;
@@ -30,14 +32,13 @@ TEST_P(EntryNameFromFileName, IsCutOrFilledToSixteenBytes) {
     EXPECT_EQ(FieldText(modBinary::MakeEntryName(GetParam().Given)), GetParam().Stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EntryNameFromFileName,
-    testing::Values(NameCase{"\\hi.txt", "\\hi.txt         "},
-                    NameCase{"\\fifteen-chars.x", "\\fifteen-chars.x"},
-                    NameCase{"\\sixteen-chars.xy", "\\sixteen-chars.x"},
-                    NameCase{"\\twenty-characters.tx", "\\twenty-characte"},
-                    NameCase{"\\caf\u00E9.txt", "\\caf\xE9.txt       "},
-                    NameCase{"\\\u4E2D\u6587.txt", "\\__.txt         "}));
+INSTANTIATE_TEST_SUITE_P(Cases, EntryNameFromFileName,
+                         testing::Values(NameCase{"\\hi.txt", "\\hi.txt         "},
+                                         NameCase{"\\fifteen-chars.x", "\\fifteen-chars.x"},
+                                         NameCase{"\\sixteen-chars.xy", "\\sixteen-chars.x"},
+                                         NameCase{"\\twenty-characters.tx", "\\twenty-characte"},
+                                         NameCase{"\\caf\u00E9.txt", "\\caf\xE9.txt       "},
+                                         NameCase{"\\\u4E2D\u6587.txt", "\\__.txt         "}));
 
 class FileNameFromEntryName : public testing::TestWithParam<NameCase> {};
 
@@ -45,12 +46,10 @@ TEST_P(FileNameFromEntryName, KeepsOnlyTheBareName) {
     EXPECT_EQ(modBinary::StoredFileName(FieldOf(GetParam().Given)), GetParam().Stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FileNameFromEntryName,
-                         testing::Values(NameCase{"\\hi.txt         ", "hi.txt"},
-                                         NameCase{"\\..\\x           ", "x"},
-                                         NameCase{"../../etc/passwd", "passwd"},
-                                         NameCase{"\\a b  c         ", "a b  c"},
-                                         NameCase{"  leading.txt   ", "  leading.txt"},
-                                         NameCase{"\\folder/        ", ""},
-                                         NameCase{"\\               ", ""},
-                                         NameCase{"\\..             ", ".."}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileNameFromEntryName,
+    testing::Values(NameCase{"\\hi.txt         ", "hi.txt"}, NameCase{"\\..\\x           ", "x"},
+                    NameCase{"../../etc/passwd", "passwd"}, NameCase{"\\a b  c         ", "a b  c"},
+                    NameCase{"  leading.txt   ", "  leading.txt"},
+                    NameCase{"\\folder/        ", ""}, NameCase{"\\               ", ""},
+                    NameCase{"\\..             ", ".."}));

@@ -60,8 +60,8 @@ TEST(ExtractFiles, RoundTripsNamesAndBytesThroughEitherCopyPath) {
         SCOPED_TRACE(kernelCopy ? "kernel copy" : "buffered copy");
         std::optional<ScopedFileIo> buffered;
         if (!kernelCopy) {
-            buffered.emplace(FileIo{CurrentFileIo().ReadAt, CurrentFileIo().WriteAt,
-                                    NoKernelCopy, CurrentFileIo().Sync});
+            buffered.emplace(FileIo{CurrentFileIo().ReadAt, CurrentFileIo().WriteAt, NoKernelCopy,
+                                    CurrentFileIo().Sync});
         }
         TestFolder source;
         fs::create_directory(source / "other");
@@ -79,8 +79,8 @@ TEST(ExtractFiles, RoundTripsNamesAndBytesThroughEitherCopyPath) {
 
         TestFolder dest;
         Extract(source / "all.bin", dest.Path());
-        EXPECT_EQ(dest.Names(), (std::vector<std::string>{"a.bin", "caf\u00E9 \u20AC.txt",
-                                                          "empty", "seven"}));
+        EXPECT_EQ(dest.Names(),
+                  (std::vector<std::string>{"a.bin", "caf\u00E9 \u20AC.txt", "empty", "seven"}));
         for (std::size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(ReadBytes(dest / files[i].first), ReadBytes(paths[i])) << files[i].first;
         }
@@ -152,17 +152,20 @@ TEST(ExtractFiles, FailuresNameTheFileAndLeaveNoTemporaryFile) {
         std::vector<std::string> Left;
     };
     const Case cases[] = {
-        {"missing combined file", [](ExtractFolders& f) { fs::remove(f.Input); },
+        {"missing combined file",
+         [](ExtractFolders& f) { fs::remove(f.Input); },
          [](ExtractFolders& f) {
              return "Cannot open " + f.Input.string() + ": No such file or directory.";
          },
          {}},
-        {"missing destination", [](ExtractFolders& f) { fs::remove(f.Dest); },
+        {"missing destination",
+         [](ExtractFolders& f) { fs::remove(f.Dest); },
          [](ExtractFolders& f) {
              return "Cannot open the folder " + f.Dest.string() + ": No such file or directory.";
          },
          {}},
-        {"a folder in the way", [](ExtractFolders& f) { fs::create_directory(f.Dest / "b"); },
+        {"a folder in the way",
+         [](ExtractFolders& f) { fs::create_directory(f.Dest / "b"); },
          [](ExtractFolders& f) {
              return "Cannot create " + (f.Dest / "b").string() + ": Is a directory.";
          },

@@ -46,13 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenFile,
     testing::Values(
         BrokenCase{"empty", {}, "The file is 0 bytes long, too short for the 6-byte header."},
-        BrokenCase{"short header", {5, 0, 0, 0, 0},
+        BrokenCase{"short header",
+                   {5, 0, 0, 0, 0},
                    "The file is 5 bytes long, too short for the 6-byte header."},
-        BrokenCase{"length differs", [] {
+        BrokenCase{"length differs",
+                   [] {
                        Bytes b = CraftValid({{"a.txt", {1, 2}}});
                        b.push_back(0);
                        return b;
-                   }(), ""},
+                   }(),
+                   ""},
         BrokenCase{"no entries", CraftCombined(0, {}, {}),
                    "The header lists 0 entries; a combined file holds at least one."},
         BrokenCase{"negative count", CraftCombined(-3, {}, {}),

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
 class TestFolder {
-public:
+  public:
     TestFolder();
     ~TestFolder();
     TestFolder(const TestFolder&) = delete;
@@ -24,7 +24,7 @@ public:
     std::vector<std::string> Names() const { return NamesIn(path_); }
     static std::vector<std::string> NamesIn(const fs::path& folder);
 
-private:
+  private:
     fs::path path_;
 };
 

@@ -47,12 +47,17 @@ TEST_P(Windows1252Encoding, ReplacesWhatItCannotHoldWithUnderscores) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Windows1252Encoding,
-    testing::Values(Encoding{"caf\u00E9", "caf\xE9"}, Encoding{"\u20AC5", "\x80" "5"},
+    testing::Values(Encoding{"caf\u00E9", "caf\xE9"},
+                    Encoding{"\u20AC5",
+                             "\x80"
+                             "5"},
                     Encoding{"\u4E2D.txt", "_.txt"}, Encoding{"\U0001F600", "_"},
-                    Encoding{"\u0080", "_"},            // a C1 control Windows-1252 lacks
-                    Encoding{"a\xFF" "b", "a_b"},        // not UTF-8 at all
-                    Encoding{"\xC3", "_"},               // cut short
-                    Encoding{"\xC0\xAF", "__"},          // overlong
-                    Encoding{"\xED\xA0\x80", "___"},     // a surrogate
+                    Encoding{"\u0080", "_"},  // a C1 control Windows-1252 lacks
+                    Encoding{"a\xFF"
+                             "b",
+                             "a_b"},                      // not UTF-8 at all
+                    Encoding{"\xC3", "_"},                // cut short
+                    Encoding{"\xC0\xAF", "__"},           // overlong
+                    Encoding{"\xED\xA0\x80", "___"},      // a surrogate
                     Encoding{"\xF4\x90\x80\x80", "____"}  // past U+10FFFF
                     ));

@@ -13,18 +13,18 @@
 namespace {
 
 class LoggedMessageBox : public MessageBox {
-public:
+  public:
     explicit LoggedMessageBox(std::vector<ShownMessage>& log) : log_(log) {}
     void Show(QWidget&, const QString& text, const QString& title, Icon icon) override {
         log_.push_back({text, title, icon});
     }
 
-private:
+  private:
     std::vector<ShownMessage>& log_;
 };
 
 class AnsweredSaveAsDialog : public SaveAsDialog {
-public:
+  public:
     AnsweredSaveAsDialog(QStringList& answers, int& shown) : answers_(answers), shown_(shown) {}
     std::optional<QString> ShowSave(QWidget&) override {
         ++shown_;
@@ -33,7 +33,7 @@ public:
         return answer;
     }
 
-private:
+  private:
     QStringList& answers_;
     int& shown_;
 };
@@ -48,9 +48,9 @@ Control& Find(const frmBinary& form, const char* name) {
 }  // namespace
 
 MainWindowHarness::MainWindowHarness(const QString& programFolder)
-    : Form(std::make_unique<frmBinary>(programFolder,
-                                       std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, SaveAsShown),
-                                       std::make_unique<LoggedMessageBox>(Messages))) {}
+    : Form(std::make_unique<frmBinary>(
+          programFolder, std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, SaveAsShown),
+          std::make_unique<LoggedMessageBox>(Messages))) {}
 
 void MainWindowHarness::Browse(const QString& folder) { Dir1().setPath(folder); }
 
@@ -72,7 +72,8 @@ QListWidget& MainWindowHarness::List1() const { return Find<QListWidget>(*Form, 
 QStringList MainWindowHarness::ListedFiles() const {
     QStringList names;
     const QAbstractItemModel& model = *File1().model();
-    for (int row = 0; row < model.rowCount(); ++row) names.append(model.index(row, 0).data().toString());
+    for (int row = 0; row < model.rowCount(); ++row)
+        names.append(model.index(row, 0).data().toString());
     return names;
 }
 
@@ -84,7 +85,8 @@ QStringList MainWindowHarness::SelectionRows() const {
 
 void WriteFile(const QString& path, const QByteArray& content) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(content) != content.size())
         qFatal("cannot write %s", qPrintable(path));
 }
 
@@ -97,6 +99,7 @@ QByteArray ReadFile(const QString& path) {
 QStringList FolderSnapshot(const QString& folder) {
     QStringList snapshot;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
-        snapshot.append(name + "=" + QString::fromLatin1(ReadFile(QDir(folder).filePath(name)).toHex()));
+        snapshot.append(name + "=" +
+                        QString::fromLatin1(ReadFile(QDir(folder).filePath(name)).toHex()));
     return snapshot;
 }

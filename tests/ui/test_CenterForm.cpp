@@ -5,7 +5,7 @@
 
 class CenterFormTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void edgeRoundsHalfToEvenThenHalvesTowardZero_data() {
         QTest::addColumn<double>("screen");
         QTest::addColumn<double>("window");

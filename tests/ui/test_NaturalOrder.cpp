@@ -5,7 +5,7 @@
 
 class NaturalOrderTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void sortsAsAPersonExpects_data() {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("sorted");
@@ -20,7 +20,8 @@ private slots:
         QTest::newRow("digits before letters, shorter first")
             << QStringList{"fileb", "file", "file2"} << QStringList{"file", "file2", "fileb"};
         QTest::newRow("alike but for case: one fixed order")
-            << QStringList{"read.me", "READ.ME", "Read.me"} << QStringList{"READ.ME", "Read.me", "read.me"};
+            << QStringList{"read.me", "READ.ME", "Read.me"}
+            << QStringList{"READ.ME", "Read.me", "read.me"};
     }
     void sortsAsAPersonExpects() {
         QFETCH(QStringList, names);

@@ -13,7 +13,9 @@
 
 namespace {
 
-QString In(const QTemporaryDir& folder, const QString& name) { return QDir(folder.path()).filePath(name); }
+QString In(const QTemporaryDir& folder, const QString& name) {
+    return QDir(folder.path()).filePath(name);
+}
 
 // Each row as its indentation in spaces and its text, top to bottom.
 QStringList Rows(const QTreeWidget& tree) {
@@ -28,7 +30,8 @@ QStringList Rows(const QTreeWidget& tree) {
 }
 
 QTreeWidgetItem* RowNamed(const QTreeWidget& tree, const QString& text) {
-    const QList<QTreeWidgetItem*> found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem*> found =
+        tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
 }
 
@@ -43,7 +46,7 @@ void Open(DirListBox& list, const QString& row) {
 
 class BrowserTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
         folder_ = std::make_unique<QTemporaryDir>();
         harness_ = std::make_unique<MainWindowHarness>(folder_->path());
@@ -54,15 +57,16 @@ private slots:
     }
 
     void fileListShowsVisibleFilesInNaturalOrder() {
-        for (const char* name : {"page10.txt", "Page2.txt", "page1.txt", "apple", "Zebra", ".hidden"})
+        for (const char* name :
+             {"page10.txt", "Page2.txt", "page1.txt", "apple", "Zebra", ".hidden"})
             WriteFile(In(*folder_, name), "x");
         QVERIFY(QDir(folder_->path()).mkdir("a folder"));
         QVERIFY(QFile::link(In(*folder_, "apple"), In(*folder_, "link to apple")));
         QVERIFY(QFile::link(In(*folder_, "nowhere"), In(*folder_, "broken link")));
         FileListBox& files = harness_->File1();
         QVERIFY(files.setPath(folder_->path()));
-        QCOMPARE(harness_->ListedFiles(),
-                 (QStringList{"apple", "link to apple", "page1.txt", "Page2.txt", "page10.txt", "Zebra"}));
+        QCOMPARE(harness_->ListedFiles(), (QStringList{"apple", "link to apple", "page1.txt",
+                                                       "Page2.txt", "page10.txt", "Zebra"}));
         QCOMPARE(files.rowCount(), 6);
         QCOMPARE(files.folder(), folder_->path());
         QCOMPARE(files.selectedName(), QString());
@@ -76,7 +80,8 @@ private slots:
         harness_->Browse(current);
         QStringList expected{"/"};
         const QStringList parts = current.split('/', Qt::SkipEmptyParts);
-        for (int depth = 0; depth < parts.size(); ++depth) expected.append(QString(depth + 1, ' ') + parts[depth]);
+        for (int depth = 0; depth < parts.size(); ++depth)
+            expected.append(QString(depth + 1, ' ') + parts[depth]);
         const QString below(parts.size() + 1, ' ');
         expected << below + "sub2" << below + "sub10";
         QCOMPARE(Rows(harness_->Dir1()), expected);
@@ -86,8 +91,10 @@ private slots:
     void openingAFolderRowMovesTheFolderAndFileLists_data() {
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("a subfolder") << "inner" << "outer/inner";
-        QTest::newRow("an ancestor") << "outer" << "outer";
+        QTest::newRow("a subfolder") << "inner"
+                                     << "outer/inner";
+        QTest::newRow("an ancestor") << "outer"
+                                     << "outer";
     }
     void openingAFolderRowMovesTheFolderAndFileLists() {
         QFETCH(QString, row);
@@ -135,12 +142,13 @@ private slots:
         drives.addItem(vanished);  // a volume that went away after the list was made
         drives.setCurrentIndex(drives.count() - 1);
         QCOMPARE(harness_->Messages.size(), std::size_t{1});
-        QVERIFY2(harness_->Messages[0].Text.contains(vanished), qPrintable(harness_->Messages[0].Text));
+        QVERIFY2(harness_->Messages[0].Text.contains(vanished),
+                 qPrintable(harness_->Messages[0].Text));
         QCOMPARE(drives.drive(), shown);
         QCOMPARE(harness_->Dir1().path(), folder_->path());
     }
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<MainWindowHarness> harness_;
 };

@@ -14,7 +14,9 @@ namespace {
 
 using Icon = MessageBox::Icon;
 
-QString In(const QTemporaryDir& folder, const QString& name) { return QDir(folder.path()).filePath(name); }
+QString In(const QTemporaryDir& folder, const QString& name) {
+    return QDir(folder.path()).filePath(name);
+}
 
 // The message the engine itself gives for the same call.
 QString EngineFailure(const std::function<void()>& call) {
@@ -30,7 +32,7 @@ QString EngineFailure(const std::function<void()>& call) {
 
 class MainWindowCommandsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
         sources_ = std::make_unique<QTemporaryDir>();
         program_ = std::make_unique<QTemporaryDir>();
@@ -69,7 +71,8 @@ private slots:
     void extractWithNoFileSelectedComplains() {
         harness_->Press("cmdExtract");
         QCOMPARE(harness_->Messages.size(), std::size_t{1});
-        QCOMPARE(harness_->Messages[0].Text, QString("Please choose a binary file to extract files from"));
+        QCOMPARE(harness_->Messages[0].Text,
+                 QString("Please choose a binary file to extract files from"));
         QCOMPARE(harness_->Messages[0].Title, QString("Error"));
         QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);
         QCOMPARE(FolderSnapshot(program_->path()), QStringList());
@@ -81,7 +84,8 @@ private slots:
         harness_->Add("a.txt");
         harness_->Add("a.txt");
         QCOMPARE(harness_->SelectionRows(), (QStringList{"b.bin", "a.txt", "a.txt"}));
-        QCOMPARE(harness_->Form->FileNames(), (std::vector<std::string>{"\\b.bin", "\\a.txt", "\\a.txt"}));
+        QCOMPARE(harness_->Form->FileNames(),
+                 (std::vector<std::string>{"\\b.bin", "\\a.txt", "\\a.txt"}));
         QCOMPARE(harness_->Form->FilePaths(), (std::vector<std::string>{folder, folder, folder}));
     }
 
@@ -119,7 +123,8 @@ private slots:
         harness_->Add("a.txt");
         harness_->Add("b.bin");
         QTemporaryDir reference;
-        modBinary::CombineFiles(harness_->Form->FilePaths(), In(reference, "expected").toStdString(),
+        modBinary::CombineFiles(harness_->Form->FilePaths(),
+                                In(reference, "expected").toStdString(),
                                 harness_->Form->FileNames(), false);
         if (optionChosen) harness_->Choose("mnuDelFiles");
         harness_->SaveAsAnswers.append(In(*sources_, "out.kvl"));
@@ -191,7 +196,8 @@ private slots:
 
     void extractFailureNamesTheCommand() {
         const QString combined = In(*sources_, "pack.kvl");
-        modBinary::CombineFiles({sources_->path().toStdString()}, combined.toStdString(), {"\\a.txt"}, false);
+        modBinary::CombineFiles({sources_->path().toStdString()}, combined.toStdString(),
+                                {"\\a.txt"}, false);
         const QString missingFolder = In(*program_, "no such folder");
         MainWindowHarness elsewhere(missingFolder);
         elsewhere.Browse(sources_->path());
@@ -208,7 +214,7 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> sources_;
     std::unique_ptr<QTemporaryDir> program_;
     std::unique_ptr<MainWindowHarness> harness_;

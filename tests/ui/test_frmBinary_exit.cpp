@@ -9,7 +9,7 @@
 
 class ExitTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void exitWithHelpOpenEndsTheProgramOnlyWhenHelpCloses() {
         QTemporaryDir folder;
         MainWindowHarness harness(folder.path());

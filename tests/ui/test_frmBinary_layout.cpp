@@ -18,10 +18,11 @@
 
 class MainWindowLayoutTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init() {
         harness_ = std::make_unique<MainWindowHarness>(folder_.path());
-        if (Twips::LogicalDpi(*harness_->Form) != 96.0) QSKIP("the rectangles below are for 96 dpi");
+        if (Twips::LogicalDpi(*harness_->Form) != 96.0)
+            QSKIP("the rectangles below are for 96 dpi");
     }
     void cleanup() { harness_.reset(); }
 
@@ -66,10 +67,14 @@ private slots:
     void buttonsCarryTheirCaptionsInTheClassicBoldFont_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("cmdAdd") << "cmdAdd" << "Add >>";
-        QTest::newRow("cmdClear") << "cmdClear" << "Clear";
-        QTest::newRow("cmdExtract") << "cmdExtract" << "Extract Files";
-        QTest::newRow("cmdCombine") << "cmdCombine" << "Combine Files";
+        QTest::newRow("cmdAdd") << "cmdAdd"
+                                << "Add >>";
+        QTest::newRow("cmdClear") << "cmdClear"
+                                  << "Clear";
+        QTest::newRow("cmdExtract") << "cmdExtract"
+                                    << "Extract Files";
+        QTest::newRow("cmdCombine") << "cmdCombine"
+                                    << "Combine Files";
     }
     void buttonsCarryTheirCaptionsInTheClassicBoldFont() {
         QFETCH(QString, button);
@@ -86,7 +91,8 @@ private slots:
 
     void menuBarHoldsOptionsAboutHelpAndExit() {
         QStringList captions;
-        for (const QAction* action : harness_->Form->menuBar()->actions()) captions.append(action->text());
+        for (const QAction* action : harness_->Form->menuBar()->actions())
+            captions.append(action->text());
         QCOMPARE(captions, (QStringList{"Options", "About", "Help", "Exit"}));
         const auto* options = harness_->Form->findChild<QMenu*>("mnuopts");
         QVERIFY(options);
@@ -109,12 +115,13 @@ private slots:
         QCOMPARE(fresh.Dir1().path(), startPath);
         QCOMPARE(fresh.File1().folder(), startPath);
         QCOMPARE(fresh.ListedFiles(), QStringList{"here.txt"});
-        QCOMPARE(fresh.Form->findChild<DriveListBox*>("Drive1")->drive(), QStorageInfo(startPath).rootPath());
+        QCOMPARE(fresh.Form->findChild<DriveListBox*>("Drive1")->drive(),
+                 QStorageInfo(startPath).rootPath());
         QCOMPARE(fresh.List1().count(), 0);
         QVERIFY(fresh.Messages.empty());
     }
 
-private:
+  private:
     QTemporaryDir folder_;
     std::unique_ptr<MainWindowHarness> harness_;
 };

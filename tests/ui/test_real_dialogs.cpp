@@ -18,7 +18,7 @@ namespace {
 // Answers the modal windows that show up, one step each, in order. A step
 // returns false when the window is not the one it expects yet.
 class ModalAnswerer : public QObject {
-public:
+  public:
     using Step = std::function<bool(QWidget&)>;
 
     explicit ModalAnswerer(std::vector<Step> steps) : steps_(std::move(steps)) {
@@ -30,20 +30,22 @@ public:
     }
     bool Done() const { return next_ == steps_.size(); }
 
-private:
+  private:
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     QTimer timer_;
 };
 
 // Queued, so that a window the call opens finds the answerer free again.
-void Later(QWidget& dialog, const char* slot) { QMetaObject::invokeMethod(&dialog, slot, Qt::QueuedConnection); }
+void Later(QWidget& dialog, const char* slot) {
+    QMetaObject::invokeMethod(&dialog, slot, Qt::QueuedConnection);
+}
 
 }  // namespace
 
 class RealDialogsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void warningAppearsInARealMessageBox() {
         QTemporaryDir folder;
         frmBinary form(folder.path());
@@ -87,7 +89,8 @@ private slots:
             },
             [&](QWidget& modal) {
                 auto* question = qobject_cast<QMessageBox*>(&modal);
-                if (question) question->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                if (question)
+                    question->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
                 return question != nullptr;
             }};
         if (!replace) {

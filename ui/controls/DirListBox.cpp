@@ -59,7 +59,8 @@ void DirListBox::ShowFolder(const QString& folder, const QStringList& subfolders
         row = AddRow(row, name, ancestor, true);
     }
     QTreeWidgetItem* current = row;
-    for (const QString& name : subfolders) AddRow(current, name, QDir(folder).filePath(name), false);
+    for (const QString& name : subfolders)
+        AddRow(current, name, QDir(folder).filePath(name), false);
     expandAll();
     setCurrentItem(current);
 }
@@ -69,7 +70,8 @@ QTreeWidgetItem* DirListBox::AddRow(QTreeWidgetItem* parent, const QString& text
     auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     row->setText(0, text);
     row->setData(0, FolderRole, folder);
-    row->setIcon(0, style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
+    row->setIcon(0,
+                 style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
     return row;
 }
 

@@ -7,7 +7,7 @@
 
 class DirListBox : public QTreeWidget {
     Q_OBJECT
-public:
+  public:
     explicit DirListBox(QWidget* parent = nullptr);
 
     QString path() const;
@@ -15,15 +15,16 @@ public:
     // readFailed and stays where it was.
     bool setPath(const QString& folder);
 
-signals:
+  signals:
     void changed();
     void readFailed(const QString& message);
 
-protected:
+  protected:
     // Every row is always open: no expand or collapse marks.
-    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    void drawBranches(QPainter* painter, const QRect& rect,
+                      const QModelIndex& index) const override;
 
-private:
+  private:
     void ShowFolder(const QString& folder, const QStringList& subfolders);
     QTreeWidgetItem* AddRow(QTreeWidgetItem* parent, const QString& text, const QString& folder,
                             bool open);

@@ -6,7 +6,7 @@
 
 class DriveListBox : public QComboBox {
     Q_OBJECT
-public:
+  public:
     explicit DriveListBox(QWidget* parent = nullptr);
 
     // The root path of the chosen volume.
@@ -14,7 +14,7 @@ public:
     // Shows the volume that holds path, without raising changed.
     void setDrive(const QString& path);
 
-signals:
+  signals:
     // The user chose another volume.
     void changed();
 };

@@ -7,7 +7,7 @@
 
 class FileListBox : public QListView {
     Q_OBJECT
-public:
+  public:
     explicit FileListBox(QWidget* parent = nullptr);
 
     // Lists the files of folder. When it cannot be read, raises readFailed and
@@ -23,10 +23,10 @@ public:
     // Selects the row of that name; false when there is none.
     bool selectName(const QString& name);
 
-signals:
+  signals:
     void readFailed(const QString& message);
 
-private:
+  private:
     QStringListModel names_;
     QString folder_;
 };

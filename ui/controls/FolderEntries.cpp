@@ -1,8 +1,8 @@
 #include "FolderEntries.h"
 
-#include <QFile>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <QFile>
 
 #include <cerrno>
 #include <memory>

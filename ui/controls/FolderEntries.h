@@ -9,7 +9,7 @@ enum class EntryKind { Files, Folders };
 
 // A folder that could not be read; what() names it and says why.
 class FolderReadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

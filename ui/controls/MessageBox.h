@@ -6,7 +6,7 @@
 class QWidget;
 
 class MessageBox {
-public:
+  public:
     enum class Icon { None, Stop };
 
     virtual ~MessageBox() = default;
@@ -15,6 +15,6 @@ public:
 };
 
 class QtMessageBox : public MessageBox {
-public:
+  public:
     void Show(QWidget& owner, const QString& text, const QString& title, Icon icon) override;
 };

@@ -62,5 +62,6 @@ void SortNaturally(QStringList& names) {
         const int order = a.Key.compare(b.Key);
         return order != 0 ? order < 0 : a.Name < b.Name;  // names alike but for case keep one order
     });
-    for (qsizetype i = 0; i < names.size(); ++i) names[i] = std::move(keyed[static_cast<std::size_t>(i)].Name);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        names[i] = std::move(keyed[static_cast<std::size_t>(i)].Name);
 }

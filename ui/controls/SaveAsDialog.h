@@ -7,7 +7,7 @@
 class QWidget;
 
 class SaveAsDialog {
-public:
+  public:
     virtual ~SaveAsDialog() = default;
     // The path the user chose, or nothing when they cancelled. Asks before an
     // existing file is chosen.
@@ -15,6 +15,6 @@ public:
 };
 
 class QtSaveAsDialog : public SaveAsDialog {
-public:
+  public:
     std::optional<QString> ShowSave(QWidget& owner) override;
 };
