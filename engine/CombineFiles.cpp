@@ -196,17 +196,19 @@ void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& 
     const std::vector<std::string> paths = SourcePaths(FilePaths, FileNames);
     CheckLimits(paths);
     const OutputTarget target = OpenOutputTarget(OutputPath);
-    std::optional<mode_t> mode;
-    if (target.Replaced) mode = target.Replaced->st_mode & 07777;
-
-    StagedFile output(target.FolderFd.Get(), target.Name, target.Path, mode);
+    StagedFile output(target.FolderFd.Get(), target.Name, target.Path);
     std::vector<CopiedSource> copied;
     const std::vector<FileEntry> entries = CopySources(paths, FileNames, output, copied);
     WriteHeaderAndDirectory(output, entries);
     struct stat written;
     if (::fstat(output.Fd(), &written) != 0) ThrowSystemError("write", target.Path, errno);
-    // Nothing can be lost by a new file that is not yet complete; anything else waits for the disk.
-    output.Commit(target.Replaced.has_value() || DeleteAfter);
+    // A brand-new output with no deletion puts nothing at risk; anything else waits for the disk.
+    const bool durable = target.Replaced.has_value() || DeleteAfter;
+    if (durable || !output.TakeFreeName()) {
+        std::optional<mode_t> mode;
+        if (target.Replaced) mode = target.Replaced->st_mode & 07777;
+        output.ReplaceExisting(mode, true);
+    }
 
     if (DeleteAfter) DeleteSources(copied, target, IdOf(written));
 }

@@ -1,5 +1,6 @@
 #include "FileIo.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace modBinary {
@@ -9,10 +10,14 @@ ssize_t SystemCopyRange(int from, off_t* fromOffset, int to, off_t* toOffset, si
     return ::copy_file_range(from, fromOffset, to, toOffset, count, 0);
 }
 
+int SystemOpenUnnamed(int folderFd) {
+    return ::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
 }  // namespace
 
 FileIo& CurrentFileIo() {
-    static FileIo io{::pread, ::pwrite, SystemCopyRange, ::fsync};
+    static FileIo io{::pread, ::pwrite, SystemCopyRange, ::fsync, SystemOpenUnnamed};
     return io;
 }
 

@@ -1,4 +1,5 @@
-// The data-moving system calls, behind a seam so tests can make them fail.
+// The system calls that move data or stage new files, behind a seam so tests
+// can make them fail.
 #pragma once
 
 #include <sys/types.h>
@@ -10,6 +11,8 @@ struct FileIo {
     ssize_t (*WriteAt)(int fd, const void* buffer, size_t count, off_t offset);
     ssize_t (*CopyRange)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count);
     int (*Sync)(int fd);
+    // A new unnamed file for writing in the folder, as open() answers.
+    int (*OpenUnnamed)(int folderFd);
 };
 
 // The calls in force; the system's own unless a test replaced them.

@@ -16,6 +16,8 @@
 namespace modBinary {
 namespace {
 
+constexpr int NameAttempts = 16;
+
 std::string RandomTemporaryName() {
     static std::mt19937_64 generator{std::random_device{}()};
     const std::uint64_t bits = generator();
@@ -25,34 +27,95 @@ std::string RandomTemporaryName() {
     return name;
 }
 
+// File systems without unnamed files answer these; any other error is real.
+bool UnnamedFilesUnsupported(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
 }  // namespace
 
-StagedFile::StagedFile(int folderFd, std::string finalName, std::string finalPath,
-                       std::optional<mode_t> mode)
+StagedFile::StagedFile(int folderFd, std::string finalName, std::string finalPath)
     : folderFd_(folderFd), finalName_(std::move(finalName)), finalPath_(std::move(finalPath)) {
-    constexpr int Attempts = 16;
-    for (int attempt = 0; attempt < Attempts && !fd_.IsOpen(); ++attempt) {
+    // An unnamed file vanishes by itself on any failure, even a crash, and
+    // taking a free name costs one link instead of a create and a rename.
+    fd_ = FileDescriptor(CurrentFileIo().OpenUnnamed(folderFd_));
+    if (!fd_.IsOpen()) {
+        if (!UnnamedFilesUnsupported(errno)) ThrowSystemError("create", finalPath_, errno);
+        CreateNamed();
+    }
+}
+
+StagedFile::~StagedFile() {
+    if (!committed_) RemoveTemporaryName();
+}
+
+void StagedFile::CreateNamed() {
+    for (int attempt = 0; attempt < NameAttempts && !fd_.IsOpen(); ++attempt) {
         temporaryName_ = RandomTemporaryName();
         fd_ = FileDescriptor(::openat(folderFd_, temporaryName_.c_str(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!fd_.IsOpen() && errno != EEXIST) ThrowSystemError("create", finalPath_, errno);
     }
     if (!fd_.IsOpen()) ThrowSystemError("create", finalPath_, EEXIST);
-    if (mode && ::fchmod(fd_.Get(), *mode) != 0) {
-        const int error = errno;
-        ::unlinkat(folderFd_, temporaryName_.c_str(), 0);
-        ThrowSystemError("set the permissions of", finalPath_, error);
+}
+
+void StagedFile::RemoveTemporaryName() {
+    if (!temporaryName_.empty()) ::unlinkat(folderFd_, temporaryName_.c_str(), 0);
+}
+
+bool StagedFile::LinkUnnamedAs(const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
+    if (::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return true;
     }
+    if (errno != EEXIST) ThrowSystemError("create", finalPath_, errno);
+    return false;
 }
 
-StagedFile::~StagedFile() {
-    if (!committed_) ::unlinkat(folderFd_, temporaryName_.c_str(), 0);
+void StagedFile::LinkUnderTemporaryName() {
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const std::string name = RandomTemporaryName();
+        if (LinkUnnamedAs(name)) {
+            temporaryName_ = name;
+            return;
+        }
+    }
+    ThrowSystemError("create", finalPath_, EEXIST);
 }
 
-void StagedFile::Commit(bool durable) {
-    if (durable && CurrentFileIo().Sync(fd_.Get()) != 0)
+// Some file systems report lost writes only when the file is closed.
+void StagedFile::CloseAfterNaming() {
+    if (fd_.Close() == 0) return;
+    const int error = errno;
+    if (committed_) ::unlinkat(folderFd_, finalName_.c_str(), 0);
+    committed_ = false;
+    ThrowSystemError("write", finalPath_, error);
+}
+
+bool StagedFile::TakeFreeName() {
+    if (temporaryName_.empty()) {
+        committed_ = LinkUnnamedAs(finalName_);
+    } else {
+        committed_ = ::renameat2(folderFd_, temporaryName_.c_str(), folderFd_, finalName_.c_str(),
+                                 RENAME_NOREPLACE) == 0;
+        // EINVAL: the file system cannot promise not to replace; the caller replaces.
+        if (!committed_ && errno != EEXIST && errno != EINVAL) {
+            ThrowSystemError("create", finalPath_, errno);
+        }
+    }
+    if (committed_) CloseAfterNaming();
+    return committed_;
+}
+
+void StagedFile::ReplaceExisting(std::optional<mode_t> mode, bool durable) {
+    if (mode && ::fchmod(fd_.Get(), *mode) != 0) {
+        ThrowSystemError("set the permissions of", finalPath_, errno);
+    }
+    if (durable && CurrentFileIo().Sync(fd_.Get()) != 0) {
         ThrowSystemError("write", finalPath_, errno);
-    if (fd_.Close() != 0) ThrowSystemError("write", finalPath_, errno);
+    }
+    if (temporaryName_.empty()) LinkUnderTemporaryName();
+    CloseAfterNaming();
     if (::renameat(folderFd_, temporaryName_.c_str(), folderFd_, finalName_.c_str()) != 0) {
         ThrowSystemError("create", finalPath_, errno);
     }

@@ -1,5 +1,5 @@
-// A new file that is written under a temporary name in its final folder and
-// only then renamed over its final name, so no half-written file ever stands there.
+// A new file that is written, unnamed or under a temporary name, in its final
+// folder and named only once complete, so no half-written file ever stands there.
 #pragma once
 
 #include <sys/types.h>
@@ -13,10 +13,8 @@ namespace modBinary {
 
 class StagedFile {
   public:
-    // FolderFd must stay open for the object's lifetime. Without a mode the
-    // file gets the permissions any new file gets.
-    StagedFile(int folderFd, std::string finalName, std::string finalPath,
-               std::optional<mode_t> mode);
+    // FolderFd must stay open for the object's lifetime.
+    StagedFile(int folderFd, std::string finalName, std::string finalPath);
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
@@ -24,14 +22,26 @@ class StagedFile {
     int Fd() const { return fd_.Get(); }
     const std::string& FinalPath() const { return finalPath_; }
 
-    // Durable: the data reaches the disk before the rename, and the folder after it.
-    void Commit(bool durable);
+    // Takes the final name if nothing stands there, with nothing to flush: no
+    // data can be lost. False when the name is taken.
+    bool TakeFreeName();
+
+    // Puts the file in place of whatever stands at the final name, with the
+    // given permissions. Durable: the data reaches the disk before it takes
+    // the name, and the folder after.
+    void ReplaceExisting(std::optional<mode_t> mode, bool durable);
 
   private:
+    void CreateNamed();
+    void RemoveTemporaryName();
+    bool LinkUnnamedAs(const std::string& name);
+    void LinkUnderTemporaryName();
+    void CloseAfterNaming();
+
     int folderFd_;
     std::string finalName_;
     std::string finalPath_;
-    std::string temporaryName_;
+    std::string temporaryName_;  // empty while the file has no name
     FileDescriptor fd_;
     bool committed_ = false;
 };

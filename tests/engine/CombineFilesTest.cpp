@@ -6,8 +6,9 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 
-#include "FileIo.h"
+#include "IoFaults.h"
 #include "TestFolder.h"
 
 using modBinary::CurrentFileIo;
@@ -45,8 +46,7 @@ class SyncWatch {
     ~SyncWatch() { onSync = nullptr; }
 
   private:
-    ScopedFileIo io_{FileIo{CurrentFileIo().ReadAt, CurrentFileIo().WriteAt,
-                            CurrentFileIo().CopyRange, CountingSync}};
+    ScopedFileIo io_{ChangedIo([](FileIo& io) { io.Sync = CountingSync; })};
 };
 
 }  // namespace
@@ -158,43 +158,39 @@ TEST(CombineFiles, FailuresLeaveTheOutputAndSourcesAsTheyWere) {
          "Cannot open the folder "},
         {"full disk",
          [](TestFolder& f) {
-             auto fullDisk = [](int, const void*, size_t, off_t) -> ssize_t {
-                 errno = ENOSPC;
-                 return -1;
-             };
-             auto noKernelCopy = [](int, off_t*, int, off_t*, size_t) -> ssize_t {
-                 errno = EXDEV;
-                 return -1;
-             };
-             ScopedFileIo io(
-                 FileIo{CurrentFileIo().ReadAt, fullDisk, noKernelCopy, CurrentFileIo().Sync});
+             ScopedFileIo io(ChangedIo([](FileIo& io) {
+                 io.WriteAt = DiskFull;
+                 io.CopyRange = NoKernelCopy;
+             }));
              return ErrorOf([&] { Combine({f / "a"}, f / "out.bin", true); });
          },
          "Cannot write "},
         {"source shorter than at opening",
          [](TestFolder& f) {
-             auto endsEarly = [](int, void*, size_t, off_t) -> ssize_t { return 0; };
-             auto noKernelCopy = [](int, off_t*, int, off_t*, size_t) -> ssize_t {
-                 errno = EOPNOTSUPP;
-                 return -1;
-             };
-             ScopedFileIo io(
-                 FileIo{endsEarly, CurrentFileIo().WriteAt, noKernelCopy, CurrentFileIo().Sync});
+             ScopedFileIo io(ChangedIo([](FileIo& io) {
+                 io.ReadAt = EndsAtOnce;
+                 io.CopyRange = NoKernelCopy;
+             }));
              return ErrorOf([&] { Combine({f / "a"}, f / "out.bin", true); });
          },
          "Cannot combine "},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TestFolder folder;
-        WriteText(folder / "a", "alpha");
-        WriteText(folder / "out.bin", "previous content");
-        const std::string error = c.Run(folder);
-        EXPECT_TRUE(error.starts_with(c.ExpectedStart)) << error;
-        EXPECT_NE(error.find(folder.Path().string()), std::string::npos) << error;
-        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a", "out.bin"}));
-        EXPECT_EQ(ReadBytes(folder / "a"), Bytes({'a', 'l', 'p', 'h', 'a'}));
-        EXPECT_EQ(fs::file_size(folder / "out.bin"), 16u);
+    for (const bool unnamedFiles : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Name << (unnamedFiles ? ", unnamed" : ", named"));
+            std::optional<ScopedFileIo> named;
+            if (!unnamedFiles)
+                named.emplace(ChangedIo([](FileIo& io) { io.OpenUnnamed = NoUnnamedFiles; }));
+            TestFolder folder;
+            WriteText(folder / "a", "alpha");
+            WriteText(folder / "out.bin", "previous content");
+            const std::string error = c.Run(folder);
+            EXPECT_TRUE(error.starts_with(c.ExpectedStart)) << error;
+            EXPECT_NE(error.find(folder.Path().string()), std::string::npos) << error;
+            EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a", "out.bin"}));
+            EXPECT_EQ(ReadBytes(folder / "a"), Bytes({'a', 'l', 'p', 'h', 'a'}));
+            EXPECT_EQ(fs::file_size(folder / "out.bin"), 16u);
+        }
     }
 }
 
@@ -289,16 +285,23 @@ TEST(CombineFiles, ASourceReachedThroughALinkIsDeletedOnce) {
 }
 
 TEST(CombineFiles, NewOutputGetsDefaultPermissionsAndAReplacedOneKeepsItsOwn) {
-    TestFolder folder;
-    WriteText(folder / "a", "alpha");
-    const mode_t mask = ::umask(022);
-    Combine({folder / "a"}, folder / "new.bin");
-    WriteText(folder / "kept.bin", "old");
-    fs::permissions(folder / "kept.bin", fs::perms(0640));
-    Combine({folder / "a"}, folder / "kept.bin");
-    ::umask(mask);
-    EXPECT_EQ(fs::status(folder / "new.bin").permissions(), fs::perms(0644));
-    EXPECT_EQ(fs::status(folder / "kept.bin").permissions(), fs::perms(0640));
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "unnamed staging" : "named staging");
+        std::optional<ScopedFileIo> named;
+        if (!unnamedFiles)
+            named.emplace(ChangedIo([](FileIo& io) { io.OpenUnnamed = NoUnnamedFiles; }));
+        TestFolder folder;
+        WriteText(folder / "a", "alpha");
+        const mode_t mask = ::umask(022);
+        Combine({folder / "a"}, folder / "new.bin");
+        WriteText(folder / "kept.bin", "old");
+        fs::permissions(folder / "kept.bin", fs::perms(0640));
+        Combine({folder / "a"}, folder / "kept.bin");
+        ::umask(mask);
+        EXPECT_EQ(fs::status(folder / "new.bin").permissions(), fs::perms(0644));
+        EXPECT_EQ(fs::status(folder / "kept.bin").permissions(), fs::perms(0640));
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a", "kept.bin", "new.bin"}));
+    }
 }
 
 TEST(CombineFiles, AnOutputLinkReplacesTheFileItPointsTo) {

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "CraftedFile.h"
-#include "FileIo.h"
+#include "IoFaults.h"
 
 using modBinary::CurrentFileIo;
 using modBinary::FileIo;
@@ -38,11 +38,6 @@ int CountingSync(int fd) {
     return ::fsync(fd);
 }
 
-ssize_t NoKernelCopy(int, off_t*, int, off_t*, size_t) {
-    errno = EXDEV;
-    return -1;
-}
-
 }  // namespace
 
 TEST(ExtractFiles, TheWorkedExampleGivesHiTxt) {
@@ -55,13 +50,16 @@ TEST(ExtractFiles, TheWorkedExampleGivesHiTxt) {
     EXPECT_EQ(ReadBytes(folders.Dest / "hi.txt"), Bytes({0x68, 0x69}));
 }
 
-TEST(ExtractFiles, RoundTripsNamesAndBytesThroughEitherCopyPath) {
-    for (const bool kernelCopy : {true, false}) {
-        SCOPED_TRACE(kernelCopy ? "kernel copy" : "buffered copy");
-        std::optional<ScopedFileIo> buffered;
-        if (!kernelCopy) {
-            buffered.emplace(FileIo{CurrentFileIo().ReadAt, CurrentFileIo().WriteAt, NoKernelCopy,
-                                    CurrentFileIo().Sync});
+TEST(ExtractFiles, RoundTripsNamesAndBytesThroughEitherCopyAndStagingPath) {
+    for (const bool kernelCopyAndUnnamedFiles : {true, false}) {
+        SCOPED_TRACE(kernelCopyAndUnnamedFiles ? "kernel copy, unnamed staging"
+                                               : "buffered copy, named staging");
+        std::optional<ScopedFileIo> plain;
+        if (!kernelCopyAndUnnamedFiles) {
+            plain.emplace(ChangedIo([](FileIo& io) {
+                io.CopyRange = NoKernelCopy;
+                io.OpenUnnamed = NoUnnamedFiles;
+            }));
         }
         TestFolder source;
         fs::create_directory(source / "other");
@@ -101,13 +99,21 @@ TEST(ExtractFiles, CreatesEveryEntryDirectlyInsideTheDestination) {
 }
 
 TEST(ExtractFiles, ReplacesALinkAtAnEntrysNameWithoutWritingThroughIt) {
-    ExtractFolders folders(CraftValid({{"hi.txt", {'h', 'i'}}}));
-    WriteText(folders.Root / "target.txt", "keep me");
-    fs::create_symlink(folders.Root / "target.txt", folders.Dest / "hi.txt");
-    Extract(folders.Input, folders.Dest);
-    EXPECT_FALSE(fs::is_symlink(folders.Dest / "hi.txt"));
-    EXPECT_EQ(ReadBytes(folders.Dest / "hi.txt"), Bytes({'h', 'i'}));
-    EXPECT_EQ(ReadBytes(folders.Root / "target.txt"), Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "unnamed staging" : "named staging");
+        std::optional<ScopedFileIo> named;
+        if (!unnamedFiles)
+            named.emplace(ChangedIo([](FileIo& io) { io.OpenUnnamed = NoUnnamedFiles; }));
+        ExtractFolders folders(CraftValid({{"hi.txt", {'h', 'i'}}}));
+        WriteText(folders.Root / "target.txt", "keep me");
+        fs::create_symlink(folders.Root / "target.txt", folders.Dest / "hi.txt");
+        Extract(folders.Input, folders.Dest);
+        EXPECT_FALSE(fs::is_symlink(folders.Dest / "hi.txt"));
+        EXPECT_EQ(ReadBytes(folders.Dest / "hi.txt"), Bytes({'h', 'i'}));
+        EXPECT_EQ(ReadBytes(folders.Root / "target.txt"),
+                  Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+        EXPECT_EQ(TestFolder::NamesIn(folders.Dest), std::vector<std::string>{"hi.txt"});
+    }
 }
 
 TEST(ExtractFiles, AReplacedLongerFileEndsExactlyAtTheEntrysSizeAndIsFlushed) {
@@ -116,8 +122,7 @@ TEST(ExtractFiles, AReplacedLongerFileEndsExactlyAtTheEntrysSizeAndIsFlushed) {
     fs::permissions(folders.Dest / "old.txt", fs::perms(0600));
     syncCount = 0;
     {
-        ScopedFileIo io(FileIo{CurrentFileIo().ReadAt, CurrentFileIo().WriteAt,
-                               CurrentFileIo().CopyRange, CountingSync});
+        ScopedFileIo io(ChangedIo([](FileIo& io) { io.Sync = CountingSync; }));
         Extract(folders.Input, folders.Dest);
     }
     EXPECT_EQ(ReadBytes(folders.Dest / "old.txt"), Bytes({'n', 'e', 'w'}));
@@ -183,13 +188,16 @@ TEST(ExtractFiles, FailuresNameTheFileAndLeaveNoTemporaryFile) {
 }
 
 TEST(ExtractFiles, AFullDiskFailsTheEntryAndRemovesItsTemporaryFile) {
-    ExtractFolders folders(CraftValid({{"a", {'1'}}, {"b", PatternBytes(100, 1)}}));
-    auto fullDisk = [](int, const void*, size_t, off_t) -> ssize_t {
-        errno = ENOSPC;
-        return -1;
-    };
-    ScopedFileIo io(FileIo{CurrentFileIo().ReadAt, fullDisk, NoKernelCopy, CurrentFileIo().Sync});
-    EXPECT_EQ(ErrorOf([&] { Extract(folders.Input, folders.Dest); }),
-              "Cannot write " + (folders.Dest / "a").string() + ": No space left on device.");
-    EXPECT_TRUE(fs::is_empty(folders.Dest));
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "unnamed staging" : "named staging");
+        ExtractFolders folders(CraftValid({{"a", {'1'}}, {"b", PatternBytes(100, 1)}}));
+        ScopedFileIo io(ChangedIo([&](FileIo& io) {
+            io.WriteAt = DiskFull;
+            io.CopyRange = NoKernelCopy;
+            if (!unnamedFiles) io.OpenUnnamed = NoUnnamedFiles;
+        }));
+        EXPECT_EQ(ErrorOf([&] { Extract(folders.Input, folders.Dest); }),
+                  "Cannot write " + (folders.Dest / "a").string() + ": No space left on device.");
+        EXPECT_TRUE(fs::is_empty(folders.Dest));
+    }
 }

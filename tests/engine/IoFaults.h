@@ -1,0 +1,34 @@
+// Faults to put in the engine's system-call seam.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cerrno>
+
+#include "FileIo.h"
+
+// The calls in force with some of them replaced.
+template <typename Change>
+modBinary::FileIo ChangedIo(Change change) {
+    modBinary::FileIo io = modBinary::CurrentFileIo();
+    change(io);
+    return io;
+}
+
+inline ssize_t DiskFull(int, const void*, size_t, off_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+inline ssize_t EndsAtOnce(int, void*, size_t, off_t) { return 0; }
+
+// What a kernel or file system without in-kernel copies answers.
+inline ssize_t NoKernelCopy(int, off_t*, int, off_t*, size_t) {
+    errno = EXDEV;
+    return -1;
+}
+
+inline int NoUnnamedFiles(int) {
+    errno = EOPNOTSUPP;
+    return -1;
+}
