@@ -1,36 +1,89 @@
 #include "ByteTransfer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <vector>
 
+#include "FileDescriptor.h"
 #include "FileIo.h"
 #include "SystemError.h"
 
 namespace modBinary {
 namespace {
 
-// Large enough that the kernel, not the loop, sets the pace.
-constexpr std::int64_t CopyRequestSize = std::int64_t{1} << 30;
+// The most a pipe may hold without privileges. A chunk of half of it still fits
+// when an odd source offset makes it span one page more.
+constexpr int PipeCapacity = 1 << 20;
+constexpr std::int64_t PipeChunk = std::int64_t{1} << 19;
 constexpr std::size_t BufferSize = std::size_t{1} << 20;
 
-// The kernel copies without a round trip through our memory, where it can.
-// Stops early when it cannot; plain reads and writes then go on from there.
+struct Pipe {
+    FileDescriptor ReadEnd;
+    FileDescriptor WriteEnd;
+    std::int64_t Chunk = 0;
+};
+
+// A pipe, or none (both ends closed) where the system will not give one.
+Pipe OpenPipe() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return {};
+    Pipe pipe{FileDescriptor(ends[0]), FileDescriptor(ends[1]), PipeChunk};
+    // A pipe left at its default size still works, in chunks of a quarter of it.
+    const int capacity = ::fcntl(pipe.WriteEnd.Get(), F_SETPIPE_SZ, PipeCapacity);
+    if (capacity < PipeCapacity)
+        pipe.Chunk = std::int64_t{::fcntl(pipe.WriteEnd.Get(), F_GETPIPE_SZ)} / 4;
+    if (pipe.Chunk <= 0) return {};
+    return pipe;
+}
+
+// Fills the pipe with up to Count bytes of the source; fewer when the source
+// ends or the kernel declines, which the plain path then tells apart.
+std::int64_t FillPipe(const FileSpan& from, std::int64_t at, const Pipe& pipe, std::int64_t count) {
+    std::int64_t filled = 0;
+    while (filled < count) {
+        off_t fromOffset = from.Offset + at + filled;
+        const ssize_t done = CurrentFileIo().Splice(from.Fd, &fromOffset, pipe.WriteEnd.Get(),
+                                                    nullptr, static_cast<size_t>(count - filled));
+        if (done > 0) {
+            filled += done;
+        } else if (done == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    return filled;
+}
+
+void DrainPipe(const Pipe& pipe, const FileSpan& to, std::int64_t at, std::int64_t count) {
+    std::int64_t drained = 0;
+    while (drained < count) {
+        off_t toOffset = to.Offset + at + drained;
+        const ssize_t done = CurrentFileIo().Splice(pipe.ReadEnd.Get(), nullptr, to.Fd, &toOffset,
+                                                    static_cast<size_t>(count - drained));
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) ThrowSystemError("write", to.Name, done < 0 ? errno : ENOSPC);
+        drained += done;
+    }
+}
+
+// The kernel moves the pages through a pipe without a round trip through our
+// memory. The format puts data at odd offsets; ending every chunk on a chunk
+// boundary of the destination lets its page cache take whole large folios,
+// which copy_file_range's own chunks, a page short each time, never do.
+// Stops early when it cannot go on; plain reads and writes then continue.
 void CopyInKernel(const FileSpan& from, const FileSpan& to, std::int64_t count,
                   std::int64_t& copied) {
+    const Pipe pipe = OpenPipe();
+    if (!pipe.WriteEnd.IsOpen()) return;
     while (copied < count) {
-        off_t fromOffset = from.Offset + copied;
-        off_t toOffset = to.Offset + copied;
-        const auto request = static_cast<size_t>(std::min(count - copied, CopyRequestSize));
-        const ssize_t done =
-            CurrentFileIo().CopyRange(from.Fd, &fromOffset, to.Fd, &toOffset, request);
-        if (done > 0) {
-            copied += done;
-        } else if (done == 0 || errno != EINTR) {
-            // The end of the source, some file systems' way of declining, or a
-            // real failure: the plain path tells them apart and names the right file.
-            return;
-        }
+        const std::int64_t toChunkEnd = pipe.Chunk - (to.Offset + copied) % pipe.Chunk;
+        const std::int64_t want = std::min(count - copied, toChunkEnd);
+        const std::int64_t filled = FillPipe(from, copied, pipe, want);
+        DrainPipe(pipe, to, copied, filled);
+        copied += filled;
+        if (filled < want) return;
     }
 }
 
@@ -62,7 +115,7 @@ void CopyThroughBuffer(const FileSpan& from, const FileSpan& to, std::int64_t co
 
 std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t count) {
     std::int64_t copied = 0;
-    CopyInKernel(from, to, count, copied);
+    if (count > SmallCopy) CopyInKernel(from, to, count, copied);
     if (copied < count) CopyThroughBuffer(from, to, count, copied);
     return copied;
 }

@@ -14,6 +14,10 @@ struct FileSpan {
     const std::string& Name;
 };
 
+// Copies up to this size go through our memory: setting up the kernel's copy
+// would cost more than it saves.
+inline constexpr std::int64_t SmallCopy = std::int64_t{64} << 10;
+
 // Copies Count bytes and returns how many were copied: fewer only when the
 // source ended first.
 std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t count);

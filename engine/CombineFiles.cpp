@@ -15,6 +15,7 @@
 #include "Paths.h"
 #include "StagedFile.h"
 #include "SystemError.h"
+#include "WriteBatch.h"
 #include "modBinary.h"
 
 namespace modBinary {
@@ -110,17 +111,23 @@ OutputTarget OpenOutputTarget(const std::string& OutputPath) {
     return target;
 }
 
+bool CopyContent(const FileSpan& source, std::int64_t size, StagedFile& output, WriteBatch& batch,
+                 std::int64_t offset) {
+    if (size <= SmallCopy) return batch.Add(source, size, offset);
+    batch.Flush();
+    return CopyBytes(source, {output.Fd(), offset, output.FinalPath()}, size) == size;
+}
+
 // Appends one source's bytes at Offset; returns its entry and what it was.
-CopiedSource CopySource(const std::string& path, StagedFile& output, std::int64_t offset) {
+CopiedSource CopySource(const std::string& path, StagedFile& output, WriteBatch& batch,
+                        std::int64_t offset) {
     FileDescriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!source.IsOpen()) ThrowSystemError("open", path, errno);
     CopiedSource copied{path, {}};
     if (::fstat(source.Get(), &copied.Info) != 0) ThrowSystemError("read", path, errno);
     CheckIsRegularFile(path, copied.Info);
     CheckTotalLength(offset + copied.Info.st_size);
-    const std::int64_t done = CopyBytes(
-        {source.Get(), 0, path}, {output.Fd(), offset, output.FinalPath()}, copied.Info.st_size);
-    if (done < copied.Info.st_size) {
+    if (!CopyContent({source.Get(), 0, path}, copied.Info.st_size, output, batch, offset)) {
         throw Error("Cannot combine " + path + ": it became shorter while it was being read.");
     }
     return copied;
@@ -130,9 +137,10 @@ std::vector<FileEntry> CopySources(const std::vector<std::string>& paths,
                                    const std::vector<std::string>& FileNames, StagedFile& output,
                                    std::vector<CopiedSource>& copied) {
     std::vector<FileEntry> entries;
+    WriteBatch batch(output.Fd(), output.FinalPath());
     std::int64_t offset = DirectoryEnd(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        copied.push_back(CopySource(paths[i], output, offset));
+        copied.push_back(CopySource(paths[i], output, batch, offset));
         FileEntry entry;
         entry.DataSize = static_cast<std::int32_t>(copied.back().Info.st_size);
         entry.DataPosition = static_cast<std::int32_t>(offset + 1);
@@ -140,6 +148,7 @@ std::vector<FileEntry> CopySources(const std::vector<std::string>& paths,
         entries.push_back(entry);
         offset += entry.DataSize;
     }
+    batch.Flush();
     return entries;
 }
 

@@ -6,8 +6,8 @@
 namespace modBinary {
 namespace {
 
-ssize_t SystemCopyRange(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count) {
-    return ::copy_file_range(from, fromOffset, to, toOffset, count, 0);
+ssize_t SystemSplice(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count) {
+    return ::splice(from, fromOffset, to, toOffset, count, 0);
 }
 
 int SystemOpenUnnamed(int folderFd) {
@@ -17,7 +17,7 @@ int SystemOpenUnnamed(int folderFd) {
 }  // namespace
 
 FileIo& CurrentFileIo() {
-    static FileIo io{::pread, ::pwrite, SystemCopyRange, ::fsync, SystemOpenUnnamed};
+    static FileIo io{::pread, ::pwrite, SystemSplice, ::fsync, SystemOpenUnnamed};
     return io;
 }
 

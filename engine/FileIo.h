@@ -9,7 +9,8 @@ namespace modBinary {
 struct FileIo {
     ssize_t (*ReadAt)(int fd, void* buffer, size_t count, off_t offset);
     ssize_t (*WriteAt)(int fd, const void* buffer, size_t count, off_t offset);
-    ssize_t (*CopyRange)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count);
+    // splice(2) without flags: one end is a pipe, whose offset is null.
+    ssize_t (*Splice)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count);
     int (*Sync)(int fd);
     // A new unnamed file for writing in the folder, as open() answers.
     int (*OpenUnnamed)(int folderFd);

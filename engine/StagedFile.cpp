@@ -64,6 +64,10 @@ void StagedFile::RemoveTemporaryName() {
 }
 
 bool StagedFile::LinkUnnamedAs(const std::string& name) {
+    // Linking the descriptor itself saves resolving a /proc path; kernels before
+    // 6.10 allow it only to privileged callers and answer ENOENT.
+    if (::linkat(fd_.Get(), "", folderFd_, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno == EEXIST) return false;
     const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
     if (::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         return true;

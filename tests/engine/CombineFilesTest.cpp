@@ -160,7 +160,7 @@ TEST(CombineFiles, FailuresLeaveTheOutputAndSourcesAsTheyWere) {
          [](TestFolder& f) {
              ScopedFileIo io(ChangedIo([](FileIo& io) {
                  io.WriteAt = DiskFull;
-                 io.CopyRange = NoKernelCopy;
+                 io.Splice = NoKernelCopy;
              }));
              return ErrorOf([&] { Combine({f / "a"}, f / "out.bin", true); });
          },
@@ -169,7 +169,7 @@ TEST(CombineFiles, FailuresLeaveTheOutputAndSourcesAsTheyWere) {
          [](TestFolder& f) {
              ScopedFileIo io(ChangedIo([](FileIo& io) {
                  io.ReadAt = EndsAtOnce;
-                 io.CopyRange = NoKernelCopy;
+                 io.Splice = NoKernelCopy;
              }));
              return ErrorOf([&] { Combine({f / "a"}, f / "out.bin", true); });
          },

@@ -57,7 +57,7 @@ TEST(ExtractFiles, RoundTripsNamesAndBytesThroughEitherCopyAndStagingPath) {
         std::optional<ScopedFileIo> plain;
         if (!kernelCopyAndUnnamedFiles) {
             plain.emplace(ChangedIo([](FileIo& io) {
-                io.CopyRange = NoKernelCopy;
+                io.Splice = NoKernelCopy;
                 io.OpenUnnamed = NoUnnamedFiles;
             }));
         }
@@ -193,7 +193,7 @@ TEST(ExtractFiles, AFullDiskFailsTheEntryAndRemovesItsTemporaryFile) {
         ExtractFolders folders(CraftValid({{"a", {'1'}}, {"b", PatternBytes(100, 1)}}));
         ScopedFileIo io(ChangedIo([&](FileIo& io) {
             io.WriteAt = DiskFull;
-            io.CopyRange = NoKernelCopy;
+            io.Splice = NoKernelCopy;
             if (!unnamedFiles) io.OpenUnnamed = NoUnnamedFiles;
         }));
         EXPECT_EQ(ErrorOf([&] { Extract(folders.Input, folders.Dest); }),
