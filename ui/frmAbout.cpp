@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include "CenterForm.h"
+#include "ClassicFont.h"
 #include "Twips.h"
 
 namespace {
@@ -34,14 +35,8 @@ constexpr LabelLayout Credits[] = {
     {"Label6", "Thank you for using Korvanel!", 4080, 2400, 3135, 375, Centred},
 };
 
-QFont SansSerif(int pointSize) {
-    QFont font(QStringLiteral("MS Sans Serif"), pointSize);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 QFont TitleFont() {
-    QFont font = SansSerif(18);
+    QFont font = ClassicFont(18);
     font.setBold(true);
     font.setUnderline(true);
     return font;
@@ -84,7 +79,7 @@ frmAbout::frmAbout(QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
-    setFont(SansSerif(8));
+    setFont(ClassicFont(8));
 
     const double dpi = Twips::LogicalDpi(*this);
     setFixedSize(Twips::ToPixels(ClientWidthTwips, dpi), Twips::ToPixels(ClientHeightTwips, dpi));

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QLayout>
 #include <QListWidget>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "CenterForm.h"
+#include "ClassicFont.h"
 #include "Twips.h"
 #include "controls/BusyCursor.h"
 #include "controls/DirListBox.h"
@@ -29,14 +29,11 @@ namespace {
 constexpr int ClientWidthTwips = 7470;
 constexpr int ClientHeightTwips = 3465;
 
-// The window is laid out for this font; the desktop's own sans-serif stands in
-// where it is missing.
-QFont ClassicFont(bool bold) {
-    QFont font;
-    font.setFamilies(
-        {"MS Sans Serif", QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
+constexpr double ControlPointSize = 8.25;
+
+QFont ButtonFont() {
+    QFont font = ClassicFont(ControlPointSize);
+    font.setBold(true);
     return font;
 }
 
@@ -111,9 +108,9 @@ void frmBinary::CreateControls() {
     cmdExtract->setObjectName("cmdExtract");
     cmdCombine->setObjectName("cmdCombine");
     List1->setObjectName("List1");
-    client_->setFont(ClassicFont(false));
+    client_->setFont(ClassicFont(ControlPointSize));
     for (QPushButton* button : {cmdAdd, cmdClear, cmdExtract, cmdCombine})
-        button->setFont(ClassicFont(true));
+        button->setFont(ButtonFont());
 }
 
 void frmBinary::PlaceControls() {

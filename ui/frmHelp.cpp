@@ -1,10 +1,10 @@
 #include "frmHelp.h"
 
 #include <QDir>
-#include <QFont>
 #include <utility>
 
 #include "CenterForm.h"
+#include "ClassicFont.h"
 #include "Twips.h"
 #include "controls/RichTextBox.h"
 
@@ -12,12 +12,6 @@ namespace {
 
 constexpr int ClientWidthTwips = 7455;
 constexpr int ClientHeightTwips = 7215;
-
-QFont HelpTextFont() {
-    QFont font(QStringLiteral("MS Sans Serif"), 12);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
 
 QString UnreadableGuideText(const QString& path, const QString& reason) {
     return QStringLiteral("The user guide cannot be shown because %1 could not be read (%2).")
@@ -36,7 +30,7 @@ frmHelp::frmHelp(QString programFolder, QWidget* parent)
     // No layout: the box keeps its first size when the window is resized.
     rtbHelpText->setObjectName(QStringLiteral("rtbHelpText"));
     rtbHelpText->setGeometry(Twips::ToPixels(0, 0, ClientWidthTwips, ClientHeightTwips, dpi));
-    rtbHelpText->setFont(HelpTextFont());
+    rtbHelpText->setFont(ClassicFont(12));
     Form_Load();
 }
 

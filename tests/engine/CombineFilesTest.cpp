@@ -178,9 +178,7 @@ TEST(CombineFiles, FailuresLeaveTheOutputAndSourcesAsTheyWere) {
     for (const bool unnamedFiles : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.Name << (unnamedFiles ? ", unnamed" : ", named"));
-            std::optional<ScopedFileIo> named;
-            if (!unnamedFiles)
-                named.emplace(ChangedIo([](FileIo& io) { io.OpenUnnamed = NoUnnamedFiles; }));
+            const auto staging = StagingWith(unnamedFiles);
             TestFolder folder;
             WriteText(folder / "a", "alpha");
             WriteText(folder / "out.bin", "previous content");
@@ -287,9 +285,7 @@ TEST(CombineFiles, ASourceReachedThroughALinkIsDeletedOnce) {
 TEST(CombineFiles, NewOutputGetsDefaultPermissionsAndAReplacedOneKeepsItsOwn) {
     for (const bool unnamedFiles : {true, false}) {
         SCOPED_TRACE(unnamedFiles ? "unnamed staging" : "named staging");
-        std::optional<ScopedFileIo> named;
-        if (!unnamedFiles)
-            named.emplace(ChangedIo([](FileIo& io) { io.OpenUnnamed = NoUnnamedFiles; }));
+        const auto staging = StagingWith(unnamedFiles);
         TestFolder folder;
         WriteText(folder / "a", "alpha");
         const mode_t mask = ::umask(022);

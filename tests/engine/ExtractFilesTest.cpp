@@ -101,9 +101,7 @@ TEST(ExtractFiles, CreatesEveryEntryDirectlyInsideTheDestination) {
 TEST(ExtractFiles, ReplacesALinkAtAnEntrysNameWithoutWritingThroughIt) {
     for (const bool unnamedFiles : {true, false}) {
         SCOPED_TRACE(unnamedFiles ? "unnamed staging" : "named staging");
-        std::optional<ScopedFileIo> named;
-        if (!unnamedFiles)
-            named.emplace(ChangedIo([](FileIo& io) { io.OpenUnnamed = NoUnnamedFiles; }));
+        const auto staging = StagingWith(unnamedFiles);
         ExtractFolders folders(CraftValid({{"hi.txt", {'h', 'i'}}}));
         WriteText(folders.Root / "target.txt", "keep me");
         fs::create_symlink(folders.Root / "target.txt", folders.Dest / "hi.txt");

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "FileIo.h"
 
@@ -31,4 +32,11 @@ inline ssize_t NoKernelCopy(int, off_t*, int, off_t*, size_t) {
 inline int NoUnnamedFiles(int) {
     errno = EOPNOTSUPP;
     return -1;
+}
+
+// Stages new files as on a file system without unnamed files, unless they are available.
+inline std::optional<modBinary::ScopedFileIo> StagingWith(bool unnamedFiles) {
+    if (unnamedFiles) return std::nullopt;
+    return std::optional<modBinary::ScopedFileIo>(
+        std::in_place, ChangedIo([](modBinary::FileIo& io) { io.OpenUnnamed = NoUnnamedFiles; }));
 }
