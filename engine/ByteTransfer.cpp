@@ -132,6 +132,27 @@ void WriteAllAt(const FileSpan& to, std::span<const unsigned char> bytes) {
     }
 }
 
+SourceEnd ReadWholeSource(const FileSpan& from, std::span<unsigned char> bufferWithOneSpare) {
+    const std::size_t size = bufferWithOneSpare.size() - 1;
+    std::size_t filled = 0;
+    while (filled < bufferWithOneSpare.size()) {
+        const std::size_t wanted = bufferWithOneSpare.size() - filled;
+        const ssize_t done =
+            ReadSome(from, bufferWithOneSpare.subspan(filled), static_cast<std::int64_t>(filled));
+        if (done == 0) break;
+        filled += static_cast<std::size_t>(done);
+        // A short read of an ordinary file is its end: no second read to hear it.
+        if (filled == size && static_cast<std::size_t>(done) < wanted) break;
+    }
+    if (filled < size) return SourceEnd::Shorter;
+    return filled == size ? SourceEnd::Exact : SourceEnd::Longer;
+}
+
+SourceEnd EndAt(const FileSpan& from, std::int64_t size) {
+    unsigned char probe;
+    return ReadSome(from, std::span(&probe, 1), size) == 0 ? SourceEnd::Exact : SourceEnd::Longer;
+}
+
 bool ReadAllAt(const FileSpan& from, std::span<unsigned char> buffer) {
     std::size_t filled = 0;
     while (filled < buffer.size()) {

@@ -24,6 +24,16 @@ std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t co
 
 void WriteAllAt(const FileSpan& to, std::span<const unsigned char> bytes);
 
+// How a file's bytes compared with the size it was opened at.
+enum class SourceEnd { Exact, Shorter, Longer };
+
+// Fills all but the last byte of the buffer and looks one byte further, in a
+// single read where the file allows it.
+SourceEnd ReadWholeSource(const FileSpan& from, std::span<unsigned char> bufferWithOneSpare);
+
+// Whether the file ends at Size or still has bytes there.
+SourceEnd EndAt(const FileSpan& from, std::int64_t size);
+
 // Fills the whole buffer or returns false when the file ends first.
 bool ReadAllAt(const FileSpan& from, std::span<unsigned char> buffer);
 

@@ -12,22 +12,27 @@
 #include "CombinedFormat.h"
 #include "EntryName.h"
 #include "FileDescriptor.h"
+#include "FileId.h"
+#include "NameCollisions.h"
 #include "Paths.h"
+#include "ReadableFile.h"
+#include "SourceDeletion.h"
+#include "SourceFolders.h"
 #include "StagedFile.h"
 #include "SystemError.h"
+#include "Windows1252.h"
 #include "WriteBatch.h"
 #include "modBinary.h"
 
 namespace modBinary {
 namespace {
 
-using FileId = std::pair<dev_t, ino_t>;
-
-FileId IdOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
-
-// What a source was when it was copied, so that deleting it never loses newer data.
-struct CopiedSource {
+// A source as it was before anything was created: every check that can be made
+// from names and sizes is made on these.
+struct PlannedSource {
     std::string Path;
+    SplitPath Place;
+    EntryNameField Name;
     struct stat Info;
 };
 
@@ -38,54 +43,103 @@ struct OutputTarget {
     std::optional<struct stat> Replaced;
 };
 
-std::string SourcePath(const std::string& folder, const std::string& storedName) {
-    return JoinPath(folder, storedName.starts_with('\\') ? storedName.substr(1) : storedName);
-}
-
-std::vector<std::string> SourcePaths(const std::vector<std::string>& FilePaths,
-                                     const std::vector<std::string>& FileNames) {
-    if (FileNames.empty()) throw Error("There are no files to combine.");
-    if (FilePaths.size() < FileNames.size()) {
-        throw Error("Every file to combine needs the folder it is in.");
-    }
-    std::vector<std::string> paths;
-    for (std::size_t i = 0; i < FileNames.size(); ++i) {
-        paths.push_back(SourcePath(FilePaths[i], FileNames[i]));
-    }
-    return paths;
-}
+struct WrittenOutput {
+    std::vector<FileEntry> Entries;
+    std::vector<ReadSource> Sources;
+};
 
 std::int64_t DirectoryEnd(std::size_t entryCount) {
     return static_cast<std::int64_t>(HeaderSize + EntrySize * entryCount);
 }
 
-void CheckTotalLength(std::int64_t total) {
+std::string DisplayedStoredName(const EntryNameField& name) {
+    const std::string bytes(name.begin(), name.end());
+    return DecodeWindows1252(bytes.substr(0, bytes.find_last_not_of(' ') + 1));
+}
+
+// The round trip: what is stored must come back under a name of its own.
+void CheckExtractable(const std::string& path, const EntryNameField& name) {
+    const EntryFileName extracted = ExtractedFileName(name);
+    const std::string refusal = "Cannot combine " + path + ": ";
+    switch (extracted.Fault) {
+        case NameFault::None:
+            return;
+        case NameFault::Empty:
+            throw Error(refusal + "its stored name \"" + DisplayedStoredName(name) +
+                        "\" leaves no file name to extract it under.");
+        case NameFault::Dot:
+            throw Error(refusal + "it would be extracted as \"" + extracted.Name +
+                        "\", which is not a file name.");
+        case NameFault::NulByte:
+            throw Error(refusal + "its name holds a NUL byte.");
+    }
+}
+
+PlannedSource PlanSource(const std::string& folder, const std::string& storedName) {
+    PlannedSource planned;
+    planned.Path = SourcePath(folder, storedName);
+    planned.Place = SplitLast(planned.Path);
+    planned.Name = MakeEntryName(storedName);
+    CheckExtractable(planned.Path, planned.Name);
+    if (::stat(planned.Path.c_str(), &planned.Info) != 0) {
+        ThrowSystemError("open", planned.Path, errno);
+    }
+    if (!S_ISREG(planned.Info.st_mode)) {
+        throw Error("Cannot combine " + planned.Path + ": it is not an ordinary file.");
+    }
+    return planned;
+}
+
+std::vector<PlannedSource> PlanSources(const std::vector<std::string>& FilePaths,
+                                       const std::vector<std::string>& FileNames) {
+    if (FileNames.empty()) throw Error("There are no files to combine.");
+    if (FilePaths.size() < FileNames.size()) {
+        throw Error("Every file to combine needs the folder it is in.");
+    }
+    if (static_cast<std::int64_t>(FileNames.size()) > MaxEntryCount) {
+        throw Error("Cannot combine " + std::to_string(FileNames.size()) +
+                    " files: a combined file holds at most 1365.");
+    }
+    std::vector<PlannedSource> plan;
+    for (std::size_t i = 0; i < FileNames.size(); ++i) {
+        plan.push_back(PlanSource(FilePaths[i], FileNames[i]));
+    }
+    return plan;
+}
+
+// Every DataPosition, that of an empty last entry too, must fit its 32 bits.
+void CheckPositionsFit(const std::vector<PlannedSource>& plan) {
+    std::int64_t total = DirectoryEnd(plan.size());
+    for (const PlannedSource& source : plan) total += source.Info.st_size;
     if (total > MaxTotalLength) {
         throw Error("Cannot combine these files: together they come to " + std::to_string(total) +
                     " bytes, more than the 2,147,483,647 bytes a combined file can hold.");
     }
-}
-
-void CheckIsRegularFile(const std::string& path, const struct stat& info) {
-    if (!S_ISREG(info.st_mode)) {
-        throw Error("Cannot combine " + path + ": it is not an ordinary file.");
+    std::int64_t position = DirectoryEnd(plan.size()) + 1;
+    for (const PlannedSource& source : plan) {
+        if (position > MaxTotalLength) {
+            throw Error("Cannot combine these files: " + source.Path + " would start at position " +
+                        std::to_string(position) +
+                        ", past the 2,147,483,647 a combined file can record.");
+        }
+        position += source.Info.st_size;
     }
 }
 
-// Both limits are known from the sources' sizes, before anything is created.
-void CheckLimits(const std::vector<std::string>& paths) {
-    if (static_cast<std::int64_t>(paths.size()) > MaxEntryCount) {
-        throw Error("Cannot combine " + std::to_string(paths.size()) +
-                    " files: a combined file holds at most 1365.");
+// Deleting the sources would make the lost ones lost for good.
+void CheckNoCollisions(const std::vector<PlannedSource>& plan) {
+    std::vector<EntryNameField> names;
+    std::vector<std::optional<FileId>> files;
+    for (const PlannedSource& source : plan) {
+        names.push_back(source.Name);
+        files.push_back(IdOf(source.Info));
     }
-    std::int64_t total = DirectoryEnd(paths.size());
-    for (const std::string& path : paths) {
-        struct stat info;
-        if (::stat(path.c_str(), &info) != 0) ThrowSystemError("open", path, errno);
-        CheckIsRegularFile(path, info);
-        total += info.st_size;
-    }
-    CheckTotalLength(total);
+    const std::vector<NameCollision> collisions = CollisionsAmong(names, files);
+    if (collisions.empty()) return;
+    throw Error(
+        "Cannot combine these files and delete them: different files would be extracted under "
+        "one name, and only the last of each would come back: " +
+        DescribeCollisions(collisions) + ".");
 }
 
 OutputTarget OpenOutputTarget(const std::string& OutputPath) {
@@ -111,48 +165,73 @@ OutputTarget OpenOutputTarget(const std::string& OutputPath) {
     return target;
 }
 
-bool CopyContent(const FileSpan& source, std::int64_t size, StagedFile& output, WriteBatch& batch,
-                 std::int64_t offset) {
+SourceEnd CopyContent(const FileSpan& source, std::int64_t size, StagedFile& output,
+                      WriteBatch& batch, std::int64_t offset) {
     if (size <= SmallCopy) return batch.Add(source, size, offset);
     batch.Flush();
-    return CopyBytes(source, {output.Fd(), offset, output.FinalPath()}, size) == size;
-}
-
-// Appends one source's bytes at Offset; returns its entry and what it was.
-CopiedSource CopySource(const std::string& path, StagedFile& output, WriteBatch& batch,
-                        std::int64_t offset) {
-    FileDescriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!source.IsOpen()) ThrowSystemError("open", path, errno);
-    CopiedSource copied{path, {}};
-    if (::fstat(source.Get(), &copied.Info) != 0) ThrowSystemError("read", path, errno);
-    CheckIsRegularFile(path, copied.Info);
-    CheckTotalLength(offset + copied.Info.st_size);
-    if (!CopyContent({source.Get(), 0, path}, copied.Info.st_size, output, batch, offset)) {
-        throw Error("Cannot combine " + path + ": it became shorter while it was being read.");
+    if (CopyBytes(source, {output.Fd(), offset, output.FinalPath()}, size) < size) {
+        return SourceEnd::Shorter;
     }
-    return copied;
+    return EndAt(source, size);
 }
 
-std::vector<FileEntry> CopySources(const std::vector<std::string>& paths,
-                                   const std::vector<std::string>& FileNames, StagedFile& output,
-                                   std::vector<CopiedSource>& copied) {
-    std::vector<FileEntry> entries;
+// What stood at the name must be what was opened and what was planned.
+bool SameAsPlanned(const PlannedSource& planned, const struct stat& entry,
+                   const struct stat& content) {
+    const bool entryIsContent = !S_ISREG(entry.st_mode) || IdOf(entry) == IdOf(content);
+    return entryIsContent && IdOf(content) == IdOf(planned.Info) &&
+           content.st_size == planned.Info.st_size;
+}
+
+// Appends one source's bytes at Offset; returns what it was.
+ReadSource CopySource(const PlannedSource& planned, SourceFolders& folders, StagedFile& output,
+                      WriteBatch& batch, std::int64_t offset) {
+    const std::string& path = planned.Path;
+    const OpenedFolder folder = folders.Open(planned.Place.Folder);
+    if (folder.Fd < 0) {
+        throw Error("Cannot open the folder " + planned.Place.Folder + ": " + folder.Problem + ".");
+    }
+    struct stat content;
+    const FileDescriptor source =
+        OpenReadable(folder.Fd, planned.Place.Name, path, "combine", content);
+    ReadSource read{path, planned.Place.Folder, folder.Id, planned.Place.Name, {}, IdOf(content)};
+    if (::fstatat(folder.Fd, planned.Place.Name.c_str(), &read.Entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        ThrowSystemError("read", path, errno);
+    }
+    if (!SameAsPlanned(planned, read.Entry, content)) {
+        throw Error("Cannot combine " + path + ": it changed while the files were being combined.");
+    }
+    switch (CopyContent({source.Get(), 0, path}, content.st_size, output, batch, offset)) {
+        case SourceEnd::Exact:
+            return read;
+        case SourceEnd::Shorter:
+            throw Error("Cannot combine " + path + ": it became shorter while it was being read.");
+        case SourceEnd::Longer:
+            break;
+    }
+    throw Error("Cannot combine " + path + ": it holds more than the " +
+                std::to_string(content.st_size) + " bytes its size said when it was opened.");
+}
+
+WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders& folders,
+                          StagedFile& output) {
+    WrittenOutput written;
     WriteBatch batch(output.Fd(), output.FinalPath());
-    std::int64_t offset = DirectoryEnd(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        copied.push_back(CopySource(paths[i], output, batch, offset));
+    std::int64_t offset = DirectoryEnd(plan.size());
+    for (const PlannedSource& planned : plan) {
+        written.Sources.push_back(CopySource(planned, folders, output, batch, offset));
         FileEntry entry;
-        entry.DataSize = static_cast<std::int32_t>(copied.back().Info.st_size);
+        entry.DataSize = static_cast<std::int32_t>(planned.Info.st_size);
         entry.DataPosition = static_cast<std::int32_t>(offset + 1);
-        entry.EntryName = MakeEntryName(FileNames[i]);
-        entries.push_back(entry);
+        entry.EntryName = planned.Name;
+        written.Entries.push_back(entry);
         offset += entry.DataSize;
     }
     batch.Flush();
-    return entries;
+    return written;
 }
 
-void WriteHeaderAndDirectory(StagedFile& output, const std::vector<FileEntry>& entries) {
+std::vector<unsigned char> HeaderAndDirectory(const std::vector<FileEntry>& entries) {
     const FileEntry& last = entries.back();
     FileHeader header;
     header.EntryCount = static_cast<std::int16_t>(entries.size());
@@ -160,41 +239,27 @@ void WriteHeaderAndDirectory(StagedFile& output, const std::vector<FileEntry>& e
     ByteWriter writer;
     WriteHeader(writer, header);
     WriteDirectory(writer, entries);
-    WriteAllAt({output.Fd(), 0, output.FinalPath()}, writer.Bytes());
+    return writer.Bytes();
 }
 
-bool Unchanged(const struct stat& then, const struct stat& now) {
-    return then.st_size == now.st_size && then.st_mtim.tv_sec == now.st_mtim.tv_sec &&
-           then.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
-}
-
-// Returns why the source stays, or nothing once it is gone.
-std::optional<std::string> DeleteSource(const CopiedSource& source) {
+// Before any source is given up, the file under the output's name must be ours
+// and hold the header and directory that were written.
+void ReadBack(const OutputTarget& target, const struct stat& written,
+              const std::vector<unsigned char>& headerAndDirectory) {
+    const std::string failure = "The combined file " + target.Path +
+                                " was written, but reading it back did not give what was "
+                                "written, so no source was deleted.";
     struct stat now;
-    if (::stat(source.Path.c_str(), &now) != 0) return SystemReason(errno);
-    if (IdOf(now) != IdOf(source.Info)) return "another file took its place after it was read";
-    if (!Unchanged(source.Info, now)) return "it changed after it was read";
-    if (::unlink(source.Path.c_str()) != 0) return SystemReason(errno);
-    return std::nullopt;
-}
-
-void DeleteSources(const std::vector<CopiedSource>& sources, const OutputTarget& target,
-                   FileId output) {
-    std::set<FileId> handled{output};
-    if (target.Replaced) handled.insert(IdOf(*target.Replaced));
-    std::string leftInPlace;
-    int leftCount = 0;
-    for (const CopiedSource& source : sources) {
-        if (!handled.insert(IdOf(source.Info)).second) continue;
-        if (auto reason = DeleteSource(source)) {
-            leftInPlace += (leftCount++ ? "; " : "") + source.Path + " (" + *reason + ")";
-        }
+    FileDescriptor fd;
+    try {
+        fd = OpenReadable(target.FolderFd.Get(), target.Name, target.Path, "read", now);
+    } catch (const Error&) {
+        throw Error(failure);
     }
-    if (leftCount > 0) {
-        throw Error("The combined file " + target.Path + " was written, but " +
-                    (leftCount == 1 ? std::string("one source was")
-                                    : std::to_string(leftCount) + " sources were") +
-                    " left in place: " + leftInPlace + ".");
+    std::vector<unsigned char> back(headerAndDirectory.size());
+    if (IdOf(now) != IdOf(written) || now.st_size != written.st_size ||
+        !ReadAllAt({fd.Get(), 0, target.Path}, back) || back != headerAndDirectory) {
+        throw Error(failure);
     }
 }
 
@@ -202,24 +267,30 @@ void DeleteSources(const std::vector<CopiedSource>& sources, const OutputTarget&
 
 void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
                   const std::vector<std::string>& FileNames, bool DeleteAfter) {
-    const std::vector<std::string> paths = SourcePaths(FilePaths, FileNames);
-    CheckLimits(paths);
+    const std::vector<PlannedSource> plan = PlanSources(FilePaths, FileNames);
+    CheckPositionsFit(plan);
+    if (DeleteAfter) CheckNoCollisions(plan);
     const OutputTarget target = OpenOutputTarget(OutputPath);
     StagedFile output(target.FolderFd.Get(), target.Name, target.Path);
-    std::vector<CopiedSource> copied;
-    const std::vector<FileEntry> entries = CopySources(paths, FileNames, output, copied);
-    WriteHeaderAndDirectory(output, entries);
+    SourceFolders folders;
+    const WrittenOutput copied = CopySources(plan, folders, output);
+    const std::vector<unsigned char> headerAndDirectory = HeaderAndDirectory(copied.Entries);
+    WriteAllAt({output.Fd(), 0, output.FinalPath()}, headerAndDirectory);
     struct stat written;
     if (::fstat(output.Fd(), &written) != 0) ThrowSystemError("write", target.Path, errno);
     // A brand-new output with no deletion puts nothing at risk; anything else waits for the disk.
     const bool durable = target.Replaced.has_value() || DeleteAfter;
     if (durable || !output.TakeFreeName()) {
         std::optional<mode_t> mode;
-        if (target.Replaced) mode = target.Replaced->st_mode & 07777;
+        if (target.Replaced) mode = target.Replaced->st_mode & 0777;
         output.ReplaceExisting(mode, true);
     }
+    if (!DeleteAfter) return;
 
-    if (DeleteAfter) DeleteSources(copied, target, IdOf(written));
+    ReadBack(target, written, headerAndDirectory);
+    std::set<FileId> kept{IdOf(written)};
+    if (target.Replaced) kept.insert(IdOf(*target.Replaced));
+    DeleteSources(copied.Sources, folders, kept, target.Path);
 }
 
 }  // namespace modBinary

@@ -9,6 +9,7 @@
 #include "ByteTransfer.h"
 #include "CombinedFormat.h"
 #include "EntryName.h"
+#include "ReadableFile.h"
 #include "SystemError.h"
 #include "Windows1252.h"
 
@@ -31,6 +32,10 @@ std::vector<unsigned char> ReadRun(const CombinedFile& file, const std::string& 
     return bytes;
 }
 
+std::int64_t DirectoryEnd(const FileHeader& header) {
+    return HeaderSize + std::int64_t{EntrySize} * header.EntryCount;
+}
+
 FileHeader ReadValidHeader(const CombinedFile& file, const std::string& path, std::int64_t length) {
     if (length < static_cast<std::int64_t>(HeaderSize)) {
         throw InvalidFileError("The file is " + std::to_string(length) +
@@ -44,7 +49,11 @@ FileHeader ReadValidHeader(const CombinedFile& file, const std::string& path, st
         throw InvalidFileError("The header lists " + std::to_string(header.EntryCount) +
                                " entries; a combined file holds at least one.");
     }
-    const std::int64_t directoryEnd = HeaderSize + std::int64_t{EntrySize} * header.EntryCount;
+    if (header.EntryCount > MaxEntryCount) {
+        throw InvalidFileError("The header lists " + std::to_string(header.EntryCount) +
+                               " entries; a combined file holds at most 1365.");
+    }
+    const std::int64_t directoryEnd = DirectoryEnd(header);
     if (directoryEnd > length) {
         throw InvalidFileError("The directory of " + std::to_string(header.EntryCount) +
                                " entries would end at byte " + std::to_string(directoryEnd) +
@@ -55,19 +64,23 @@ FileHeader ReadValidHeader(const CombinedFile& file, const std::string& path, st
 
 // The name an entry is extracted under, or why it has none.
 std::string CheckedFileName(const FileEntry& entry, const std::string& label) {
-    const std::string stored = StoredFileName(entry.EntryName);
-    if (stored.find('\0') != std::string::npos) {
-        throw InvalidFileError(label + " has a NUL byte in its name.");
+    const EntryFileName extracted = ExtractedFileName(entry.EntryName);
+    switch (extracted.Fault) {
+        case NameFault::None:
+            return extracted.Name;
+        case NameFault::NulByte:
+            throw InvalidFileError(label + " has a NUL byte in its name.");
+        case NameFault::Empty:
+            throw InvalidFileError(label + " has no file name.");
+        case NameFault::Dot:
+            throw InvalidFileError(label + " is named \"" + extracted.Name +
+                                   "\", which is not a file name.");
     }
-    if (stored.empty()) throw InvalidFileError(label + " has no file name.");
-    const std::string name = DecodeWindows1252(stored);
-    if (name == "." || name == "..") {
-        throw InvalidFileError(label + " is named \"" + name + "\", which is not a file name.");
-    }
-    return name;
+    throw InvalidFileError(label + " has no file name.");
 }
 
-void CheckDataRange(const FileEntry& entry, const std::string& label, std::int64_t length) {
+void CheckDataRange(const FileEntry& entry, const std::string& label, std::int64_t length,
+                    std::int64_t directoryEnd) {
     if (entry.DataSize < 0) {
         throw InvalidFileError(label + " has a negative size (" + std::to_string(entry.DataSize) +
                                " bytes).");
@@ -76,6 +89,11 @@ void CheckDataRange(const FileEntry& entry, const std::string& label, std::int64
         throw InvalidFileError(label + " starts at position " + std::to_string(entry.DataPosition) +
                                ", before the first byte of the file.");
     }
+    if (entry.DataPosition <= directoryEnd) {
+        throw InvalidFileError(label + " starts at position " + std::to_string(entry.DataPosition) +
+                               ", inside the header and directory, which end at byte " +
+                               std::to_string(directoryEnd) + ".");
+    }
     const std::int64_t end = std::int64_t{entry.DataPosition} - 1 + entry.DataSize;
     if (end > length) {
         throw InvalidFileError(label + " ends at byte " + std::to_string(end) + " of a " +
@@ -83,23 +101,33 @@ void CheckDataRange(const FileEntry& entry, const std::string& label, std::int64
     }
 }
 
-ListedEntry CheckedEntry(const FileEntry& entry, std::size_t index, std::int64_t length) {
+ListedEntry CheckedEntry(const FileEntry& entry, std::size_t index, std::int64_t length,
+                         std::int64_t directoryEnd) {
     const std::string number = "Entry " + std::to_string(index + 1);
     const std::string name = CheckedFileName(entry, number);
-    CheckDataRange(entry, number + " (" + name + ")", length);
+    CheckDataRange(entry, number + " (" + name + ")", length, directoryEnd);
     return {entry, name};
+}
+
+// Entries may overlap, but together they hold no more than the data area:
+// no file extracts to more bytes than it has.
+void CheckNoAmplification(const std::vector<ListedEntry>& entries, std::int64_t dataArea) {
+    std::int64_t total = 0;
+    for (const ListedEntry& listed : entries) total += listed.Entry.DataSize;
+    if (total > dataArea) {
+        throw InvalidFileError("Its entries add up to " + std::to_string(total) +
+                               " bytes, more than the " + std::to_string(dataArea) +
+                               " bytes of data it holds.");
+    }
 }
 
 }  // namespace
 
 CombinedFile OpenCombinedFile(const std::string& path) {
     CombinedFile file;
-    file.Fd = FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.Fd.IsOpen()) ThrowSystemError("open", path, errno);
     struct stat info;
-    if (::fstat(file.Fd.Get(), &info) != 0) ThrowSystemError("read", path, errno);
-    if (!S_ISREG(info.st_mode))
-        throw Error("Cannot read " + path + ": it is not an ordinary file.");
+    file.Fd = OpenReadable(AT_FDCWD, path, path, "read", info);
+    file.Id = IdOf(info);
     const std::int64_t length = info.st_size;
 
     file.Listing.Header = ReadValidHeader(file, path, length);
@@ -107,9 +135,11 @@ CombinedFile OpenCombinedFile(const std::string& path) {
     const auto bytes = ReadRun(file, path, HeaderSize, EntrySize * count);
     ByteReader reader(bytes);
     const std::vector<FileEntry> entries = ReadDirectory(reader, count);
+    const std::int64_t directoryEnd = DirectoryEnd(file.Listing.Header);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        file.Listing.Entries.push_back(CheckedEntry(entries[i], i, length));
+        file.Listing.Entries.push_back(CheckedEntry(entries[i], i, length, directoryEnd));
     }
+    CheckNoAmplification(file.Listing.Entries, length - directoryEnd);
     return file;
 }
 

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "FileDescriptor.h"
+#include "FileId.h"
 #include "modBinary.h"
 
 namespace modBinary {
 
 struct CombinedFile {
     FileDescriptor Fd;
+    FileId Id{};
     CombinedListing Listing;
 };
 

@@ -17,4 +17,18 @@ EntryNameField MakeEntryName(std::string_view utf8Text);
 // spaces dropped, then only what follows the last "\" or "/". Still Windows-1252.
 std::string StoredFileName(const EntryNameField& field);
 
+enum class NameFault { None, Empty, Dot, NulByte };
+
+struct EntryFileName {
+    std::string Name;  // UTF-8; for a Dot fault the dots, otherwise empty unless Fault is None
+    NameFault Fault = NameFault::None;
+};
+
+// The one rule, for the reader and the writer alike, of what an entry is
+// extracted under, or why it cannot be.
+EntryFileName ExtractedFileName(const EntryNameField& field);
+
+// Bytes that differ only in the case of letters fold to the same key.
+std::string CaseFoldedKey(std::string_view windows1252);
+
 }  // namespace modBinary

@@ -1,7 +1,12 @@
 #include "FileIo.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/auxv.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace modBinary {
 namespace {
@@ -14,10 +19,27 @@ int SystemOpenUnnamed(int folderFd) {
     return ::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
 
+int SystemRenameNoReplace(int fromFolderFd, const char* from, int toFolderFd, const char* to) {
+    return ::renameat2(fromFolderFd, from, toFolderFd, to, RENAME_NOREPLACE);
+}
+
+// /proc may be missing (a private mount namespace, a chroot); the kernel's
+// record of the path it ran, then the name we were started by, still tell.
+bool SystemFindRunningProgram(struct stat* info) {
+    if (::stat("/proc/self/exe", info) == 0) return true;
+    const auto* executed = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+    if (executed && ::stat(executed, info) == 0) return true;
+    const char* invoked = program_invocation_name;
+    return invoked && std::strchr(invoked, '/') && ::stat(invoked, info) == 0;
+}
+
 }  // namespace
 
 FileIo& CurrentFileIo() {
-    static FileIo io{::pread, ::pwrite, SystemSplice, ::fsync, SystemOpenUnnamed};
+    static FileIo io{::pread,           ::pwrite,
+                     SystemSplice,      ::fsync,
+                     SystemOpenUnnamed, SystemRenameNoReplace,
+                     ::unlinkat,        SystemFindRunningProgram};
     return io;
 }
 

@@ -1,7 +1,8 @@
-// The system calls that move data or stage new files, behind a seam so tests
-// can make them fail.
+// The system calls that move data, stage new files or give files up, behind a
+// seam so tests can make them fail or race them.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace modBinary {
@@ -14,6 +15,11 @@ struct FileIo {
     int (*Sync)(int fd);
     // A new unnamed file for writing in the folder, as open() answers.
     int (*OpenUnnamed)(int folderFd);
+    // renameat2(2) with RENAME_NOREPLACE.
+    int (*RenameNoReplace)(int fromFolderFd, const char* from, int toFolderFd, const char* to);
+    int (*UnlinkAt)(int folderFd, const char* name, int flags);
+    // Fills in the running program's file; false when it cannot be found.
+    bool (*FindRunningProgram)(struct stat* info);
 };
 
 // The calls in force; the system's own unless a test replaced them.

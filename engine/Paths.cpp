@@ -14,6 +14,16 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
+std::string SourcePath(const std::string& folder, const std::string& storedName) {
+    return JoinPath(folder, storedName.starts_with('\\') ? storedName.substr(1) : storedName);
+}
+
+SplitPath SplitLast(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
 std::string FollowLinks(const std::string& path) {
     namespace fs = std::filesystem;
     constexpr int MaxLinks = 40;  // the kernel's own limit

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <random>
 
 #include "FileIo.h"
@@ -17,6 +18,9 @@ namespace modBinary {
 namespace {
 
 constexpr int NameAttempts = 16;
+constexpr mode_t NewFileMode = 0666;
+// Until it is complete, a named temporary is for our eyes only.
+constexpr mode_t StagingMode = 0600;
 
 std::string RandomTemporaryName() {
     static std::mt19937_64 generator{std::random_device{}()};
@@ -30,6 +34,18 @@ std::string RandomTemporaryName() {
 // File systems without unnamed files answer these; any other error is real.
 bool UnnamedFilesUnsupported(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Setting the mask to read it would, for a moment, change it for every thread.
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
 }
 
 }  // namespace
@@ -53,10 +69,12 @@ void StagedFile::CreateNamed() {
     for (int attempt = 0; attempt < NameAttempts && !fd_.IsOpen(); ++attempt) {
         temporaryName_ = RandomTemporaryName();
         fd_ = FileDescriptor(::openat(folderFd_, temporaryName_.c_str(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                      StagingMode));
         if (!fd_.IsOpen() && errno != EEXIST) ThrowSystemError("create", finalPath_, errno);
     }
     if (!fd_.IsOpen()) ThrowSystemError("create", finalPath_, EEXIST);
+    createdNamed_ = true;
 }
 
 void StagedFile::RemoveTemporaryName() {
@@ -76,6 +94,25 @@ bool StagedFile::LinkUnnamedAs(const std::string& name) {
     return false;
 }
 
+// Where the file system cannot rename without replacing, a second link does the
+// same: it fails rather than replace. Where it has no links either, the name
+// counts as taken and the caller replaces, with every check that replacing takes.
+bool StagedFile::RenameTemporaryWithoutReplacing() {
+    const char* from = temporaryName_.c_str();
+    const char* to = finalName_.c_str();
+    if (CurrentFileIo().RenameNoReplace(folderFd_, from, folderFd_, to) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL) ThrowSystemError("create", finalPath_, errno);
+    if (::linkat(folderFd_, from, folderFd_, to, 0) != 0) {
+        if (errno == EEXIST || errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) {
+            return false;
+        }
+        ThrowSystemError("create", finalPath_, errno);
+    }
+    RemoveTemporaryName();
+    return true;
+}
+
 void StagedFile::LinkUnderTemporaryName() {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const std::string name = RandomTemporaryName();
@@ -85,6 +122,22 @@ void StagedFile::LinkUnderTemporaryName() {
         }
     }
     ThrowSystemError("create", finalPath_, EEXIST);
+}
+
+void StagedFile::SetMode(mode_t mode) {
+    if (::fchmod(fd_.Get(), mode) == 0) return;
+    // The file is ours, so a refusal means the file system keeps no permissions.
+    if (errno == ENOSYS || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EPERM) return;
+    ThrowSystemError("set the permissions of", finalPath_, errno);
+}
+
+// An unnamed file was created with a new file's permissions already.
+void StagedFile::GiveNamedFileItsMode(std::optional<mode_t> mode) {
+    if (mode) {
+        SetMode(*mode);
+    } else if (createdNamed_) {
+        SetMode(NewFileMode & ~CurrentUmask());
+    }
 }
 
 // Some file systems report lost writes only when the file is closed.
@@ -100,21 +153,15 @@ bool StagedFile::TakeFreeName() {
     if (temporaryName_.empty()) {
         committed_ = LinkUnnamedAs(finalName_);
     } else {
-        committed_ = ::renameat2(folderFd_, temporaryName_.c_str(), folderFd_, finalName_.c_str(),
-                                 RENAME_NOREPLACE) == 0;
-        // EINVAL: the file system cannot promise not to replace; the caller replaces.
-        if (!committed_ && errno != EEXIST && errno != EINVAL) {
-            ThrowSystemError("create", finalPath_, errno);
-        }
+        GiveNamedFileItsMode(std::nullopt);
+        committed_ = RenameTemporaryWithoutReplacing();
     }
     if (committed_) CloseAfterNaming();
     return committed_;
 }
 
 void StagedFile::ReplaceExisting(std::optional<mode_t> mode, bool durable) {
-    if (mode && ::fchmod(fd_.Get(), *mode) != 0) {
-        ThrowSystemError("set the permissions of", finalPath_, errno);
-    }
+    GiveNamedFileItsMode(mode);
     if (durable && CurrentFileIo().Sync(fd_.Get()) != 0) {
         ThrowSystemError("write", finalPath_, errno);
     }

@@ -23,25 +23,29 @@ class StagedFile {
     const std::string& FinalPath() const { return finalPath_; }
 
     // Takes the final name if nothing stands there, with nothing to flush: no
-    // data can be lost. False when the name is taken.
+    // data can be lost. False when the name is taken; never replaces anything.
     bool TakeFreeName();
 
     // Puts the file in place of whatever stands at the final name, with the
-    // given permissions. Durable: the data reaches the disk before it takes
-    // the name, and the folder after.
+    // given permission bits, or a new file's when none are given. Durable: the
+    // data reaches the disk before it takes the name, and the folder after.
     void ReplaceExisting(std::optional<mode_t> mode, bool durable);
 
   private:
     void CreateNamed();
     void RemoveTemporaryName();
     bool LinkUnnamedAs(const std::string& name);
+    bool RenameTemporaryWithoutReplacing();
     void LinkUnderTemporaryName();
+    void SetMode(mode_t mode);
+    void GiveNamedFileItsMode(std::optional<mode_t> mode);
     void CloseAfterNaming();
 
     int folderFd_;
     std::string finalName_;
     std::string finalPath_;
     std::string temporaryName_;  // empty while the file has no name
+    bool createdNamed_ = false;
     FileDescriptor fd_;
     bool committed_ = false;
 };

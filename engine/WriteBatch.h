@@ -14,9 +14,9 @@ class WriteBatch {
   public:
     WriteBatch(int outputFd, const std::string& outputName);
 
-    // Reads Count bytes of the source, to be written at Offset of the output;
-    // false when the source ends first.
-    bool Add(const FileSpan& source, std::int64_t count, std::int64_t offset);
+    // Reads the source's Count bytes, to be written at Offset of the output,
+    // and whether it held exactly that many.
+    SourceEnd Add(const FileSpan& source, std::int64_t count, std::int64_t offset);
     // Writes what was gathered; due before anything else is written.
     void Flush();
 

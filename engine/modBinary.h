@@ -3,9 +3,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace modBinary {
@@ -45,12 +48,39 @@ class InvalidFileError : public Error {
 inline constexpr const char* InvalidFileMessage = "This is not a valid file format.";
 
 // Packs FilePaths[i] + FileNames[i] (which starts with "\") for every i, in order,
-// into OutputPath; with DeleteAfter, removes the sources once the output is safe on disk.
+// into OutputPath; with DeleteAfter, removes the sources once the output is safe on disk,
+// and refuses, before anything is written, files whose names would collide.
 void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
                   const std::vector<std::string>& FileNames, bool DeleteAfter);
 
+struct ExtractOptions {
+    // Never replace a file that has an execute bit: the destination holds programs.
+    bool KeepPrograms = false;
+};
+
 // Recreates every entry of CombinedPath as a file directly inside DestFolder.
+// What stands in the way of an entry is refused before the first file is written.
 void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder);
+void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder,
+                  const ExtractOptions& Options);
+
+// The name a file listed as FileName ("\" and its bare name) is extracted under
+// once stored (UTF-8), or nothing when the stored name would not extract at all.
+std::optional<std::string> ExtractedName(std::string_view FileName);
+
+// Entries of different files that would be extracted under one name (letter
+// case aside): all but the last of each group would be lost on extraction.
+struct NameCollision {
+    std::string Name;                  // as the first of them is extracted
+    std::vector<std::size_t> Entries;  // indexes into FileNames, in order
+};
+
+// The groups in order of their first entry; the same file listed twice is no collision.
+std::vector<NameCollision> FindNameCollisions(const std::vector<std::string>& FilePaths,
+                                              const std::vector<std::string>& FileNames);
+
+// A readable list of the groups: "copyright" (3 entries), "README" (2 entries) and 4 more.
+std::string DescribeCollisions(const std::vector<NameCollision>& Collisions);
 
 // One entry of a validated combined file, with the name it is extracted under (UTF-8).
 struct ListedEntry {

@@ -273,13 +273,12 @@ TEST(CombineFiles, KeepsASourceThatChangedAfterItWasReadAndSaysSo) {
     EXPECT_EQ(fs::file_size(folder / "out.bin"), 6u + 48 + 5 + 4);
 }
 
-TEST(CombineFiles, ASourceReachedThroughALinkIsDeletedOnce) {
+TEST(CombineFiles, DeletesEveryListedNameOfASourceOnce) {
     TestFolder folder;
     WriteText(folder / "a", "alpha");
     fs::create_hard_link(folder / "a", folder / "same-a");
-    Combine({folder / "a", folder / "same-a"}, folder / "out.bin", true);
-    EXPECT_FALSE(fs::exists(folder / "a"));
-    EXPECT_TRUE(fs::exists(folder / "same-a"));
+    Combine({folder / "a", folder / "same-a", folder / "a"}, folder / "out.bin", true);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.bin"});
 }
 
 TEST(CombineFiles, NewOutputGetsDefaultPermissionsAndAReplacedOneKeepsItsOwn) {

@@ -143,8 +143,7 @@ TEST(ExtractFiles, NeverReplacesTheRunningProgram) {
     struct stat after;
     ASSERT_EQ(::stat((folders.Dest / "program").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(ReadBytes(folders.Dest / "first"), Bytes({'1'}));
-    EXPECT_FALSE(fs::exists(folders.Dest / "last"));
+    EXPECT_EQ(TestFolder::NamesIn(folders.Dest), std::vector<std::string>{"program"});
 }
 
 TEST(ExtractFiles, FailuresNameTheFileAndLeaveNoTemporaryFile) {
@@ -170,9 +169,9 @@ TEST(ExtractFiles, FailuresNameTheFileAndLeaveNoTemporaryFile) {
         {"a folder in the way",
          [](ExtractFolders& f) { fs::create_directory(f.Dest / "b"); },
          [](ExtractFolders& f) {
-             return "Cannot create " + (f.Dest / "b").string() + ": Is a directory.";
+             return "Cannot extract b: a folder stands at " + (f.Dest / "b").string() + ".";
          },
-         {"a", "b"}},
+         {"b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -1,0 +1,75 @@
+#include "NameCollisions.h"
+
+#include <map>
+#include <set>
+
+#include "Paths.h"
+
+namespace modBinary {
+namespace {
+
+constexpr std::size_t DescribedGroups = 5;
+
+bool HasDifferentFiles(const std::vector<std::size_t>& entries,
+                       const std::vector<std::optional<FileId>>& files) {
+    std::set<FileId> known;
+    std::size_t unknown = 0;
+    for (const std::size_t entry : entries) {
+        if (files[entry]) {
+            known.insert(*files[entry]);
+        } else {
+            ++unknown;
+        }
+    }
+    return known.size() + unknown > 1;
+}
+
+}  // namespace
+
+std::vector<NameCollision> CollisionsAmong(const std::vector<EntryNameField>& names,
+                                           const std::vector<std::optional<FileId>>& files) {
+    std::map<std::string, std::size_t> groupOfKey;
+    std::vector<NameCollision> groups;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const EntryFileName extracted = ExtractedFileName(names[i]);
+        if (extracted.Fault != NameFault::None) continue;
+        const auto [at, isNew] =
+            groupOfKey.try_emplace(CaseFoldedKey(StoredFileName(names[i])), groups.size());
+        if (isNew) groups.push_back({extracted.Name, {}});
+        groups[at->second].Entries.push_back(i);
+    }
+    std::erase_if(groups, [&](const NameCollision& group) {
+        return !HasDifferentFiles(group.Entries, files);
+    });
+    return groups;
+}
+
+std::vector<NameCollision> FindNameCollisions(const std::vector<std::string>& FilePaths,
+                                              const std::vector<std::string>& FileNames) {
+    std::vector<EntryNameField> names;
+    std::vector<std::optional<FileId>> files;
+    for (std::size_t i = 0; i < FileNames.size(); ++i) {
+        names.push_back(MakeEntryName(FileNames[i]));
+        const std::string folder = i < FilePaths.size() ? FilePaths[i] : std::string();
+        struct stat info;
+        const bool found = ::stat(SourcePath(folder, FileNames[i]).c_str(), &info) == 0;
+        files.push_back(found ? std::optional(IdOf(info)) : std::nullopt);
+    }
+    return CollisionsAmong(names, files);
+}
+
+std::string DescribeCollisions(const std::vector<NameCollision>& Collisions) {
+    std::string text;
+    const std::size_t shown = std::min(Collisions.size(), DescribedGroups);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) text += i + 1 == shown && shown == Collisions.size() ? " and " : ", ";
+        text += "\"" + Collisions[i].Name + "\" (" + std::to_string(Collisions[i].Entries.size()) +
+                " entries)";
+    }
+    if (shown < Collisions.size()) {
+        text += " and " + std::to_string(Collisions.size() - shown) + " more";
+    }
+    return text;
+}
+
+}  // namespace modBinary

@@ -1,0 +1,50 @@
+#include "ReplaceGuard.h"
+
+#include "FileIo.h"
+#include "modBinary.h"
+
+namespace modBinary {
+namespace {
+
+std::optional<FileId> RunningProgram() {
+    struct stat info;
+    if (!CurrentFileIo().FindRunningProgram(&info)) return std::nullopt;
+    return IdOf(info);
+}
+
+// Why nothing may be written at the name, or null when a file or a link is there.
+const char* Obstacle(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return nullptr;
+}
+
+}  // namespace
+
+ReplaceGuard::ReplaceGuard(FileId combinedFile, bool keepPrograms)
+    : combinedFile_(combinedFile),
+      program_(RunningProgram()),
+      keepPrograms_(keepPrograms || !program_) {}
+
+void ReplaceGuard::Check(const std::string& name, const std::string& path,
+                         const struct stat& existing) const {
+    const std::string refusal = "Cannot extract " + name + ": ";
+    if (const char* obstacle = Obstacle(existing.st_mode)) {
+        throw Error(refusal + obstacle + " stands at " + path + ".");
+    }
+    // A link is replaced itself, never written through, so its target is safe.
+    if (!S_ISREG(existing.st_mode)) return;
+    if (IdOf(existing) == combinedFile_) {
+        throw Error(refusal + "it would replace the combined file being read, " + path + ".");
+    }
+    if (program_ && IdOf(existing) == *program_) {
+        throw Error(refusal + "it would replace the running program " + path + ".");
+    }
+    if (keepPrograms_ && (existing.st_mode & 0111) != 0) {
+        throw Error(refusal + "it would replace the program " + path + ".");
+    }
+}
+
+}  // namespace modBinary

@@ -1,0 +1,98 @@
+#include "SourceDeletion.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "FileIo.h"
+#include "SystemError.h"
+#include "modBinary.h"
+
+namespace modBinary {
+namespace {
+
+using Reason = std::optional<std::string>;
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Any write changes the ctime, which no one can set back, unlike the mtime.
+bool Unchanged(const struct stat& then, const struct stat& now) {
+    return then.st_size == now.st_size && SameTime(then.st_mtim, now.st_mtim) &&
+           SameTime(then.st_ctim, now.st_ctim);
+}
+
+Reason CheckUnchanged(const ReadSource& source, SourceFolders& folders) {
+    const OpenedFolder folder = folders.Open(source.Folder);
+    if (folder.Fd < 0) return folder.Problem;
+    if (folder.Id != source.FolderId) return "another folder took its place after it was read";
+    struct stat now;
+    if (::fstatat(folder.Fd, source.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        return SystemReason(errno);
+    }
+    if (IdOf(now) != IdOf(source.Entry)) return "another file took its place after it was read";
+    if (!Unchanged(source.Entry, now)) return "it changed after it was read";
+    return std::nullopt;
+}
+
+Reason Unlink(const ReadSource& source, SourceFolders& folders) {
+    const OpenedFolder folder = folders.Open(source.Folder);
+    if (folder.Fd < 0) return folder.Problem;
+    if (CurrentFileIo().UnlinkAt(folder.Fd, source.Name.c_str(), 0) != 0) {
+        return SystemReason(errno);
+    }
+    return std::nullopt;
+}
+
+// Each name once, grouped by the file it names, groups in list order: removing
+// one name of a file changes its ctime, so all its names are checked first.
+std::vector<std::vector<const ReadSource*>> NamesByFile(const std::vector<ReadSource>& sources,
+                                                        const std::set<FileId>& kept) {
+    std::set<std::pair<FileId, std::string>> seen;
+    std::map<FileId, std::size_t> groupOf;
+    std::vector<std::vector<const ReadSource*>> groups;
+    for (const ReadSource& source : sources) {
+        if (kept.contains(source.Content) || kept.contains(IdOf(source.Entry))) continue;
+        if (!seen.insert({source.FolderId, source.Name}).second) continue;
+        const auto [at, isNew] = groupOf.try_emplace(IdOf(source.Entry), groups.size());
+        if (isNew) groups.emplace_back();
+        groups[at->second].push_back(&source);
+    }
+    return groups;
+}
+
+}  // namespace
+
+void DeleteSources(const std::vector<ReadSource>& sources, SourceFolders& folders,
+                   const std::set<FileId>& kept, const std::string& outputPath) {
+    std::string leftInPlace;
+    int leftCount = 0;
+    const auto leave = [&](const ReadSource& source, const std::string& reason) {
+        leftInPlace += (leftCount++ ? "; " : "") + source.Path + " (" + reason + ")";
+    };
+    for (const auto& names : NamesByFile(sources, kept)) {
+        std::vector<const ReadSource*> unchanged;
+        for (const ReadSource* source : names) {
+            if (const Reason reason = CheckUnchanged(*source, folders)) {
+                leave(*source, *reason);
+            } else {
+                unchanged.push_back(source);
+            }
+        }
+        for (const ReadSource* source : unchanged) {
+            if (const Reason reason = Unlink(*source, folders)) leave(*source, *reason);
+        }
+    }
+    if (leftCount > 0) {
+        throw Error("The combined file " + outputPath + " was written, but " +
+                    (leftCount == 1 ? std::string("one source was")
+                                    : std::to_string(leftCount) + " sources were") +
+                    " left in place: " + leftInPlace + ".");
+    }
+}
+
+}  // namespace modBinary

@@ -1,0 +1,30 @@
+// Deleting the sources of a combine: exactly the files that were read, in the
+// folders they were read from, and only while they are as they were read.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FileId.h"
+#include "SourceFolders.h"
+
+namespace modBinary {
+
+struct ReadSource {
+    std::string Path;
+    std::string Folder;  // as SourceFolders knows it
+    FileId FolderId{};
+    std::string Name;
+    struct stat Entry;  // what stood at the name, not following a link
+    FileId Content{};   // the file whose bytes were read
+};
+
+// Deletes every source once; never one that is, or leads to, a file in Kept.
+// Throws, naming each source left in place and why, when any could not go.
+void DeleteSources(const std::vector<ReadSource>& sources, SourceFolders& folders,
+                   const std::set<FileId>& kept, const std::string& outputPath);
+
+}  // namespace modBinary

@@ -1,0 +1,43 @@
+#include "SourceFolders.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "SystemError.h"
+
+namespace modBinary {
+namespace {
+
+// Sources may come from more folders than a process may hold open; past this
+// many, descriptors are closed and reopened on use, with their identity checked.
+constexpr std::size_t MaxOpenFolders = 256;
+
+}  // namespace
+
+void SourceFolders::CloseAllWhenFull() {
+    if (openCount_ < MaxOpenFolders) return;
+    for (auto& [path, folder] : folders_) folder.Fd = FileDescriptor();
+    openCount_ = 0;
+}
+
+OpenedFolder SourceFolders::Open(const std::string& path) {
+    auto known = folders_.find(path);
+    if (known != folders_.end() && known->second.Fd.IsOpen()) {
+        return {known->second.Fd.Get(), known->second.Id, {}};
+    }
+    CloseAllWhenFull();
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info;
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0) return {-1, {}, SystemReason(errno)};
+    if (known != folders_.end() && known->second.Id != IdOf(info)) {
+        return {-1, {}, "another folder took its place while the files were being combined"};
+    }
+    Folder& folder = folders_[path];
+    folder.Fd = std::move(fd);
+    folder.Id = IdOf(info);
+    ++openCount_;
+    return {folder.Fd.Get(), folder.Id, {}};
+}
+
+}  // namespace modBinary

@@ -1,0 +1,36 @@
+// The folders that sources are read from, each known by its identity from the
+// first time it is opened, so that a source is deleted in the very folder it was
+// read from even when a path comes to name another folder meanwhile.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "FileDescriptor.h"
+#include "FileId.h"
+
+namespace modBinary {
+
+struct OpenedFolder {
+    int Fd = -1;  // valid until the next Open
+    FileId Id{};
+    std::string Problem;  // why it could not be opened, when Fd is -1
+};
+
+class SourceFolders {
+  public:
+    OpenedFolder Open(const std::string& path);
+
+  private:
+    struct Folder {
+        FileDescriptor Fd;
+        FileId Id{};
+    };
+    void CloseAllWhenFull();
+
+    std::map<std::string, Folder> folders_;
+    std::size_t openCount_ = 0;
+};
+
+}  // namespace modBinary
