@@ -36,10 +36,9 @@ bool SystemFindRunningProgram(struct stat* info) {
 }  // namespace
 
 FileIo& CurrentFileIo() {
-    static FileIo io{::pread,           ::pwrite,
-                     SystemSplice,      ::fsync,
-                     SystemOpenUnnamed, SystemRenameNoReplace,
-                     ::unlinkat,        SystemFindRunningProgram};
+    static FileIo io{::pread,    ::pwrite,          SystemSplice,
+                     ::fsync,    SystemOpenUnnamed, SystemRenameNoReplace,
+                     ::unlinkat, ::fchmod,          SystemFindRunningProgram};
     return io;
 }
 

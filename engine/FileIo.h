@@ -18,6 +18,7 @@ struct FileIo {
     // renameat2(2) with RENAME_NOREPLACE.
     int (*RenameNoReplace)(int fromFolderFd, const char* from, int toFolderFd, const char* to);
     int (*UnlinkAt)(int folderFd, const char* name, int flags);
+    int (*SetMode)(int fd, mode_t mode);
     // Fills in the running program's file; false when it cannot be found.
     bool (*FindRunningProgram)(struct stat* info);
 };

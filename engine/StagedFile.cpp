@@ -125,7 +125,7 @@ void StagedFile::LinkUnderTemporaryName() {
 }
 
 void StagedFile::SetMode(mode_t mode) {
-    if (::fchmod(fd_.Get(), mode) == 0) return;
+    if (CurrentFileIo().SetMode(fd_.Get(), mode) == 0) return;
     // The file is ours, so a refusal means the file system keeps no permissions.
     if (errno == ENOSYS || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EPERM) return;
     ThrowSystemError("set the permissions of", finalPath_, errno);

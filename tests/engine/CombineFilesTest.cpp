@@ -212,13 +212,13 @@ TEST(CombineFiles, AFileSizeLimitFailsTheCombineAndLeavesNoTemporaryFile) {
 }
 
 TEST(CombineFiles, UnwritableFolderLeavesNothingBehind) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     TestFolder folder;
     WriteText(folder / "a", "alpha");
     fs::create_directory(folder / "locked");
-    fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    const std::string error =
-        ErrorOf([&] { Combine({folder / "a"}, folder / "locked/out.bin", true); });
+    fs::permissions(folder.Path(), fs::perms(0755));
+    fs::permissions(folder / "locked", fs::perms(0555));
+    const std::string error = AsOrdinaryUser(
+        [&] { return ErrorOf([&] { Combine({folder / "a"}, folder / "locked/out.bin", true); }); });
     EXPECT_TRUE(error.starts_with("Cannot create ")) << error;
     EXPECT_TRUE(fs::exists(folder / "a"));
     EXPECT_TRUE(fs::is_empty(folder / "locked"));

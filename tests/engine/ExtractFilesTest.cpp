@@ -132,7 +132,8 @@ TEST(ExtractFiles, AReplacedLongerFileEndsExactlyAtTheEntrysSizeAndIsFlushed) {
 TEST(ExtractFiles, NeverReplacesTheRunningProgram) {
     ExtractFolders folders(CraftValid({{"first", {'1'}}, {"program", {'2'}}, {"last", {'3'}}}));
     std::error_code error;
-    fs::create_hard_link(fs::read_symlink("/proc/self/exe"), folders.Dest / "program", error);
+    // The name it was started by works where /proc does not.
+    fs::create_hard_link(fs::absolute(program_invocation_name), folders.Dest / "program", error);
     if (error) GTEST_SKIP() << "the test program is on another file system: " << error.message();
     struct stat before;
     ASSERT_EQ(::stat((folders.Dest / "program").c_str(), &before), 0);

@@ -60,6 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "The header lists 0 entries; a combined file holds at least one."},
         BrokenCase{"negative count", CraftCombined(-3, {}, {}),
                    "The header lists -3 entries; a combined file holds at least one."},
+        BrokenCase{"more entries than a combine writes", CraftCombined(2000, {}, Bytes(24 * 2000)),
+                   "The header lists 2000 entries; a combined file holds at most 1365."},
+        BrokenCase{"data inside the directory",
+                   CraftCombined(2, {{1, 55, Name16("\\a")}, {4, 30, Name16("\\b")}}, {7}),
+                   "Entry 2 (b) starts at position 30, inside the header and directory, which "
+                   "end at byte 54."},
+        BrokenCase{
+            "entries that cover the data many times over",
+            CraftCombined(
+                3, {{100, 79, Name16("\\a")}, {100, 79, Name16("\\b")}, {100, 79, Name16("\\c")}},
+                Bytes(100)),
+            "Its entries add up to 300 bytes, more than the 100 bytes of data it holds."},
         BrokenCase{"directory past the end", CraftCombined(2, {{0, 31, Name16("\\a")}}, {}),
                    "The directory of 2 entries would end at byte 54 of a 30-byte file."},
         BrokenCase{"negative size", CraftCombined(1, {{-1, 31, Name16("\\a.txt")}}, {7}),

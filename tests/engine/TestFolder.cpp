@@ -1,6 +1,10 @@
 #include "TestFolder.h"
 
+#include <grp.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -51,6 +55,56 @@ Bytes PatternBytes(std::size_t size, unsigned seed) {
     Bytes bytes(size);
     for (auto& byte : bytes) byte = static_cast<unsigned char>(generator());
     return bytes;
+}
+
+std::map<std::string, std::string> DescribeTree(const fs::path& folder) {
+    constexpr std::uintmax_t ReadUpTo = 1 << 20;
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat info;
+        if (::lstat(entry.path().c_str(), &info) != 0) throw std::runtime_error("cannot stat");
+        std::string description = std::to_string(info.st_mode) + " " + std::to_string(info.st_size);
+        if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) <= ReadUpTo) {
+            const Bytes bytes = ReadBytes(entry.path());
+            description += " " + std::string(bytes.begin(), bytes.end());
+        } else {
+            description += " inode " + std::to_string(info.st_ino) + " mtime " +
+                           std::to_string(info.st_mtim.tv_sec) + "." +
+                           std::to_string(info.st_mtim.tv_nsec);
+        }
+        tree[fs::relative(entry.path(), folder).string()] = description;
+    }
+    return tree;
+}
+
+std::string AsOrdinaryUser(const std::function<std::string()>& call) {
+    if (::geteuid() != 0) return call();
+    constexpr uid_t Nobody = 65534;
+    int ends[2];
+    if (::pipe(ends) != 0) throw std::runtime_error("cannot make a pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(Nobody, Nobody, Nobody) != 0 ||
+            ::setresuid(Nobody, Nobody, Nobody) != 0) {
+            ::_exit(2);
+        }
+        const std::string result = call();
+        const bool written =
+            ::write(ends[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+        ::_exit(written ? 0 : 3);
+    }
+    ::close(ends[1]);
+    std::string result;
+    char chunk[512];
+    for (ssize_t got; (got = ::read(ends[0], chunk, sizeof chunk)) > 0;) result.append(chunk, got);
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error("the call as an ordinary user did not finish");
+    }
+    return result;
 }
 
 void Selection::Add(const fs::path& file) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,10 @@ void WriteText(const fs::path& path, const std::string& text);
 Bytes ReadBytes(const fs::path& path);
 Bytes PatternBytes(std::size_t size, unsigned seed);
 
+// Every path under the folder with its type, permissions and content (small
+// files) or identity (large ones), to show that a call changed nothing.
+std::map<std::string, std::string> DescribeTree(const fs::path& folder);
+
 // The lists the window builds when files are added one by one.
 struct Selection {
     std::vector<std::string> FilePaths;
@@ -41,6 +47,10 @@ struct Selection {
 };
 
 void Combine(const std::vector<fs::path>& files, const fs::path& output, bool deleteAfter = false);
+
+// Runs the call as an ordinary user (nobody) when we are root, whom permissions
+// do not bind, in a child process; returns what the call returned.
+std::string AsOrdinaryUser(const std::function<std::string()>& call);
 
 // The message of the Error the call throws, or "" when it throws none.
 template <typename Call>

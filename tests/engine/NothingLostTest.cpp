@@ -1,0 +1,538 @@
+// The ways a careful user or an attacker could lose data, each refused with
+// everything left as it was.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <utility>
+
+#include "CraftedFile.h"
+#include "IoFaults.h"
+
+using modBinary::FileIo;
+using modBinary::ScopedFileIo;
+
+namespace {
+
+std::string Identifier(std::string text) {
+    for (char& c : text) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return text;
+}
+
+void Extract(const fs::path& combined, const fs::path& dest,
+             const modBinary::ExtractOptions& options = {}) {
+    modBinary::ExtractFiles(combined.string(), dest.string(), options);
+}
+
+void MakeFifo(const fs::path& path) {
+    if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make a FIFO");
+}
+
+void MakeSparse(const fs::path& path, std::uintmax_t size) {
+    WriteBytes(path, {});
+    fs::resize_file(path, size);
+}
+
+// An action to run just before the engine's next call through a hooked seam.
+std::function<void()> pendingAction;
+
+void RunPendingAction() {
+    if (auto action = std::exchange(pendingAction, nullptr)) action();
+}
+
+ssize_t ReadAfterAction(int fd, void* buffer, size_t count, off_t offset) {
+    RunPendingAction();
+    return ::pread(fd, buffer, count, offset);
+}
+
+int SyncAfterAction(int fd) {
+    RunPendingAction();
+    return ::fsync(fd);
+}
+
+int UnlinkAfterAction(int folderFd, const char* name, int flags) {
+    RunPendingAction();
+    return ::unlinkat(folderFd, name, flags);
+}
+
+bool NoRunningProgram(struct stat*) { return false; }
+
+// Runs Action at the first call the change hooks, for the lifetime of the object.
+class HookedIo {
+  public:
+    template <typename Change>
+    HookedIo(Change change, std::function<void()> action)
+        : io_(ChangedIo([&](FileIo& io) {
+              io.Splice = NoKernelCopy;
+              change(io);
+          })) {
+        pendingAction = std::move(action);
+    }
+    ~HookedIo() { pendingAction = nullptr; }
+
+  private:
+    ScopedFileIo io_;
+};
+
+std::string Refused(const fs::path& path, const std::string& why) {
+    return "Cannot combine " + path.string() + ": " + why;
+}
+
+}  // namespace
+
+struct RefusalCase {
+    const char* Label;
+    std::function<void(TestFolder&)> Prepare;
+    std::function<void(TestFolder&)> Run;
+    std::function<std::string(TestFolder&)> Expected;
+};
+
+class Refusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, SaysWhyAndChangesNothing) {
+    TestFolder folder;
+    GetParam().Prepare(folder);
+    const auto before = DescribeTree(folder.Path());
+    EXPECT_EQ(ErrorOf([&] { GetParam().Run(folder); }), GetParam().Expected(folder));
+    EXPECT_EQ(DescribeTree(folder.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reproductions, Refusal,
+    testing::Values(
+        RefusalCase{"a name that is only a space", [](TestFolder& f) { WriteText(f / " ", "x"); },
+                    [](TestFolder& f) { Combine({f / " "}, f / "o.kvn", true); },
+                    [](TestFolder& f) {
+                        return Refused(f / " ",
+                                       "its stored name \"\\\" leaves no file name to extract "
+                                       "it under.");
+                    }},
+        RefusalCase{"a name that ends in a backslash",
+                    [](TestFolder& f) { WriteText(f / "report\\", "x"); },
+                    [](TestFolder& f) { Combine({f / "report\\"}, f / "o.kvn", true); },
+                    [](TestFolder& f) {
+                        return Refused(f / "report\\",
+                                       "its stored name \"\\report\\\" leaves no file name to "
+                                       "extract it under.");
+                    }},
+        RefusalCase{"a name that reduces to dot dot",
+                    [](TestFolder& f) { WriteText(f / "..  ", "x"); },
+                    [](TestFolder& f) { Combine({f / "..  "}, f / "o.kvn", true); },
+                    [](TestFolder& f) {
+                        return Refused(f / "..  ",
+                                       "it would be extracted as \"..\", which is not a file "
+                                       "name.");
+                    }},
+        RefusalCase{"one name from two folders, with deletion",
+                    [](TestFolder& f) {
+                        fs::create_directories(f / "a");
+                        fs::create_directories(f / "b");
+                        WriteText(f / "a/copyright", "one");
+                        WriteText(f / "b/copyright", "two");
+                    },
+                    [](TestFolder& f) {
+                        Combine({f / "a/copyright", f / "b/copyright"}, f / "o.kvn", true);
+                    },
+                    [](TestFolder&) {
+                        return std::string(
+                            "Cannot combine these files and delete them: different files would "
+                            "be extracted under one name, and only the last of each would come "
+                            "back: \"copyright\" (2 entries).");
+                    }},
+        RefusalCase{
+            "names cut to the same fifteen characters, with deletion",
+            [](TestFolder& f) {
+                WriteText(f / "changelog.Debian.gz", "one");
+                WriteText(f / "changelog.Debian.xz", "two");
+            },
+            [](TestFolder& f) {
+                Combine({f / "changelog.Debian.gz", f / "changelog.Debian.xz"}, f / "o.kvn", true);
+            },
+            [](TestFolder&) {
+                return std::string(
+                    "Cannot combine these files and delete them: different files would "
+                    "be extracted under one name, and only the last of each would come "
+                    "back: \"changelog.Debia\" (2 entries).");
+            }},
+        RefusalCase{"an entry that would replace the combined file being read",
+                    [](TestFolder& f) {
+                        fs::create_directories(f / "src");
+                        WriteText(f / "src/notes", "notes");
+                        WriteText(f / "src/report", "report");
+                        Combine({f / "src/notes", f / "src/report"}, f / "notes", true);
+                        fs::create_directory(f / "report");
+                    },
+                    [](TestFolder& f) { Extract(f / "notes", f.Path()); },
+                    [](TestFolder& f) {
+                        return "Cannot extract notes: it would replace the combined file being "
+                               "read, " +
+                               (f / "notes").string() + ".";
+                    }},
+        RefusalCase{"a folder at an entry's name",
+                    [](TestFolder& f) {
+                        WriteBytes(f / "in.kvn", CraftValid({{"a", {'1'}}, {"report", {'2'}}}));
+                        fs::create_directory(f / "report");
+                    },
+                    [](TestFolder& f) { Extract(f / "in.kvn", f.Path()); },
+                    [](TestFolder& f) {
+                        return "Cannot extract report: a folder stands at " +
+                               (f / "report").string() + ".";
+                    }},
+        RefusalCase{"a FIFO at an entry's name",
+                    [](TestFolder& f) {
+                        WriteBytes(f / "in.kvn", CraftValid({{"a", {'1'}}, {"pipe", {'2'}}}));
+                        MakeFifo(f / "pipe");
+                    },
+                    [](TestFolder& f) { Extract(f / "in.kvn", f.Path()); },
+                    [](TestFolder& f) {
+                        return "Cannot extract pipe: a FIFO stands at " + (f / "pipe").string() +
+                               ".";
+                    }},
+        RefusalCase{"a position past 32 bits after a huge source",
+                    [](TestFolder& f) {
+                        MakeSparse(f / "huge", 2147483593);
+                        WriteBytes(f / "empty", {});
+                    },
+                    [](TestFolder& f) {
+                        Combine({f / "huge", f / "empty"}, f / "o.kvn", true);
+                    },
+                    [](TestFolder& f) {
+                        return "Cannot combine these files: " + (f / "empty").string() +
+                               " would start at position 2147483648, past the 2,147,483,647 a "
+                               "combined file can record.";
+                    }},
+        RefusalCase{
+            "a crafted file of 2000 entries",
+            [](TestFolder& f) {
+                std::vector<CraftedEntry> entries(2000, {65536, 48007, "\\copy           "});
+                WriteBytes(f / "crafted.kvn", CraftCombined(2000, entries, Bytes(65536)));
+                fs::create_directory(f / "dest");
+            },
+            [](TestFolder& f) { Extract(f / "crafted.kvn", f / "dest"); },
+            [](TestFolder&) {
+                return std::string(
+                    "This is not a valid file format.\nThe header lists 2000 entries; "
+                    "a combined file holds at most 1365.");
+            }},
+        RefusalCase{"a FIFO as the combined file", [](TestFolder& f) { MakeFifo(f / "in.kvn"); },
+                    [](TestFolder& f) { Extract(f / "in.kvn", f.Path()); },
+                    [](TestFolder& f) {
+                        return "Cannot read " + (f / "in.kvn").string() +
+                               ": it is not an ordinary file.";
+                    }},
+        RefusalCase{
+            "a FIFO as a source",
+            [](TestFolder& f) {
+                WriteText(f / "a", "alpha");
+                MakeFifo(f / "pipe");
+            },
+            [](TestFolder& f) {
+                Combine({f / "a", f / "pipe"}, f / "o.kvn", true);
+            },
+            [](TestFolder& f) { return Refused(f / "pipe", "it is not an ordinary file."); }},
+        RefusalCase{"a file whose size is not known in advance", [](TestFolder&) {},
+                    [](TestFolder& f) { Combine({"/proc/self/status"}, f / "o.kvn", true); },
+                    [](TestFolder&) {
+                        return Refused("/proc/self/status",
+                                       "it holds more than the 0 bytes its size said when it "
+                                       "was opened.");
+                    }},
+        RefusalCase{"a program in the way when the running program is unknown",
+                    [](TestFolder& f) {
+                        WriteBytes(f / "in.kvn", CraftValid({{"notes", {'1'}}, {"tool", {'2'}}}));
+                        WriteText(f / "tool", "#!/bin/sh\n");
+                        fs::permissions(f / "tool", fs::perms(0755));
+                    },
+                    [](TestFolder& f) {
+                        ScopedFileIo io(ChangedIo(
+                            [](FileIo& io) { io.FindRunningProgram = NoRunningProgram; }));
+                        Extract(f / "in.kvn", f.Path());
+                    },
+                    [](TestFolder& f) {
+                        return "Cannot extract tool: it would replace the program " +
+                               (f / "tool").string() + ".";
+                    }},
+        RefusalCase{"a program beside the window's own",
+                    [](TestFolder& f) {
+                        WriteBytes(f / "in.kvn", CraftValid({{"korvanel-cli", {'1'}}}));
+                        WriteText(f / "korvanel-cli", "the real one");
+                        fs::permissions(f / "korvanel-cli", fs::perms(0755));
+                    },
+                    [](TestFolder& f) {
+                        modBinary::ExtractOptions options;
+                        options.KeepPrograms = true;
+                        Extract(f / "in.kvn", f.Path(), options);
+                    },
+                    [](TestFolder& f) {
+                        return "Cannot extract korvanel-cli: it would replace the program " +
+                               (f / "korvanel-cli").string() + ".";
+                    }}),
+    [](const auto& info) { return Identifier(info.param.Label); });
+
+TEST(NothingLost, AnExecutableIsReplacedWhenTheRunningProgramIsKnownAndNoneAreKept) {
+    TestFolder folder;
+    WriteBytes(folder / "in.kvn", CraftValid({{"tool", {'2'}}}));
+    WriteText(folder / "tool", "old");
+    fs::permissions(folder / "tool", fs::perms(0755));
+    Extract(folder / "in.kvn", folder.Path());
+    EXPECT_EQ(ReadBytes(folder / "tool"), Bytes({'2'}));
+    EXPECT_EQ(fs::status(folder / "tool").permissions(), fs::perms(0755));
+}
+
+struct ChangeWhileReading {
+    const char* Label;
+    std::function<void(TestFolder&)> Change;  // done while the first source is read
+    std::function<std::string(TestFolder&)> Expected;
+};
+
+class SourceChangedWhileRead : public testing::TestWithParam<ChangeWhileReading> {};
+
+TEST_P(SourceChangedWhileRead, FailsTheCombineWithNothingWrittenOrDeleted) {
+    TestFolder folder;
+    WriteText(folder / "a", "alpha");
+    WriteText(folder / "b", "beta");
+    WriteText(folder / "o.kvn", "previous");
+    std::string error;
+    {
+        HookedIo io([](FileIo& io) { io.ReadAt = ReadAfterAction; },
+                    [&] { GetParam().Change(folder); });
+        error = ErrorOf([&] { Combine({folder / "a", folder / "b"}, folder / "o.kvn", true); });
+    }
+    EXPECT_EQ(error, GetParam().Expected(folder));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a", "b", "o.kvn"}));
+    EXPECT_EQ(ReadBytes(folder / "o.kvn"), Bytes({'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceChangedWhileRead,
+    testing::Values(
+        ChangeWhileReading{"grows", [](TestFolder& f) { WriteText(f / "a", "alpha and more"); },
+                           [](TestFolder& f) {
+                               return Refused(f / "a",
+                                              "it holds more than the 5 bytes its size said when "
+                                              "it was opened.");
+                           }},
+        ChangeWhileReading{"shrinks", [](TestFolder& f) { WriteText(f / "a", "al"); },
+                           [](TestFolder& f) {
+                               return Refused(f / "a",
+                                              "it became shorter while it was being read.");
+                           }},
+        ChangeWhileReading{
+            "the next is swapped for a FIFO",
+            [](TestFolder& f) {
+                fs::remove(f / "b");
+                MakeFifo(f / "b");
+            },
+            [](TestFolder& f) { return Refused(f / "b", "it is not an ordinary file."); }},
+        ChangeWhileReading{"the next is replaced",
+                           [](TestFolder& f) {
+                               WriteText(f / "b.new", "beta");
+                               fs::rename(f / "b.new", f / "b");
+                           },
+                           [](TestFolder& f) {
+                               return Refused(f / "b",
+                                              "it changed while the files were being combined.");
+                           }}),
+    [](const auto& info) { return Identifier(info.param.Label); });
+
+namespace {
+
+struct timespec ModifiedTime(const fs::path& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) throw std::runtime_error("cannot stat");
+    return info.st_mtim;
+}
+
+struct timespec ChangedTime(const fs::path& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) throw std::runtime_error("cannot stat");
+    return info.st_ctim;
+}
+
+bool Later(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// The kernel stamps ctimes from a coarse clock: wait until it has moved past the
+// file's own, so that a change made now is one that shows.
+void WaitForTheClockToPass(const fs::path& file, const fs::path& probe) {
+    do {
+        WriteText(probe, "tick");
+    } while (!Later(ChangedTime(probe), ChangedTime(file)));
+    fs::remove(probe);
+}
+
+}  // namespace
+
+TEST(NothingLost, ASourceRewrittenInPlaceWithItsTimeRestoredIsKept) {
+    TestFolder folder;
+    WriteText(folder / "a", "alpha");
+    WriteText(folder / "b", "beta");
+    WaitForTheClockToPass(folder / "a", folder / "probe");
+    std::string error;
+    {
+        HookedIo io([](FileIo& io) { io.Sync = SyncAfterAction; },
+                    [&] {
+                        const struct timespec times[2] = {ModifiedTime(folder / "a"),
+                                                          ModifiedTime(folder / "a")};
+                        WriteText(folder / "a", "ALPHA");
+                        ::utimensat(AT_FDCWD, (folder / "a").c_str(), times, 0);
+                    });
+        error = ErrorOf([&] { Combine({folder / "a", folder / "b"}, folder / "o.kvn", true); });
+    }
+    EXPECT_EQ(error, "The combined file " + (folder / "o.kvn").string() +
+                         " was written, but one source was left in place: " +
+                         (folder / "a").string() + " (it changed after it was read).");
+    EXPECT_EQ(ReadBytes(folder / "a"), Bytes({'A', 'L', 'P', 'H', 'A'}));
+    EXPECT_FALSE(fs::exists(folder / "b"));
+}
+
+TEST(NothingLost, FoldersSwappedAtTheDeleteLoseOnlyTheFileThatWasRead) {
+    TestFolder folder;
+    fs::create_directory(folder / "one");
+    fs::create_directory(folder / "two");
+    WriteText(folder / "one/x", "read");
+    WriteText(folder / "two/x", "never read");
+    {
+        HookedIo io([](FileIo& io) { io.UnlinkAt = UnlinkAfterAction; },
+                    [&] {
+                        fs::rename(folder / "one", folder / "swap");
+                        fs::rename(folder / "two", folder / "one");
+                        fs::rename(folder / "swap", folder / "two");
+                    });
+        Combine({folder / "one/x"}, folder / "o.kvn", true);
+    }
+    EXPECT_EQ(ReadBytes(folder / "one/x"),
+              Bytes({'n', 'e', 'v', 'e', 'r', ' ', 'r', 'e', 'a', 'd'}));
+    EXPECT_TRUE(fs::is_empty(folder / "two"));
+}
+
+namespace {
+
+ssize_t WriteDamagedHeader(int fd, const void* buffer, size_t count, off_t offset) {
+    if (offset != 0) return ::pwrite(fd, buffer, count, offset);
+    std::vector<unsigned char> damaged(static_cast<const unsigned char*>(buffer),
+                                       static_cast<const unsigned char*>(buffer) + count);
+    damaged.back() ^= 0x20;
+    return ::pwrite(fd, damaged.data(), count, offset);
+}
+
+}  // namespace
+
+TEST(NothingLost, AHeaderThatReadsBackDifferentlyDeletesNothing) {
+    TestFolder folder;
+    WriteText(folder / "a", "alpha");
+    std::string error;
+    {
+        ScopedFileIo io(ChangedIo([](FileIo& io) { io.WriteAt = WriteDamagedHeader; }));
+        error = ErrorOf([&] { Combine({folder / "a"}, folder / "o.kvn", true); });
+    }
+    EXPECT_EQ(error, "The combined file " + (folder / "o.kvn").string() +
+                         " was written, but reading it back did not give what was written, so "
+                         "no source was deleted.");
+    EXPECT_EQ(ReadBytes(folder / "a"), Bytes({'a', 'l', 'p', 'h', 'a'}));
+}
+
+TEST(NothingLost, SourcesInMoreFoldersThanOpenFilesAllowedAreAllDeleted) {
+    TestFolder folder;
+    std::vector<fs::path> files;
+    for (int i = 0; i < 1365; ++i) {
+        const fs::path place = folder / ("d" + std::to_string(i));
+        fs::create_directory(place);
+        files.push_back(place / ("f" + std::to_string(i)));
+        WriteText(files.back(), std::to_string(i));
+    }
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 1024;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    const std::string error = ErrorOf([&] { Combine(files, folder / "o.kvn", true); });
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(error, "");
+    std::size_t left = 0;
+    for (const fs::path& file : files) left += fs::exists(file);
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(modBinary::ListFiles((folder / "o.kvn").string()).Entries.size(), 1365u);
+}
+
+namespace {
+
+mode_t ModeOfWrites = 0;
+ssize_t WriteNotingMode(int fd, const void* buffer, size_t count, off_t offset) {
+    struct stat info;
+    if (::fstat(fd, &info) == 0) ModeOfWrites |= info.st_mode & 07777;
+    return ::pwrite(fd, buffer, count, offset);
+}
+
+int NoPermissions(int, mode_t) {
+    errno = ENOSYS;
+    return -1;
+}
+
+}  // namespace
+
+TEST(NothingLost, ANamedTemporaryIsOurOwnUntilComplete) {
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing" : "new");
+        TestFolder folder;
+        WriteText(folder / "a", "alpha");
+        if (replacing) {
+            WriteText(folder / "o.kvn", "old");
+            fs::permissions(folder / "o.kvn", fs::perms(0644));
+        }
+        ModeOfWrites = 0;
+        const mode_t mask = ::umask(022);
+        {
+            ScopedFileIo io(ChangedIo([](FileIo& io) {
+                io.OpenUnnamed = NoUnnamedFiles;
+                io.WriteAt = WriteNotingMode;
+            }));
+            Combine({folder / "a"}, folder / "o.kvn");
+        }
+        ::umask(mask);
+        EXPECT_EQ(ModeOfWrites, 0600u);
+        EXPECT_EQ(fs::status(folder / "o.kvn").permissions(), fs::perms(0644));
+    }
+}
+
+TEST(NothingLost, AReplacedFileLosesItsSetIdBits) {
+    for (const bool unnamedFiles : {true, false}) {
+        for (const bool extracting : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (unnamedFiles ? "unnamed" : "named") << ", "
+                                            << (extracting ? "extract" : "combine"));
+            const auto staging = StagingWith(unnamedFiles);
+            TestFolder folder;
+            WriteText(folder / "tool", "old program");
+            fs::permissions(folder / "tool", fs::perms(06755));
+            WriteBytes(folder / "in.kvn", CraftValid({{"tool", {'1'}}}));
+            if (extracting) {
+                Extract(folder / "in.kvn", folder.Path());
+            } else {
+                Combine({folder / "in.kvn"}, folder / "tool");
+            }
+            EXPECT_EQ(fs::status(folder / "tool").permissions(), fs::perms(0755));
+        }
+    }
+}
+
+TEST(NothingLost, AFileSystemWithoutPermissionsDoesNotFailTheCommand) {
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "unnamed" : "named");
+        TestFolder folder;
+        WriteText(folder / "a", "alpha");
+        WriteText(folder / "old", "old");
+        WriteBytes(folder / "in.kvn", CraftValid({{"old", {'1'}}, {"new", {'2'}}}));
+        ScopedFileIo io(ChangedIo([&](FileIo& io) {
+            io.SetMode = NoPermissions;
+            if (!unnamedFiles) io.OpenUnnamed = NoUnnamedFiles;
+        }));
+        EXPECT_EQ(ErrorOf([&] { Combine({folder / "a"}, folder / "o.kvn"); }), "");
+        EXPECT_EQ(ErrorOf([&] { Combine({folder / "a"}, folder / "old"); }), "");
+        EXPECT_EQ(ErrorOf([&] { Extract(folder / "in.kvn", folder.Path()); }), "");
+        EXPECT_EQ(ReadBytes(folder / "new"), Bytes({'2'}));
+    }
+}
