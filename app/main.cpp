@@ -4,6 +4,11 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Docks and task bars match the window to its desktop entry by this id: the
+    // application name becomes the X11 window class, the desktop file name the
+    // Wayland app id.
+    QApplication::setApplicationName(QStringLiteral(KORVANEL_APP_ID));
+    QApplication::setDesktopFileName(QStringLiteral(KORVANEL_APP_ID));
     frmBinary window;
     window.show();
     return application.exec();

@@ -10,35 +10,18 @@ set(KORVANEL_INSTALL_PROGRAMDIR "lib/korvanel" CACHE STRING
 configure_file(${PROJECT_SOURCE_DIR}/resources/readme.txt
                ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/readme.txt COPYONLY)
 
-if(TARGET korvanel)
-  install(TARGETS korvanel RUNTIME DESTINATION ${KORVANEL_INSTALL_PROGRAMDIR})
-endif()
+install(TARGETS korvanel RUNTIME DESTINATION ${KORVANEL_INSTALL_PROGRAMDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/readme.txt DESTINATION ${KORVANEL_INSTALL_PROGRAMDIR})
+# The command line belongs on PATH, which ~/.local/bin is on for a Debian user.
+install(TARGETS korvanel-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-foreach(size 16 32)
-  set(icon ${PROJECT_SOURCE_DIR}/resources/korvanel-${size}.xpm)
-  if(EXISTS ${icon})
-    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-            RENAME korvanel.xpm)
-  endif()
-endforeach()
+set(KORVANEL_COMPLETION_SOURCE ${PROJECT_SOURCE_DIR}/completion/korvanel-cli.bash)
+# bash-completion loads a command's completion, by the command's name, on first use.
+install(FILES ${KORVANEL_COMPLETION_SOURCE}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME korvanel-cli)
 
-# The menu starts the program by its full path, known only once the prefix is.
-install(CODE "set(korvanel_desktop_template \"${PROJECT_SOURCE_DIR}/resources/korvanel.desktop\")
-set(korvanel_program_dir \"${KORVANEL_INSTALL_PROGRAMDIR}\")
-set(korvanel_applications_dir \"${CMAKE_INSTALL_DATADIR}/applications\")")
-install(CODE [[
-  set(program "${CMAKE_INSTALL_PREFIX}/${korvanel_program_dir}/korvanel")
-  # One quoted argument: \ " ` $ get a backslash, % doubles, then the value's own \ escape.
-  string(REGEX REPLACE "([\\\"`$])" "\\\\\\1" quoted "${program}")
-  string(REPLACE "%" "%%" quoted "${quoted}")
-  string(REPLACE "\\" "\\\\" quoted "${quoted}")
-  file(READ "${korvanel_desktop_template}" entry)
-  string(REPLACE "\nExec=korvanel\n" "\nExec=\"${quoted}\"\n" entry "${entry}")
-  set(target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${korvanel_applications_dir}/korvanel.desktop")
-  message(STATUS "Installing: ${target}")
-  file(WRITE "${target}" "${entry}")
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${target}")
-]])
+include(${CMAKE_CURRENT_LIST_DIR}/manual.cmake)
+# Last: it refreshes the desktop's caches once everything is in place.
+include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
 
 include(${PROJECT_SOURCE_DIR}/tests/install/install_tests.cmake)

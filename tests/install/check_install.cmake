@@ -1,47 +1,174 @@
 # cmake -P script: see install_tests.cmake.
+cmake_minimum_required(VERSION 3.25)
 if(NOT VALIDATE)
   message(FATAL_ERROR "desktop-file-validate is missing: install the package desktop-file-utils")
 endif()
-
-set(prefix "${SCRATCH}/my apps")
-file(REMOVE_RECURSE "${SCRATCH}")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
-                RESULT_VARIABLE status OUTPUT_QUIET)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${status}")
+if(NOT APPSTREAMCLI)
+  message(FATAL_ERROR "appstreamcli is missing: install the package appstream")
 endif()
+if(NOT RSVG_CONVERT)
+  message(FATAL_ERROR "the build has no PNG icons: install librsvg2-bin and configure again")
+endif()
+if(NOT SCDOC)
+  message(FATAL_ERROR "the build has no manual pages: install scdoc and configure again")
+endif()
+foreach(tool update-desktop-database gtk-update-icon-cache gzip man bash)
+  find_program(found_${tool} ${tool})
+  if(NOT found_${tool})
+    message(FATAL_ERROR "${tool} is missing: run scripts/install-deps test")
+  endif()
+endforeach()
 
-function(expect_file path)
-  if(NOT EXISTS "${prefix}/${path}")
-    message(FATAL_ERROR "not installed: ${path}")
+# bash-completion 2.11 splits its folder list at spaces, so this home has none;
+# the other prefix has one, as some home folders do.
+set(home "${SCRATCH}/home")
+file(REMOVE_RECURSE "${SCRATCH}")
+file(MAKE_DIRECTORY "${home}")
+
+# Runs COMMAND... in the scratch home; sets output and status in the caller.
+function(run_at_home)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_DATA_HOME --unset=MANPATH
+                          --unset=BASH_COMPLETION_USER_DIR "HOME=${home}" ${ARGN}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  set(status "${result}" PARENT_SCOPE)
+  set(output "${out}" PARENT_SCOPE)
+endfunction()
+
+set(installed
+    "${PROGRAM_DIR}/korvanel"
+    "${PROGRAM_DIR}/readme.txt"
+    "bin/korvanel-cli"
+    "share/applications/${APP_ID}.desktop"
+    "share/metainfo/${APP_ID}.metainfo.xml"
+    "share/icons/hicolor/scalable/apps/${APP_ID}.svg"
+    "share/bash-completion/completions/korvanel-cli")
+foreach(size ${ICON_SIZES})
+  list(APPEND installed "share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
+endforeach()
+foreach(page ${MAN_PAGES})
+  list(APPEND installed "share/man/man1/${page}.1.gz")
+endforeach()
+set(caches "share/applications/mimeinfo.cache" "share/icons/hicolor/icon-theme.cache")
+
+# Checks each file installed under PREFIX.
+function(check_installed_files prefix)
+  set(program "${prefix}/${PROGRAM_DIR}/korvanel")
+  execute_process(COMMAND test -x "${program}" RESULT_VARIABLE not_executable)
+  if(not_executable)
+    message(FATAL_ERROR "the installed program cannot be run: ${program}")
+  endif()
+
+  foreach(copy "${PROGRAM_DIR}/readme.txt|${SOURCE_DIR}/resources/readme.txt"
+               "share/metainfo/${APP_ID}.metainfo.xml|${SOURCE_DIR}/resources/${APP_ID}.metainfo.xml"
+               "share/icons/hicolor/scalable/apps/${APP_ID}.svg|${SOURCE_DIR}/resources/${APP_ID}.svg"
+               "share/bash-completion/completions/korvanel-cli|${COMPLETION}")
+    string(REPLACE "|" ";" copy "${copy}")
+    list(GET copy 0 installed_file)
+    list(GET copy 1 source)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${source}" "${prefix}/${installed_file}"
+                    RESULT_VARIABLE differs)
+    if(differs)
+      message(FATAL_ERROR "${installed_file} is not a copy of ${source}")
+    endif()
+  endforeach()
+
+  foreach(size ${ICON_SIZES})
+    set(icon "${prefix}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
+    # The signature, then IHDR's width and height as 32-bit big-endian numbers.
+    file(READ "${icon}" head LIMIT 24 HEX)
+    string(SUBSTRING "${head}" 0 16 signature)
+    string(SUBSTRING "${head}" 32 8 width)
+    string(SUBSTRING "${head}" 40 8 height)
+    math(EXPR width "0x${width}")
+    math(EXPR height "0x${height}")
+    if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT width EQUAL size OR NOT height EQUAL size)
+      message(FATAL_ERROR "${icon} is not a ${size}x${size} PNG: ${head}")
+    endif()
+  endforeach()
+
+  foreach(page ${MAN_PAGES})
+    set(packed "${prefix}/share/man/man1/${page}.1.gz")
+    execute_process(COMMAND gzip -dc "${packed}" OUTPUT_VARIABLE unpacked RESULT_VARIABLE status)
+    file(READ "${MAN_DIR}/${page}.1" rendered)
+    if(NOT status EQUAL 0 OR NOT unpacked STREQUAL rendered)
+      message(FATAL_ERROR "${packed} does not unpack to the page ${MAN_DIR}/${page}.1")
+    endif()
+    # man-db finds the pages beside a bin folder on PATH.
+    run_at_home(env "PATH=${prefix}/bin:/usr/bin:/bin" man -w ${page})
+    if(NOT output STREQUAL "${packed}\n")
+      message(FATAL_ERROR "man -w ${page} with ${prefix}/bin on PATH finds '${output}', not ${packed}")
+    endif()
+  endforeach()
+
+  set(entry "${prefix}/share/applications/${APP_ID}.desktop")
+  execute_process(COMMAND "${VALIDATE}" "${entry}" RESULT_VARIABLE invalid
+                  OUTPUT_VARIABLE report ERROR_VARIABLE report)
+  if(invalid OR report)
+    message(FATAL_ERROR "desktop-file-validate: ${report}")
+  endif()
+  foreach(key "Exec=\"${program}\"" "TryExec=${program}" "Icon=${APP_ID}" "StartupWMClass=${APP_ID}")
+    string(REGEX REPLACE "=.*" "" name "${key}")
+    file(STRINGS "${entry}" value REGEX "^${name}=")
+    if(NOT value STREQUAL key)
+      message(FATAL_ERROR "the desktop entry has '${value}', not '${key}'")
+    endif()
+  endforeach()
+
+  # The metainfo's id and file name, its desktop entry and its icon, as a
+  # software centre reads them.
+  execute_process(COMMAND "${APPSTREAMCLI}" validate-tree --no-net --pedantic "${prefix}"
+                  RESULT_VARIABLE invalid OUTPUT_VARIABLE report ERROR_VARIABLE report)
+  string(REGEX MATCH "(^|\n) *[A-Z]: " remark "${report}")
+  if(invalid OR remark)
+    message(FATAL_ERROR "appstreamcli validate-tree:\n${report}")
+  endif()
+
+  run_at_home("${prefix}/bin/korvanel-cli" --version)
+  if(NOT status EQUAL 0 OR NOT output STREQUAL "korvanel-cli ${VERSION}\n")
+    message(FATAL_ERROR "the installed korvanel-cli --version gave ${status}: ${output}")
   endif()
 endfunction()
 
-set(program "${prefix}/${PROGRAM_DIR}/korvanel")
-expect_file("${PROGRAM_DIR}/korvanel")
-execute_process(COMMAND test -x "${program}" RESULT_VARIABLE not_executable)
-if(not_executable)
-  message(FATAL_ERROR "the installed program cannot be run: ${program}")
-endif()
-expect_file("${PROGRAM_DIR}/readme.txt")
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
-                        "${SOURCE_DIR}/resources/readme.txt" "${prefix}/${PROGRAM_DIR}/readme.txt"
-                RESULT_VARIABLE differs)
-if(differs)
-  message(FATAL_ERROR "the installed readme.txt is not the user guide")
-endif()
-foreach(size 16 32)
-  expect_file("share/icons/hicolor/${size}x${size}/apps/korvanel.xpm")
+# Korvanel 1.0's entry and icons, which the home install replaces.
+foreach(old "share/applications/korvanel.desktop" "share/icons/hicolor/16x16/apps/korvanel.xpm"
+            "share/icons/hicolor/32x32/apps/korvanel.xpm")
+  file(WRITE "${home}/.local/${old}" "")
 endforeach()
 
-set(entry "${prefix}/share/applications/korvanel.desktop")
-expect_file("share/applications/korvanel.desktop")
-execute_process(COMMAND "${VALIDATE}" "${entry}" RESULT_VARIABLE invalid
-                OUTPUT_VARIABLE report ERROR_VARIABLE report)
-if(invalid OR report)
-  message(FATAL_ERROR "desktop-file-validate: ${report}")
-endif()
-file(STRINGS "${entry}" exec REGEX "^Exec=")
-if(NOT exec STREQUAL "Exec=\"${program}\"")
-  message(FATAL_ERROR "the desktop entry does not start the installed program: ${exec}")
+# The caches are refreshed for an install into the user's home only, not for a
+# staged one, whose files a package ships.
+foreach(install_case "home|${home}/.local|caches|" "elsewhere|${SCRATCH}/my apps||"
+                     "staged|${home}/.local||${SCRATCH}/staged")
+  string(REPLACE "|" ";" install_case "${install_case}")
+  list(GET install_case 0 label)
+  list(GET install_case 1 prefix)
+  list(GET install_case 2 with_caches)
+  list(GET install_case 3 destdir)
+  run_at_home(DESTDIR=${destdir} ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install (${label}) failed: ${status}\n${output}")
+  endif()
+  set(expected ${installed})
+  if(with_caches)
+    list(APPEND expected ${caches})
+  endif()
+  set(root "${destdir}${prefix}")
+  file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${root}" "${root}/*")
+  set(missing ${expected})
+  list(REMOVE_ITEM missing ${found})
+  set(unexpected ${found})
+  list(REMOVE_ITEM unexpected ${expected})
+  if(missing OR unexpected)
+    message(FATAL_ERROR "install ${label}: missing [${missing}], unexpected [${unexpected}]")
+  endif()
+  if(NOT destdir)
+    check_installed_files("${prefix}")
+  endif()
+endforeach()
+
+# bash-completion finds the completion in the home's data folder on first use.
+run_at_home(bash -c "source /usr/share/bash-completion/bash_completion
+                     __load_completion korvanel-cli && complete -p korvanel-cli")
+if(NOT output STREQUAL "complete -F _korvanel_cli korvanel-cli\n")
+  message(FATAL_ERROR "bash-completion does not load the installed completion: ${output}")
 endif()

@@ -1,0 +1,99 @@
+# The program as the desktop sees it: one id names its desktop entry, its
+# software-centre metainfo and its icon, and the window claims the same id, so
+# docks and menus match them up.
+set(KORVANEL_APP_ID io.github.korvanel.korvanel)
+set(korvanel_app_source ${PROJECT_SOURCE_DIR}/resources/${KORVANEL_APP_ID})
+set(korvanel_hicolor_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+
+target_compile_definitions(korvanel PRIVATE KORVANEL_APP_ID="${KORVANEL_APP_ID}")
+
+install(FILES ${korvanel_app_source}.svg DESTINATION ${korvanel_hicolor_dir}/scalable/apps)
+install(FILES ${korvanel_app_source}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Menus, docks and software centres look for PNGs of these sizes before the SVG.
+set(KORVANEL_ICON_SIZES 16 22 24 32 48 64 128 256)
+find_program(KORVANEL_RSVG_CONVERT rsvg-convert)
+if(KORVANEL_RSVG_CONVERT)
+  set(icon_files)
+  foreach(size ${KORVANEL_ICON_SIZES})
+    set(icon_dir ${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps)
+    set(icon ${icon_dir}/${KORVANEL_APP_ID}.png)
+    add_custom_command(
+      OUTPUT ${icon}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
+      COMMAND ${KORVANEL_RSVG_CONVERT} --width ${size} --height ${size}
+              --output ${icon} ${korvanel_app_source}.svg
+      DEPENDS ${korvanel_app_source}.svg
+      COMMENT "Drawing the ${size} px icon"
+      VERBATIM)
+    install(FILES ${icon} DESTINATION ${korvanel_hicolor_dir}/${size}x${size}/apps)
+    list(APPEND icon_files ${icon})
+  endforeach()
+  add_custom_target(korvanel_icons ALL DEPENDS ${icon_files})
+else()
+  message(WARNING "rsvg-convert (Debian package librsvg2-bin) is missing: "
+                  "only the scalable icon will be installed, without the PNG sizes.")
+endif()
+
+# What the install-time steps below need to know, relative to the prefix.
+install(CODE "set(korvanel_desktop_template \"${korvanel_app_source}.desktop\")
+set(korvanel_program \"${KORVANEL_INSTALL_PROGRAMDIR}/korvanel\")
+set(korvanel_applications_dir \"${CMAKE_INSTALL_DATADIR}/applications\")
+set(korvanel_hicolor_dir \"${korvanel_hicolor_dir}\")
+set(korvanel_app_id \"${KORVANEL_APP_ID}\")")
+
+# The menu starts the program by its full path, known only once the prefix is.
+install(CODE [[
+  set(program "${CMAKE_INSTALL_PREFIX}/${korvanel_program}")
+  # TryExec is a plain string: only \ needs escaping.
+  string(REPLACE "\\" "\\\\" plain "${program}")
+  # Exec is one quoted argument: \ " ` $ get a backslash, % doubles, then the
+  # value's own \ escape.
+  string(REGEX REPLACE "([\\\"`$])" "\\\\\\1" quoted "${program}")
+  string(REPLACE "%" "%%" quoted "${quoted}")
+  string(REPLACE "\\" "\\\\" quoted "${quoted}")
+  file(READ "${korvanel_desktop_template}" entry)
+  string(REPLACE "\nTryExec=korvanel\n" "\nTryExec=${plain}\n" entry "${entry}")
+  string(REPLACE "\nExec=korvanel\n" "\nExec=\"${quoted}\"\n" entry "${entry}")
+  set(target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${korvanel_applications_dir}")
+  string(APPEND target "/${korvanel_app_id}.desktop")
+  message(STATUS "Installing: ${target}")
+  file(WRITE "${target}" "${entry}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${target}")
+]])
+
+# Korvanel 1.0 installed its entry and icons under the bare name "korvanel"; left
+# in place, they would show the program twice in the menu.
+install(CODE [[
+  foreach(old "${korvanel_applications_dir}/korvanel.desktop"
+              "${korvanel_hicolor_dir}/16x16/apps/korvanel.xpm"
+              "${korvanel_hicolor_dir}/32x32/apps/korvanel.xpm")
+    set(path "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${old}")
+    if(EXISTS "${path}")
+      message(STATUS "Removing: ${path}")
+      file(REMOVE "${path}")
+    endif()
+  endforeach()
+]])
+
+# A desktop notices a new menu entry or icon in the user's home only through
+# its caches. A staged (DESTDIR) or system install leaves them to the packaging.
+install(CODE [[
+  set(home "$ENV{HOME}")
+  if(home AND "$ENV{DESTDIR}" STREQUAL "")
+    cmake_path(IS_PREFIX home "${CMAKE_INSTALL_PREFIX}" NORMALIZE in_home)
+  endif()
+  if(in_home)
+    find_program(update_desktop_database update-desktop-database)
+    if(update_desktop_database)
+      execute_process(COMMAND "${update_desktop_database}" -q
+                              "${CMAKE_INSTALL_PREFIX}/${korvanel_applications_dir}")
+    endif()
+    find_program(gtk_update_icon_cache gtk-update-icon-cache)
+    if(gtk_update_icon_cache)
+      # A home's hicolor folder has no index.theme of its own.
+      execute_process(COMMAND "${gtk_update_icon_cache}" -q -t -f
+                              "${CMAKE_INSTALL_PREFIX}/${korvanel_hicolor_dir}")
+    endif()
+  endif()
+]])
