@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to ListFiles and ExtractFiles. Sanitizer reports, any
-// exception other than modBinary::Error and every broken check below are findings.
+// Feeds arbitrary bytes to ListFiles and ExtractFiles, and combines what comes
+// out again. Sanitizer reports, any exception other than modBinary::Error and
+// every broken check below are findings.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "FuzzSandbox.h"
 #include "modBinary.h"
@@ -127,6 +129,44 @@ void CheckExtracted(const std::optional<modBinary::CombinedListing>& listing,
     if (extracted.size() != expected.size()) Finding("a listed entry was not extracted");
 }
 
+// The round trip: what an extract gives back, combined again in the listed
+// order, lists under the names a combine stores them by, with the sizes of the
+// files extracted; a name no combine could store is refused, never lost.
+void CheckCombinesBack(const FuzzSandbox& sandbox, const modBinary::CombinedListing& listing,
+                       const std::map<std::string, std::string>& extracted) {
+    const std::vector<std::string> folders(listing.Entries.size(), sandbox.DestFolder().string());
+    std::vector<std::string> names;
+    bool storable = true;
+    for (const modBinary::ListedEntry& listed : listing.Entries) {
+        names.push_back("\\" + listed.FileName);
+        storable = storable && modBinary::ExtractedName(names.back()).has_value();
+    }
+    const std::string again = (sandbox.Root() / "again.bin").string();
+    std::optional<modBinary::CombinedListing> relisted;
+    const Attempt combine = Try([&] {
+        modBinary::CombineFiles(folders, again, names, false);
+        relisted = modBinary::ListFiles(again);
+    });
+    if (!storable) {
+        if (combine.Result == Outcome::Done) Finding("a name that cannot be stored was combined");
+        return;
+    }
+    if (combine.Result != Outcome::Done) {
+        Finding("what was extracted does not combine and list again: " + combine.Message);
+    }
+    for (std::size_t i = 0; i < listing.Entries.size(); ++i) {
+        const modBinary::ListedEntry& listed = relisted->Entries[i];
+        const std::string label = "entry " + std::to_string(i + 1) + ", combined again,";
+        if (listed.FileName != modBinary::ExtractedName(names[i])) {
+            Finding(label + " lists as " + listed.FileName);
+        }
+        const std::size_t size = extracted.at(listing.Entries[i].FileName).size();
+        if (static_cast<std::size_t>(listed.Entry.DataSize) != size) {
+            Finding(label + " changed size");
+        }
+    }
+}
+
 void FuzzOneInput(const FuzzSandbox& sandbox, std::span<const std::uint8_t> input) {
     sandbox.Prepare(input);
     const std::string inputPath = sandbox.InputPath().string();
@@ -138,7 +178,9 @@ void FuzzOneInput(const FuzzSandbox& sandbox, std::span<const std::uint8_t> inpu
         Try([&] { modBinary::ExtractFiles(inputPath, sandbox.DestFolder().string()); });
 
     CheckNothingBesideDest(sandbox, input);
-    CheckExtracted(listing, extract, input, ExtractedFiles(sandbox));
+    const auto extracted = ExtractedFiles(sandbox);
+    CheckExtracted(listing, extract, input, extracted);
+    if (listing) CheckCombinesBack(sandbox, *listing, extracted);
     sandbox.Clear();
 }
 
