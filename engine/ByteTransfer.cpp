@@ -9,6 +9,7 @@
 
 #include "FileDescriptor.h"
 #include "FileIo.h"
+#include "ProgressTracker.h"
 #include "SystemError.h"
 
 namespace modBinary {
@@ -74,7 +75,7 @@ void DrainPipe(const Pipe& pipe, const FileSpan& to, std::int64_t at, std::int64
 // which copy_file_range's own chunks, a page short each time, never do.
 // Stops early when it cannot go on; plain reads and writes then continue.
 void CopyInKernel(const FileSpan& from, const FileSpan& to, std::int64_t count,
-                  std::int64_t& copied) {
+                  std::int64_t& copied, ProgressTracker& progress) {
     const Pipe pipe = OpenPipe();
     if (!pipe.WriteEnd.IsOpen()) return;
     while (copied < count) {
@@ -83,6 +84,7 @@ void CopyInKernel(const FileSpan& from, const FileSpan& to, std::int64_t count,
         const std::int64_t filled = FillPipe(from, copied, pipe, want);
         DrainPipe(pipe, to, copied, filled);
         copied += filled;
+        progress.Advance(filled);
         if (filled < want) return;
     }
 }
@@ -97,7 +99,7 @@ ssize_t ReadSome(const FileSpan& from, std::span<unsigned char> buffer, std::int
 }
 
 void CopyThroughBuffer(const FileSpan& from, const FileSpan& to, std::int64_t count,
-                       std::int64_t& copied) {
+                       std::int64_t& copied, ProgressTracker& progress) {
     std::vector<unsigned char> buffer(
         static_cast<std::size_t>(std::min<std::int64_t>(count - copied, BufferSize)));
     while (copied < count) {
@@ -108,16 +110,46 @@ void CopyThroughBuffer(const FileSpan& from, const FileSpan& to, std::int64_t co
         WriteAllAt({to.Fd, to.Offset + copied, to.Name},
                    std::span(buffer).first(static_cast<std::size_t>(done)));
         copied += done;
+        progress.Advance(done);
+    }
+}
+
+void WriteAll(int fd, const std::string& name, std::span<const unsigned char> bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t done = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) ThrowSystemError("write", name, done < 0 ? errno : ENOSPC);
+        written += static_cast<std::size_t>(done);
     }
 }
 
 }  // namespace
 
-std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t count) {
+std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t count,
+                       ProgressTracker& progress) {
     std::int64_t copied = 0;
-    if (count > SmallCopy) CopyInKernel(from, to, count, copied);
-    if (copied < count) CopyThroughBuffer(from, to, count, copied);
+    if (count > SmallCopy) CopyInKernel(from, to, count, copied, progress);
+    if (copied < count) CopyThroughBuffer(from, to, count, copied, progress);
     return copied;
+}
+
+void CopyToStream(const FileSpan& from, int toFd, const std::string& toName, std::int64_t count,
+                  ProgressTracker& progress) {
+    std::vector<unsigned char> buffer(
+        static_cast<std::size_t>(std::min<std::int64_t>(count, BufferSize)));
+    for (std::int64_t copied = 0; copied < count;) {
+        const auto want = static_cast<std::size_t>(
+            std::min<std::int64_t>(count - copied, static_cast<std::int64_t>(buffer.size())));
+        const ssize_t done = ReadSome(from, std::span(buffer).first(want), copied);
+        if (done == 0) {
+            throw Error("Cannot read " + from.Name +
+                        ": it became shorter while it was being read.");
+        }
+        WriteAll(toFd, toName, std::span(buffer).first(static_cast<std::size_t>(done)));
+        copied += done;
+        progress.Advance(done);
+    }
 }
 
 void WriteAllAt(const FileSpan& to, std::span<const unsigned char> bytes) {

@@ -15,6 +15,7 @@
 #include "FileId.h"
 #include "NameCollisions.h"
 #include "Paths.h"
+#include "ProgressTracker.h"
 #include "ReadableFile.h"
 #include "SourceDeletion.h"
 #include "SourceFolders.h"
@@ -107,10 +108,15 @@ std::vector<PlannedSource> PlanSources(const std::vector<std::string>& FilePaths
     return plan;
 }
 
+std::int64_t DataBytes(const std::vector<PlannedSource>& plan) {
+    std::int64_t total = 0;
+    for (const PlannedSource& source : plan) total += source.Info.st_size;
+    return total;
+}
+
 // Every DataPosition, that of an empty last entry too, must fit its 32 bits.
 void CheckPositionsFit(const std::vector<PlannedSource>& plan) {
-    std::int64_t total = DirectoryEnd(plan.size());
-    for (const PlannedSource& source : plan) total += source.Info.st_size;
+    const std::int64_t total = DirectoryEnd(plan.size()) + DataBytes(plan);
     if (total > MaxTotalLength) {
         throw Error("Cannot combine these files: together they come to " + std::to_string(total) +
                     " bytes, more than the 2,147,483,647 bytes a combined file can hold.");
@@ -166,10 +172,14 @@ OutputTarget OpenOutputTarget(const std::string& OutputPath) {
 }
 
 SourceEnd CopyContent(const FileSpan& source, std::int64_t size, StagedFile& output,
-                      WriteBatch& batch, std::int64_t offset) {
-    if (size <= SmallCopy) return batch.Add(source, size, offset);
+                      WriteBatch& batch, std::int64_t offset, ProgressTracker& progress) {
+    if (size <= SmallCopy) {
+        const SourceEnd end = batch.Add(source, size, offset);
+        progress.Advance(size);
+        return end;
+    }
     batch.Flush();
-    if (CopyBytes(source, {output.Fd(), offset, output.FinalPath()}, size) < size) {
+    if (CopyBytes(source, {output.Fd(), offset, output.FinalPath()}, size, progress) < size) {
         return SourceEnd::Shorter;
     }
     return EndAt(source, size);
@@ -185,7 +195,7 @@ bool SameAsPlanned(const PlannedSource& planned, const struct stat& entry,
 
 // Appends one source's bytes at Offset; returns what it was.
 ReadSource CopySource(const PlannedSource& planned, SourceFolders& folders, StagedFile& output,
-                      WriteBatch& batch, std::int64_t offset) {
+                      WriteBatch& batch, std::int64_t offset, ProgressTracker& progress) {
     const std::string& path = planned.Path;
     const OpenedFolder folder = folders.Open(planned.Place.Folder);
     if (folder.Fd < 0) {
@@ -201,7 +211,8 @@ ReadSource CopySource(const PlannedSource& planned, SourceFolders& folders, Stag
     if (!SameAsPlanned(planned, read.Entry, content)) {
         throw Error("Cannot combine " + path + ": it changed while the files were being combined.");
     }
-    switch (CopyContent({source.Get(), 0, path}, content.st_size, output, batch, offset)) {
+    switch (
+        CopyContent({source.Get(), 0, path}, content.st_size, output, batch, offset, progress)) {
         case SourceEnd::Exact:
             return read;
         case SourceEnd::Shorter:
@@ -214,18 +225,22 @@ ReadSource CopySource(const PlannedSource& planned, SourceFolders& folders, Stag
 }
 
 WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders& folders,
-                          StagedFile& output) {
+                          StagedFile& output, ProgressObserver* observer) {
     WrittenOutput written;
+    ProgressTracker progress(observer, DataBytes(plan), plan.size());
     WriteBatch batch(output.Fd(), output.FinalPath());
     std::int64_t offset = DirectoryEnd(plan.size());
-    for (const PlannedSource& planned : plan) {
-        written.Sources.push_back(CopySource(planned, folders, output, batch, offset));
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const PlannedSource& planned = plan[i];
+        progress.BeginEntry(i, planned.Place.Name);
+        written.Sources.push_back(CopySource(planned, folders, output, batch, offset, progress));
         FileEntry entry;
         entry.DataSize = static_cast<std::int32_t>(planned.Info.st_size);
         entry.DataPosition = static_cast<std::int32_t>(offset + 1);
         entry.EntryName = planned.Name;
         written.Entries.push_back(entry);
         offset += entry.DataSize;
+        progress.EndEntry(false);
     }
     batch.Flush();
     return written;
@@ -267,13 +282,21 @@ void ReadBack(const OutputTarget& target, const struct stat& written,
 
 void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
                   const std::vector<std::string>& FileNames, bool DeleteAfter) {
+    CombineOptions options;
+    options.DeleteAfter = DeleteAfter;
+    CombineFiles(FilePaths, OutputPath, FileNames, options);
+}
+
+void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
+                  const std::vector<std::string>& FileNames, const CombineOptions& Options) {
+    const bool DeleteAfter = Options.DeleteAfter;
     const std::vector<PlannedSource> plan = PlanSources(FilePaths, FileNames);
     CheckPositionsFit(plan);
     if (DeleteAfter) CheckNoCollisions(plan);
     const OutputTarget target = OpenOutputTarget(OutputPath);
     StagedFile output(target.FolderFd.Get(), target.Name, target.Path);
     SourceFolders folders;
-    const WrittenOutput copied = CopySources(plan, folders, output);
+    const WrittenOutput copied = CopySources(plan, folders, output, Options.Observer);
     const std::vector<unsigned char> headerAndDirectory = HeaderAndDirectory(copied.Entries);
     WriteAllAt({output.Fd(), 0, output.FinalPath()}, headerAndDirectory);
     struct stat written;

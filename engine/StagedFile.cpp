@@ -23,7 +23,7 @@ constexpr mode_t NewFileMode = 0666;
 constexpr mode_t StagingMode = 0600;
 
 std::string RandomTemporaryName() {
-    static std::mt19937_64 generator{std::random_device{}()};
+    thread_local std::mt19937_64 generator{std::random_device{}()};
     const std::uint64_t bits = generator();
     char name[40];
     std::snprintf(name, sizeof name, ".korvanel-%016llx.tmp",

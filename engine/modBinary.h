@@ -47,15 +47,59 @@ class InvalidFileError : public Error {
 
 inline constexpr const char* InvalidFileMessage = "This is not a valid file format.";
 
+// Where a long command is; EntryIndex counts from 0.
+struct Progress {
+    std::int64_t BytesDone = 0;
+    std::int64_t TotalBytes = 0;
+    std::size_t EntryIndex = 0;
+    std::size_t EntryCount = 0;
+    std::string EntryName;  // the file's bare name, UTF-8 where the file system's bytes are
+};
+
+// Hears how a combine or an extract goes and may stop it. Called on the thread
+// that runs the command, one call at a time; it must not call the engine back.
+class ProgressObserver {
+  public:
+    virtual ~ProgressObserver() = default;
+    // Once, before anything is written.
+    virtual void Started(std::int64_t TotalBytes, std::size_t EntryCount) = 0;
+    // At each entry's start and end, and at least every 1 MiB between.
+    virtual void Progressed(const Progress& Now) = 0;
+    // Asked wherever progress is reported; true stops the command.
+    virtual bool StopRequested() = 0;
+};
+
+// A command stopped at its observer's request: not a failure, but nothing more
+// was done. A stopped combine leaves everything as it was.
+class StoppedError : public Error {
+  public:
+    StoppedError(std::size_t FilesDone, std::size_t FileCount);
+    std::size_t FilesDone;  // entries extracted in full; 0 for a combine
+    std::size_t FileCount;
+};
+
+struct CombineOptions {
+    bool DeleteAfter = false;
+    ProgressObserver* Observer = nullptr;
+};
+
 // Packs FilePaths[i] + FileNames[i] (which starts with "\") for every i, in order,
 // into OutputPath; with DeleteAfter, removes the sources once the output is safe on disk,
 // and refuses, before anything is written, files whose names would collide.
 void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
                   const std::vector<std::string>& FileNames, bool DeleteAfter);
+void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
+                  const std::vector<std::string>& FileNames, const CombineOptions& Options);
 
 struct ExtractOptions {
     // Never replace a file that has an execute bit: the destination holds programs.
     bool KeepPrograms = false;
+    // Leave a file already at an entry's name as it is; the call then ends with
+    // an Error that names each one, once the other entries are out.
+    bool KeepOldFiles = false;
+    // Indexes into the listing of the entries to extract, in any order; all when empty.
+    std::vector<std::size_t> Only;
+    ProgressObserver* Observer = nullptr;
 };
 
 // Recreates every entry of CombinedPath as a file directly inside DestFolder.
@@ -63,6 +107,11 @@ struct ExtractOptions {
 void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder);
 void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder,
                   const ExtractOptions& Options);
+
+// Writes the bytes of the given entries (indexes into the listing), in the order
+// given, to an open file, pipe or terminal.
+void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t>& Entries,
+                  int OutputFd, ProgressObserver* Observer = nullptr);
 
 // The name a file listed as FileName ("\" and its bare name) is extracted under
 // once stored (UTF-8), or nothing when the stored name would not extract at all.
