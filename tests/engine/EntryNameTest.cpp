@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 
 #include "EntryName.h"
@@ -22,9 +24,20 @@ EntryNameField FieldOf(const std::string& sixteen) {
 }  // namespace
 
 struct NameCase {
+    const char* Label;
     const char* Given;
     const char* Stored;
 };
+
+// What gtest shows for GetParam(): the label, not the struct's bytes.
+void PrintTo(const NameCase& nameCase, std::ostream* out) { *out << nameCase.Label; }
+
+// A test's name from its case's label: "Short name" runs as .../Short_name.
+std::string LabelOf(const testing::TestParamInfo<NameCase>& info) {
+    std::string name = info.param.Label;
+    for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
 
 class EntryNameFromFileName : public testing::TestWithParam<NameCase> {};
 
@@ -32,13 +45,16 @@ TEST_P(EntryNameFromFileName, IsCutOrFilledToSixteenBytes) {
     EXPECT_EQ(FieldText(modBinary::MakeEntryName(GetParam().Given)), GetParam().Stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EntryNameFromFileName,
-                         testing::Values(NameCase{"\\hi.txt", "\\hi.txt         "},
-                                         NameCase{"\\fifteen-chars.x", "\\fifteen-chars.x"},
-                                         NameCase{"\\sixteen-chars.xy", "\\sixteen-chars.x"},
-                                         NameCase{"\\twenty-characters.tx", "\\twenty-characte"},
-                                         NameCase{"\\caf\u00E9.txt", "\\caf\xE9.txt       "},
-                                         NameCase{"\\\u4E2D\u6587.txt", "\\__.txt         "}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EntryNameFromFileName,
+    testing::Values(
+        NameCase{"Short name filled with spaces", "\\hi.txt", "\\hi.txt         "},
+        NameCase{"Exactly sixteen bytes", "\\fifteen-chars.x", "\\fifteen-chars.x"},
+        NameCase{"One byte too long", "\\sixteen-chars.xy", "\\sixteen-chars.x"},
+        NameCase{"Long name cut", "\\twenty-characters.tx", "\\twenty-characte"},
+        NameCase{"Accented letter in Windows-1252", "\\caf\u00E9.txt", "\\caf\xE9.txt       "},
+        NameCase{"Letters Windows-1252 lacks", "\\\u4E2D\u6587.txt", "\\__.txt         "}),
+    LabelOf);
 
 class FileNameFromEntryName : public testing::TestWithParam<NameCase> {};
 
@@ -48,8 +64,12 @@ TEST_P(FileNameFromEntryName, KeepsOnlyTheBareName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileNameFromEntryName,
-    testing::Values(NameCase{"\\hi.txt         ", "hi.txt"}, NameCase{"\\..\\x           ", "x"},
-                    NameCase{"../../etc/passwd", "passwd"}, NameCase{"\\a b  c         ", "a b  c"},
-                    NameCase{"  leading.txt   ", "  leading.txt"},
-                    NameCase{"\\folder/        ", ""}, NameCase{"\\               ", ""},
-                    NameCase{"\\..             ", ".."}));
+    testing::Values(NameCase{"Backslash and padding dropped", "\\hi.txt         ", "hi.txt"},
+                    NameCase{"Parent folder dropped", "\\..\\x           ", "x"},
+                    NameCase{"Slash folders dropped", "../../etc/passwd", "passwd"},
+                    NameCase{"Inner spaces kept", "\\a b  c         ", "a b  c"},
+                    NameCase{"Leading spaces kept", "  leading.txt   ", "  leading.txt"},
+                    NameCase{"Folder only", "\\folder/        ", ""},
+                    NameCase{"Blank", "\\               ", ""},
+                    NameCase{"Dot dot left as it is", "\\..             ", ".."}),
+    LabelOf);

@@ -1,9 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include "Windows1252.h"
 
 using modBinary::DecodeWindows1252;
 using modBinary::EncodeWindows1252;
+
+namespace {
+
+// A test's name from its case's label: "Euro sign" runs as .../Euro_sign.
+template <class Case>
+std::string LabelOf(const testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.Label;
+    for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+}  // namespace
 
 TEST(Windows1252, EveryByteDecodesAndEncodesBackToItself) {
     for (int value = 0; value < 256; ++value) {
@@ -14,9 +30,13 @@ TEST(Windows1252, EveryByteDecodesAndEncodesBackToItself) {
 }
 
 struct Mapping {
+    const char* Label;
     unsigned char Byte;
     const char* Utf8;
 };
+
+// What gtest shows for GetParam(): the label, not the struct's bytes.
+void PrintTo(const Mapping& mapping, std::ostream* out) { *out << mapping.Label; }
 
 class Windows1252Mapping : public testing::TestWithParam<Mapping> {};
 
@@ -25,19 +45,25 @@ TEST_P(Windows1252Mapping, DecodesToTheCharacterWindowsShows) {
               GetParam().Utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, Windows1252Mapping,
-                         testing::Values(Mapping{0x41, "A"}, Mapping{0x5C, "\\"},
-                                         Mapping{0x80, "\u20AC"}, Mapping{0x81, "\u0081"},
-                                         Mapping{0x8D, "\u008D"}, Mapping{0x8F, "\u008F"},
-                                         Mapping{0x90, "\u0090"}, Mapping{0x9D, "\u009D"},
-                                         Mapping{0x8A, "\u0160"}, Mapping{0x99, "\u2122"},
-                                         Mapping{0x9F, "\u0178"}, Mapping{0xA0, "\u00A0"},
-                                         Mapping{0xE9, "\u00E9"}, Mapping{0xFF, "\u00FF"}));
+INSTANTIATE_TEST_SUITE_P(
+    Samples, Windows1252Mapping,
+    testing::Values(
+        Mapping{"Letter A", 0x41, "A"}, Mapping{"Backslash", 0x5C, "\\"},
+        Mapping{"Euro sign", 0x80, "\u20AC"}, Mapping{"Unassigned 81", 0x81, "\u0081"},
+        Mapping{"Unassigned 8D", 0x8D, "\u008D"}, Mapping{"Unassigned 8F", 0x8F, "\u008F"},
+        Mapping{"Unassigned 90", 0x90, "\u0090"}, Mapping{"Unassigned 9D", 0x9D, "\u009D"},
+        Mapping{"Capital S caron", 0x8A, "\u0160"}, Mapping{"Trade mark sign", 0x99, "\u2122"},
+        Mapping{"Capital Y diaeresis", 0x9F, "\u0178"}, Mapping{"No-break space", 0xA0, "\u00A0"},
+        Mapping{"Small e acute", 0xE9, "\u00E9"}, Mapping{"Small y diaeresis", 0xFF, "\u00FF"}),
+    LabelOf<Mapping>);
 
 struct Encoding {
+    const char* Label;
     const char* Utf8;
     const char* Expected;
 };
+
+void PrintTo(const Encoding& encoding, std::ostream* out) { *out << encoding.Label; }
 
 class Windows1252Encoding : public testing::TestWithParam<Encoding> {};
 
@@ -45,19 +71,20 @@ TEST_P(Windows1252Encoding, ReplacesWhatItCannotHoldWithUnderscores) {
     EXPECT_EQ(EncodeWindows1252(GetParam().Utf8), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Windows1252Encoding,
-    testing::Values(Encoding{"caf\u00E9", "caf\xE9"},
-                    Encoding{"\u20AC5",
-                             "\x80"
-                             "5"},
-                    Encoding{"\u4E2D.txt", "_.txt"}, Encoding{"\U0001F600", "_"},
-                    Encoding{"\u0080", "_"},  // a C1 control Windows-1252 lacks
-                    Encoding{"a\xFF"
-                             "b",
-                             "a_b"},                      // not UTF-8 at all
-                    Encoding{"\xC3", "_"},                // cut short
-                    Encoding{"\xC0\xAF", "__"},           // overlong
-                    Encoding{"\xED\xA0\x80", "___"},      // a surrogate
-                    Encoding{"\xF4\x90\x80\x80", "____"}  // past U+10FFFF
-                    ));
+INSTANTIATE_TEST_SUITE_P(Cases, Windows1252Encoding,
+                         testing::Values(Encoding{"Accented letter", "caf\u00E9", "caf\xE9"},
+                                         Encoding{"Euro sign", "\u20AC5",
+                                                  "\x80"
+                                                  "5"},
+                                         Encoding{"Chinese character", "\u4E2D.txt", "_.txt"},
+                                         Encoding{"Emoji beyond the BMP", "\U0001F600", "_"},
+                                         Encoding{"C1 control Windows-1252 lacks", "\u0080", "_"},
+                                         Encoding{"Not UTF-8 at all",
+                                                  "a\xFF"
+                                                  "b",
+                                                  "a_b"},
+                                         Encoding{"Sequence cut short", "\xC3", "_"},
+                                         Encoding{"Overlong sequence", "\xC0\xAF", "__"},
+                                         Encoding{"Surrogate", "\xED\xA0\x80", "___"},
+                                         Encoding{"Past U+10FFFF", "\xF4\x90\x80\x80", "____"}),
+                         LabelOf<Encoding>);

@@ -14,6 +14,10 @@ class DirListBox;
 class FileListBox;
 class QListWidget;
 
+// How long a test waits for something that a normal run sees at once: far above
+// any run on however busy a machine, so that only a broken program reaches it.
+inline constexpr int WaitLimitMs = 30'000;
+
 struct ShownMessage {
     QString Text;
     QString Title;

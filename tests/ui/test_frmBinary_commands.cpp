@@ -139,6 +139,26 @@ class MainWindowCommandsTest : public QObject {
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
+    // The Save As dialog has asked, and the user chose to replace the file.
+    void combineOntoAFileTheUserAgreedToReplaceReplacesIt() {
+        harness_->Add("a.txt");
+        harness_->Add("b.bin");
+        QTemporaryDir reference;
+        modBinary::CombineFiles(harness_->Form->FilePaths(),
+                                In(reference, "expected").toStdString(),
+                                harness_->Form->FileNames(), false);
+        harness_->Choose("mnuDelFiles");  // keep the sources
+        WriteFile(In(*sources_, "old.kvl"), "an older combined file");
+        harness_->SaveAsAnswers.append(In(*sources_, "old.kvl"));
+
+        harness_->Press("cmdCombine");
+
+        QCOMPARE(harness_->SaveAsShown, 1);
+        QVERIFY(harness_->Messages.empty());
+        QCOMPARE(ReadFile(In(*sources_, "old.kvl")), ReadFile(In(reference, "expected")));
+        QCOMPARE(harness_->ListedFiles(), (QStringList{"a.txt", "b.bin", "old.kvl"}));
+    }
+
     void extractRecreatesThePackedFilesInTheProgramFolder_data() {
         QTest::addColumn<bool>("programFolderBrowsed");
         QTest::newRow("program folder elsewhere") << false;

@@ -31,16 +31,22 @@ class ExitTest : public QObject {
                 help->close();
             });
         });
-        QTimer stuck;  // a guard, should the last window's close not end the program
-        stuck.setSingleShot(true);
-        connect(&stuck, &QTimer::timeout, qApp, &QCoreApplication::quit);
-        stuck.start(10000);
+        // Should the last window's close not end the program, this ends the loop
+        // with a message rather than leave the test to ctest's timeout.
+        bool gaveUp = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [&] {
+            gaveUp = true;
+            QCoreApplication::quit();
+        });
+        guard.start(WaitLimitMs);
 
         QApplication::exec();
 
         QVERIFY(runningAfterExit);
         QVERIFY(helpClosed);
-        QVERIFY(stuck.isActive());
+        QVERIFY2(!gaveUp, "the program went on running after its last window closed");
         QVERIFY(!harness.Form->isVisible());
     }
 };

@@ -50,7 +50,7 @@ class MainWindowLayoutTest : public QObject {
     void windowIsFixedWithClientAreaBelowTheMenu() {
         frmBinary& form = *harness_->Form;
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form, WaitLimitMs));
         QCOMPARE(form.windowTitle(), QString("Korvanel"));
         QCOMPARE(form.centralWidget()->size(), QSize(498, 231));
         QCOMPARE(form.centralWidget()->y(), form.menuBar()->height());

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -61,7 +62,9 @@ class HelpWindowTest : public QObject {
         help->setAttribute(Qt::WA_DeleteOnClose);
         help->show();
         help->close();
-        QTRY_VERIFY(help.isNull());
+        // The close asked for a deferred delete; carry it out now, as an event loop would.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(help.isNull());
         WriteGuide(folder, "edited text");
         frmHelp reopened(folder.path());
         QCOMPARE(ShownText(reopened), QString("edited text"));

@@ -1,71 +1,88 @@
-// The real Qt dialogs behind the window's dialog interfaces, answered by timers.
+// The real Qt dialogs behind the window's dialog interfaces. Each is answered
+// from its own Show event, in its own event loop: no step polls, sleeps or
+// waits for the file dialog's folder listing, which Qt fills on a thread.
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
-#include <vector>
+#include <memory>
 
 #include "MainWindowHarness.h"
 #include "controls/SaveAsDialog.h"
 
 namespace {
 
-// Answers the modal windows that show up, one step each, in order. A step
-// returns false when the window is not the one it expects yet.
-class ModalAnswerer : public QObject {
+// Answers every window of type Window the moment it is shown. The answer is
+// queued, so it runs inside the window's exec(), once its event loop is going.
+template <class Window>
+class AnswerWhenShown : public QObject {
   public:
-    using Step = std::function<bool(QWidget&)>;
-
-    explicit ModalAnswerer(std::vector<Step> steps) : steps_(std::move(steps)) {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && next_ < steps_.size() && steps_[next_](*modal)) ++next_;
-        });
-        timer_.start(10);
+    explicit AnswerWhenShown(std::function<void(Window&)> answer) : answer_(std::move(answer)) {
+        qApp->installEventFilter(this);
     }
-    bool Done() const { return next_ == steps_.size(); }
+    int Shown() const { return shown_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = event->type() == QEvent::Show ? qobject_cast<Window*>(watched) : nullptr;
+        if (window && window->isWindow()) {
+            ++shown_;
+            QMetaObject::invokeMethod(
+                window, [this, window] { answer_(*window); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
 
   private:
-    std::vector<Step> steps_;
-    std::size_t next_ = 0;
-    QTimer timer_;
+    std::function<void(Window&)> answer_;
+    int shown_ = 0;
 };
-
-// Queued, so that a window the call opens finds the answerer free again.
-void Later(QWidget& dialog, const char* slot) {
-    QMetaObject::invokeMethod(&dialog, slot, Qt::QueuedConnection);
-}
 
 }  // namespace
 
 class RealDialogsTest : public QObject {
     Q_OBJECT
   private slots:
+    void initTestCase() {
+        // Qt's own widget dialogs, whatever platform theme the environment names,
+        // and none of the user's saved file dialog state (last folder, view mode).
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        QVERIFY(settings_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
+    }
+
     void warningAppearsInARealMessageBox() {
         QTemporaryDir folder;
-        frmBinary form(folder.path());
+        frmBinary form(folder.path());  // the real Save As dialog and message box
         form.show();
         QString text, title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        ModalAnswerer answerer({[&](QWidget& modal) {
-            auto* box = qobject_cast<QMessageBox*>(&modal);
-            if (!box) return false;
-            text = box->text();
-            title = box->windowTitle();
-            icon = box->icon();
-            box->button(QMessageBox::Ok)->click();
-            return true;
-        }});
-        form.cmdCombine_Click();
-        QVERIFY(answerer.Done());
+        AnswerWhenShown<QMessageBox> warning([&](QMessageBox& box) {
+            text = box.text();
+            title = box.windowTitle();
+            icon = box.icon();
+            box.button(QMessageBox::Ok)->click();
+        });
+        form.cmdCombine_Click();  // returns once the box is dismissed
+        QCOMPARE(warning.Shown(), 1);
         QCOMPARE(text, QString("Please choose files to compile"));
         QCOMPARE(title, QString("Warning"));
         QCOMPARE(icon, QMessageBox::Critical);
+    }
+
+    void saveAsIsSetUpToAskBeforeReplacing() {
+        QWidget owner;
+        const std::unique_ptr<QFileDialog> dialog = QtSaveAsDialog::Prepare(owner);
+        QCOMPARE(dialog->parentWidget(), &owner);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+        QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
     }
 
     void saveAsAsksBeforeReplacingAFile_data() {
@@ -80,34 +97,37 @@ class RealDialogsTest : public QObject {
         WriteFile(existing, "keep me");
         QWidget owner;
         owner.show();
-        std::vector<ModalAnswerer::Step> steps{
-            [&](QWidget& modal) {
-                auto* saveAs = qobject_cast<QFileDialog*>(&modal);
-                if (saveAs) saveAs->selectFile(existing);
-                if (saveAs) Later(*saveAs, "accept");
-                return saveAs != nullptr;
-            },
-            [&](QWidget& modal) {
-                auto* question = qobject_cast<QMessageBox*>(&modal);
-                if (question)
-                    question->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
-                return question != nullptr;
-            }};
-        if (!replace) {
-            steps.push_back([](QWidget& modal) {
-                auto* saveAs = qobject_cast<QFileDialog*>(&modal);
-                if (saveAs) Later(*saveAs, "reject");
-                return saveAs != nullptr;
-            });
-        }
-        ModalAnswerer answerer(std::move(steps));
-        QtSaveAsDialog dialog;
-        const std::optional<QString> chosen = dialog.ShowSave(owner);
-        QVERIFY(answerer.Done());  // the question came, and only once
+        const std::unique_ptr<QFileDialog> dialog = QtSaveAsDialog::Prepare(owner);
+        // The name a user would type, given while the dialog is still hidden: it
+        // fills the name box at once, whatever the folder listing is doing.
+        dialog->selectFile(existing);
+
+        QStringList questions;
+        AnswerWhenShown<QMessageBox> question([&](QMessageBox& box) {
+            questions.append(box.text());
+            box.button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        bool openAfterTheQuestion = false;
+        AnswerWhenShown<QFileDialog> saveAs([&](QFileDialog& shown) {
+            // Save: QDialog's slot, which QFileDialog overrides to ask. Returns
+            // once the question is answered.
+            static_cast<QDialog&>(shown).accept();
+            openAfterTheQuestion = shown.isVisible();
+            if (openAfterTheQuestion) shown.reject();  // then Cancel
+        });
+
+        const std::optional<QString> chosen = QtSaveAsDialog::Run(*dialog);
+
+        QCOMPARE(saveAs.Shown(), 1);
+        QCOMPARE(questions, QStringList{"taken.kvl already exists.\nDo you want to replace it?"});
+        QCOMPARE(openAfterTheQuestion, !replace);
         QCOMPARE(chosen.has_value(), replace);
         if (replace) QCOMPARE(*chosen, existing);
         QCOMPARE(ReadFile(existing), QByteArray("keep me"));
     }
+
+  private:
+    QTemporaryDir settings_;
 };
 
 QTEST_MAIN(RealDialogsTest)

@@ -1,10 +1,28 @@
 #include "SaveAsDialog.h"
 
 #include <QFileDialog>
+#include <QStringList>
+#include <QUrl>
 
 std::optional<QString> QtSaveAsDialog::ShowSave(QWidget& owner) {
-    // No title, folder or filter of our own: the dialog's defaults are what users see.
-    const QString chosen = QFileDialog::getSaveFileName(&owner);
+    const std::unique_ptr<QFileDialog> dialog = Prepare(owner);
+    return Run(*dialog);
+}
+
+// Set up as QFileDialog::getSaveFileName(&owner) sets up its dialog. No title,
+// folder or filter of our own: the dialog's defaults are what users see. It asks
+// before replacing a file by default, and that is left on.
+std::unique_ptr<QFileDialog> QtSaveAsDialog::Prepare(QWidget& owner) {
+    auto dialog = std::make_unique<QFileDialog>(&owner);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setSupportedSchemes({QStringLiteral("file")});
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    return dialog;
+}
+
+std::optional<QString> QtSaveAsDialog::Run(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QUrl chosen = dialog.selectedUrls().value(0);
     if (chosen.isEmpty()) return std::nullopt;
-    return chosen;
+    return chosen.isLocalFile() ? chosen.toLocalFile() : chosen.toString();
 }

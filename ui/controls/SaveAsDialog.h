@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 class SaveAsDialog {
@@ -16,5 +18,12 @@ class SaveAsDialog {
 
 class QtSaveAsDialog : public SaveAsDialog {
   public:
+    // Prepare, then Run.
     std::optional<QString> ShowSave(QWidget& owner) override;
+
+    // The two halves of ShowSave, so that a test can look at the dialog and
+    // answer it in between: Qt's own file dialog, set up as ShowSave shows it,
+    // and what ShowSave returns once the user has closed it.
+    static std::unique_ptr<QFileDialog> Prepare(QWidget& owner);
+    static std::optional<QString> Run(QFileDialog& dialog);
 };
