@@ -232,7 +232,7 @@ WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders&
     std::int64_t offset = DirectoryEnd(plan.size());
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const PlannedSource& planned = plan[i];
-        progress.BeginEntry(i, planned.Place.Name);
+        progress.BeginEntry(i, planned.Place.Name, planned.Info.st_size);
         written.Sources.push_back(CopySource(planned, folders, output, batch, offset, progress));
         FileEntry entry;
         entry.DataSize = static_cast<std::int32_t>(planned.Info.st_size);

@@ -130,7 +130,7 @@ void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder
                              plan.Entries.size());
     for (std::size_t i = 0; i < plan.Entries.size(); ++i) {
         const ListedEntry& listed = listing.Entries[plan.Entries[i]];
-        progress.BeginEntry(i, listed.FileName);
+        progress.BeginEntry(i, listed.FileName, listed.Entry.DataSize);
         const bool written = ExtractEntry(combined, CombinedPath, listed, folder.Get(), DestFolder,
                                           guard, Options.KeepOldFiles, progress);
         if (!written) plan.KeptNames.insert(listed.FileName);
@@ -147,7 +147,7 @@ void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t
     ProgressTracker progress(Observer, DataBytes(listing, Entries), Entries.size());
     for (std::size_t i = 0; i < Entries.size(); ++i) {
         const ListedEntry& listed = listing.Entries[Entries[i]];
-        progress.BeginEntry(i, listed.FileName);
+        progress.BeginEntry(i, listed.FileName, listed.Entry.DataSize);
         CopyToStream({combined.Fd.Get(), listed.Entry.DataPosition - 1, CombinedPath}, OutputFd,
                      "the output", listed.Entry.DataSize, progress);
         progress.EndEntry(true);

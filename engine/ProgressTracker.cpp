@@ -5,7 +5,9 @@
 namespace modBinary {
 namespace {
 
-constexpr std::int64_t ReportEvery = std::int64_t{1} << 20;
+// Copies move at most 1 MiB at a time, so reporting from half of it on keeps
+// every gap within 1 MiB.
+constexpr std::int64_t ReportEvery = std::int64_t{1} << 19;
 
 std::string StoppedMessage(std::size_t filesDone, std::size_t fileCount) {
     if (filesDone == 0) return "Stopped; nothing was written.";
@@ -35,8 +37,9 @@ void ProgressTracker::Report() {
     observer_->Progressed(now_);
 }
 
-void ProgressTracker::BeginEntry(std::size_t index, std::string_view name) {
+void ProgressTracker::BeginEntry(std::size_t index, std::string_view name, std::int64_t size) {
     if (!observer_) return;
+    entryEnd_ = now_.BytesDone + size;
     now_.EntryIndex = index;
     now_.EntryName = name;
     Report();
@@ -46,7 +49,7 @@ void ProgressTracker::BeginEntry(std::size_t index, std::string_view name) {
 void ProgressTracker::Advance(std::int64_t bytes) {
     if (!observer_) return;
     now_.BytesDone += bytes;
-    if (now_.BytesDone - reportedAt_ < ReportEvery) return;
+    if (now_.BytesDone - reportedAt_ < ReportEvery && now_.BytesDone < entryEnd_) return;
     Report();
     StopIfAsked();
 }

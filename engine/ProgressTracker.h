@@ -15,7 +15,8 @@ class ProgressTracker {
     ProgressTracker(ProgressObserver* observer, std::int64_t totalBytes, std::size_t entryCount);
 
     // Each throws StoppedError when the observer asks to stop.
-    void BeginEntry(std::size_t index, std::string_view name);
+    void BeginEntry(std::size_t index, std::string_view name, std::int64_t size);
+    // Reports every half MiB and at the entry's last byte.
     void Advance(std::int64_t bytes);
     // Reports the entry's end; Kept counts it among the files a stop leaves done.
     void EndEntry(bool kept);
@@ -27,6 +28,7 @@ class ProgressTracker {
     ProgressObserver* observer_;
     Progress now_;
     std::int64_t reportedAt_ = 0;
+    std::int64_t entryEnd_ = 0;
     std::size_t filesKept_ = 0;
 };
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,6 +6,7 @@
 #include <cerrno>
 
 #include "CraftedFile.h"
+#include "FileDescriptor.h"
 #include "IoFaults.h"
 
 using modBinary::CurrentFileIo;
@@ -198,4 +200,53 @@ TEST(ExtractFiles, AFullDiskFailsTheEntryAndRemovesItsTemporaryFile) {
                   "Cannot write " + (folders.Dest / "a").string() + ": No space left on device.");
         EXPECT_TRUE(fs::is_empty(folders.Dest));
     }
+}
+
+TEST(ExtractFiles, KeepsFilesAlreadyThereWhenAskedAndNamesThem) {
+    ExtractFolders folders(
+        CraftValid({{"old", {'1'}}, {"dir", {'2'}}, {"new", {'3'}}, {"old", {'4'}}}));
+    WriteText(folders.Dest / "old", "kept");
+    fs::create_directory(folders.Dest / "dir");
+    modBinary::ExtractOptions options;
+    options.KeepOldFiles = true;
+    EXPECT_EQ(ErrorOf([&] {
+                  modBinary::ExtractFiles(folders.Input.string(), folders.Dest.string(), options);
+              }),
+              "Left 2 files in " + folders.Dest.string() +
+                  " as they were, since they already existed: dir, old.");
+    EXPECT_EQ(ReadBytes(folders.Dest / "old"), Bytes({'k', 'e', 'p', 't'}));
+    EXPECT_TRUE(fs::is_directory(folders.Dest / "dir"));
+    EXPECT_EQ(ReadBytes(folders.Dest / "new"), Bytes({'3'}));
+}
+
+TEST(ExtractFiles, ExtractsOnlyTheChosenEntries) {
+    ExtractFolders folders(CraftValid({{"a", {'1'}}, {"b", {'2'}}, {"c", {'3'}}}));
+    modBinary::ExtractOptions options;
+    options.Only = {2, 0};
+    modBinary::ExtractFiles(folders.Input.string(), folders.Dest.string(), options);
+    EXPECT_EQ(TestFolder::NamesIn(folders.Dest), (std::vector<std::string>{"a", "c"}));
+
+    TestFolder empty;
+    options.Only = {1, 3};
+    EXPECT_EQ(ErrorOf([&] {
+                  modBinary::ExtractFiles(folders.Input.string(), empty.Path().string(), options);
+              }),
+              "There is no entry 4 in " + folders.Input.string() + ": it holds 3.");
+    EXPECT_TRUE(empty.Names().empty());
+}
+
+TEST(WriteEntries, WritesTheChosenEntriesInTheOrderGiven) {
+    ExtractFolders folders(
+        CraftValid({{"a", {'1', '1'}}, {"b", PatternBytes(200000, 4)}, {"c", {'3'}}}));
+    const fs::path output = folders.Root / "out";
+    {
+        const modBinary::FileDescriptor fd(::open(output.c_str(), O_WRONLY | O_CREAT, 0600));
+        modBinary::WriteEntries(folders.Input.string(), {2, 1, 0}, fd.Get());
+    }
+    Bytes expected = {'3'};
+    const Bytes b = PatternBytes(200000, 4);
+    expected.insert(expected.end(), b.begin(), b.end());
+    expected.insert(expected.end(), {'1', '1'});
+    EXPECT_EQ(ReadBytes(output), expected);
+    EXPECT_TRUE(fs::is_empty(folders.Dest));
 }

@@ -1,0 +1,178 @@
+// Progress reports, and a stop at any point leaving exactly what a stop promises.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "CraftedFile.h"
+#include "IoFaults.h"
+
+namespace {
+
+std::string Identifier(std::string text) {
+    for (char& c : text) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return text;
+}
+
+// Records every report and asks to stop at the first one the rule picks.
+class RecordingObserver : public modBinary::ProgressObserver {
+  public:
+    using StopRule = std::function<bool(const modBinary::Progress&)>;
+    explicit RecordingObserver(StopRule stopAt = {}) : stopAt_(std::move(stopAt)) {}
+
+    void Started(std::int64_t total, std::size_t count) override {
+        Total = total;
+        Count = count;
+        ++StartCalls;
+    }
+    void Progressed(const modBinary::Progress& now) override { Reports.push_back(now); }
+    bool StopRequested() override { return stopAt_ && !Reports.empty() && stopAt_(Reports.back()); }
+
+    std::int64_t Total = -1;
+    std::size_t Count = 0;
+    int StartCalls = 0;
+    std::vector<modBinary::Progress> Reports;
+
+  private:
+    StopRule stopAt_;
+};
+
+constexpr std::size_t LargeSize = 3 << 20;
+
+// Two small files and a large one.
+struct ThreeSources {
+    TestFolder Folder;
+    std::vector<fs::path> Paths{Folder / "first", Folder / "second", Folder / "large"};
+    std::vector<Bytes> Contents{PatternBytes(10, 1), PatternBytes(20, 2),
+                                PatternBytes(LargeSize, 3)};
+    ThreeSources() {
+        for (std::size_t i = 0; i < Paths.size(); ++i) WriteBytes(Paths[i], Contents[i]);
+    }
+    std::int64_t Total() const { return 10 + 20 + LargeSize; }
+};
+
+std::size_t StoppedFilesDone(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const modBinary::StoppedError& stopped) {
+        return stopped.FilesDone;
+    }
+    ADD_FAILURE() << "the command was not stopped";
+    return 0;
+}
+
+void CombineWith(const std::vector<fs::path>& files, const fs::path& output, bool deleteAfter,
+                 modBinary::ProgressObserver& observer) {
+    Selection selection;
+    for (const fs::path& file : files) selection.Add(file);
+    modBinary::CombineOptions options;
+    options.DeleteAfter = deleteAfter;
+    options.Observer = &observer;
+    modBinary::CombineFiles(selection.FilePaths, output.string(), selection.FileNames, options);
+}
+
+}  // namespace
+
+struct StopPoint {
+    const char* Label;
+    RecordingObserver::StopRule Rule;
+    std::size_t EntriesCompleteBefore;  // of the three, when extracting
+};
+
+class StopAt : public testing::TestWithParam<StopPoint> {};
+
+TEST_P(StopAt, ACombineLeavesEverythingAsItWas) {
+    for (const bool deleteAfter : {false, true}) {
+        for (const bool replacing : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (deleteAfter ? "delete" : "keep") << ", "
+                                            << (replacing ? "replacing" : "new output"));
+            ThreeSources sources;
+            if (replacing) WriteText(sources.Folder / "out.kvn", "previous");
+            const auto before = DescribeTree(sources.Folder.Path());
+            RecordingObserver observer(GetParam().Rule);
+            EXPECT_EQ(StoppedFilesDone([&] {
+                          CombineWith(sources.Paths, sources.Folder / "out.kvn", deleteAfter,
+                                      observer);
+                      }),
+                      0u);
+            EXPECT_EQ(DescribeTree(sources.Folder.Path()), before);
+        }
+    }
+}
+
+TEST_P(StopAt, AnExtractKeepsTheEntriesCompleteAndNothingElse) {
+    ThreeSources sources;
+    Combine(sources.Paths, sources.Folder / "all.kvn");
+    TestFolder dest;
+    RecordingObserver observer(GetParam().Rule);
+    modBinary::ExtractOptions options;
+    options.Observer = &observer;
+    const std::size_t done = StoppedFilesDone([&] {
+        modBinary::ExtractFiles((sources.Folder / "all.kvn").string(), dest.Path().string(),
+                                options);
+    });
+    const std::size_t complete = GetParam().EntriesCompleteBefore;
+    EXPECT_EQ(done, complete);
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < complete; ++i) expected.push_back(sources.Paths[i].filename());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dest.Names(), expected);
+    for (std::size_t i = 0; i < complete; ++i) {
+        EXPECT_EQ(ReadBytes(dest / sources.Paths[i].filename()), sources.Contents[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, StopAt,
+    testing::Values(StopPoint{"before the first byte",
+                              [](const modBinary::Progress& now) { return now.BytesDone == 0; }, 0},
+                    StopPoint{"between entries",
+                              [](const modBinary::Progress& now) {
+                                  return now.EntryIndex == 1 && now.BytesDone == 10;
+                              },
+                              1},
+                    StopPoint{"inside a large entry",
+                              [](const modBinary::Progress& now) {
+                                  return now.EntryIndex == 2 && now.BytesDone > 30 + (1 << 20);
+                              },
+                              2},
+                    StopPoint{"at the last byte",
+                              [](const modBinary::Progress& now) {
+                                  return now.BytesDone == 30 + static_cast<std::int64_t>(LargeSize);
+                              },
+                              2}),
+    [](const auto& info) { return Identifier(info.param.Label); });
+
+TEST(Progress, IsMonotoneReportedEveryMebibyteAtMostAndEndsAtTheTotal) {
+    for (const bool extracting : {false, true}) {
+        SCOPED_TRACE(extracting ? "extract" : "combine");
+        ThreeSources sources;
+        RecordingObserver observer;
+        if (extracting) {
+            Combine(sources.Paths, sources.Folder / "all.kvn");
+            TestFolder dest;
+            modBinary::ExtractOptions options;
+            options.Observer = &observer;
+            modBinary::ExtractFiles((sources.Folder / "all.kvn").string(), dest.Path().string(),
+                                    options);
+        } else {
+            CombineWith(sources.Paths, sources.Folder / "all.kvn", false, observer);
+        }
+        EXPECT_EQ(observer.StartCalls, 1);
+        EXPECT_EQ(observer.Total, sources.Total());
+        EXPECT_EQ(observer.Count, 3u);
+        ASSERT_FALSE(observer.Reports.empty());
+        std::int64_t previous = 0;
+        std::size_t entry = 0;
+        for (const modBinary::Progress& now : observer.Reports) {
+            EXPECT_GE(now.BytesDone, previous);
+            EXPECT_LE(now.BytesDone - previous, 1 << 20);
+            EXPECT_GE(now.EntryIndex, entry);
+            EXPECT_EQ(now.EntryName, sources.Paths[now.EntryIndex].filename().string());
+            previous = now.BytesDone;
+            entry = now.EntryIndex;
+        }
+        EXPECT_EQ(observer.Reports.back().BytesDone, sources.Total());
+        EXPECT_EQ(observer.Reports.back().EntryIndex, 2u);
+    }
+}
