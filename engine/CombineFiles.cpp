@@ -135,12 +135,9 @@ void CheckPositionsFit(const std::vector<PlannedSource>& plan) {
 // Deleting the sources would make the lost ones lost for good.
 void CheckNoCollisions(const std::vector<PlannedSource>& plan) {
     std::vector<EntryNameField> names;
-    std::vector<std::optional<FileId>> files;
-    for (const PlannedSource& source : plan) {
-        names.push_back(source.Name);
-        files.push_back(IdOf(source.Info));
-    }
-    const std::vector<NameCollision> collisions = CollisionsAmong(names, files);
+    for (const PlannedSource& source : plan) names.push_back(source.Name);
+    const std::vector<NameCollision> collisions =
+        CollisionsAmong(names, [&](std::size_t i) { return std::optional(IdOf(plan[i].Info)); });
     if (collisions.empty()) return;
     throw Error(
         "Cannot combine these files and delete them: different files would be extracted under "

@@ -11,12 +11,13 @@ namespace {
 constexpr std::size_t DescribedGroups = 5;
 
 bool HasDifferentFiles(const std::vector<std::size_t>& entries,
-                       const std::vector<std::optional<FileId>>& files) {
+                       const std::function<std::optional<FileId>(std::size_t)>& fileOf) {
+    if (entries.size() < 2) return false;
     std::set<FileId> known;
     std::size_t unknown = 0;
     for (const std::size_t entry : entries) {
-        if (files[entry]) {
-            known.insert(*files[entry]);
+        if (const auto file = fileOf(entry)) {
+            known.insert(*file);
         } else {
             ++unknown;
         }
@@ -26,8 +27,9 @@ bool HasDifferentFiles(const std::vector<std::size_t>& entries,
 
 }  // namespace
 
-std::vector<NameCollision> CollisionsAmong(const std::vector<EntryNameField>& names,
-                                           const std::vector<std::optional<FileId>>& files) {
+std::vector<NameCollision> CollisionsAmong(
+    const std::vector<EntryNameField>& names,
+    const std::function<std::optional<FileId>(std::size_t)>& fileOf) {
     std::map<std::string, std::size_t> groupOfKey;
     std::vector<NameCollision> groups;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -39,7 +41,7 @@ std::vector<NameCollision> CollisionsAmong(const std::vector<EntryNameField>& na
         groups[at->second].Entries.push_back(i);
     }
     std::erase_if(groups, [&](const NameCollision& group) {
-        return !HasDifferentFiles(group.Entries, files);
+        return !HasDifferentFiles(group.Entries, fileOf);
     });
     return groups;
 }
@@ -47,15 +49,13 @@ std::vector<NameCollision> CollisionsAmong(const std::vector<EntryNameField>& na
 std::vector<NameCollision> FindNameCollisions(const std::vector<std::string>& FilePaths,
                                               const std::vector<std::string>& FileNames) {
     std::vector<EntryNameField> names;
-    std::vector<std::optional<FileId>> files;
-    for (std::size_t i = 0; i < FileNames.size(); ++i) {
-        names.push_back(MakeEntryName(FileNames[i]));
+    for (const std::string& name : FileNames) names.push_back(MakeEntryName(name));
+    return CollisionsAmong(names, [&](std::size_t i) -> std::optional<FileId> {
         const std::string folder = i < FilePaths.size() ? FilePaths[i] : std::string();
         struct stat info;
-        const bool found = ::stat(SourcePath(folder, FileNames[i]).c_str(), &info) == 0;
-        files.push_back(found ? std::optional(IdOf(info)) : std::nullopt);
-    }
-    return CollisionsAmong(names, files);
+        if (::stat(SourcePath(folder, FileNames[i]).c_str(), &info) != 0) return std::nullopt;
+        return IdOf(info);
+    });
 }
 
 std::string DescribeCollisions(const std::vector<NameCollision>& Collisions) {
