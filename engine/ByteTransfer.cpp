@@ -75,7 +75,7 @@ void DrainPipe(const Pipe& pipe, const FileSpan& to, std::int64_t at, std::int64
 // which copy_file_range's own chunks, a page short each time, never do.
 // Stops early when it cannot go on; plain reads and writes then continue.
 void CopyInKernel(const FileSpan& from, const FileSpan& to, std::int64_t count,
-                  std::int64_t& copied, ProgressTracker& progress) {
+                  std::int64_t& copied, EntryProgress& progress) {
     const Pipe pipe = OpenPipe();
     if (!pipe.WriteEnd.IsOpen()) return;
     while (copied < count) {
@@ -99,7 +99,7 @@ ssize_t ReadSome(const FileSpan& from, std::span<unsigned char> buffer, std::int
 }
 
 void CopyThroughBuffer(const FileSpan& from, const FileSpan& to, std::int64_t count,
-                       std::int64_t& copied, ProgressTracker& progress) {
+                       std::int64_t& copied, EntryProgress& progress) {
     std::vector<unsigned char> buffer(
         static_cast<std::size_t>(std::min<std::int64_t>(count - copied, BufferSize)));
     while (copied < count) {
@@ -127,7 +127,7 @@ void WriteAll(int fd, const std::string& name, std::span<const unsigned char> by
 }  // namespace
 
 std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t count,
-                       ProgressTracker& progress) {
+                       EntryProgress& progress) {
     std::int64_t copied = 0;
     if (count > SmallCopy) CopyInKernel(from, to, count, copied, progress);
     if (copied < count) CopyThroughBuffer(from, to, count, copied, progress);
@@ -135,7 +135,7 @@ std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t co
 }
 
 void CopyToStream(const FileSpan& from, int toFd, const std::string& toName, std::int64_t count,
-                  ProgressTracker& progress) {
+                  EntryProgress& progress) {
     std::vector<unsigned char> buffer(
         static_cast<std::size_t>(std::min<std::int64_t>(count, BufferSize)));
     for (std::int64_t copied = 0; copied < count;) {

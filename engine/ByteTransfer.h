@@ -18,16 +18,16 @@ struct FileSpan {
 // would cost more than it saves.
 inline constexpr std::int64_t SmallCopy = std::int64_t{64} << 10;
 
-class ProgressTracker;
+class EntryProgress;
 
 // Copies Count bytes and returns how many were copied: fewer only when the
 // source ended first.
 std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t count,
-                       ProgressTracker& progress);
+                       EntryProgress& progress);
 
 // Copies Count bytes to the current position of a file, pipe or terminal.
 void CopyToStream(const FileSpan& from, int toFd, const std::string& toName, std::int64_t count,
-                  ProgressTracker& progress);
+                  EntryProgress& progress);
 
 void WriteAllAt(const FileSpan& to, std::span<const unsigned char> bytes);
 

@@ -1,7 +1,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <exception>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -12,10 +16,14 @@
 #include "ReplaceGuard.h"
 #include "StagedFile.h"
 #include "SystemError.h"
+#include "WorkerPool.h"
 #include "modBinary.h"
 
 namespace modBinary {
 namespace {
+
+constexpr unsigned MaxWorkers = 8;
+constexpr std::int64_t ParallelEntrySize = std::int64_t{1} << 20;
 
 // What stands at the entry's name, not following links: a link is replaced, never written through.
 std::optional<struct stat> Existing(int folderFd, const std::string& name) {
@@ -44,6 +52,8 @@ std::vector<std::size_t> SelectedEntries(const CombinedListing& listing,
 }
 
 // What the run writes, and the names it leaves alone because a file is there.
+// Of several entries with one name only the last is written: the file that
+// writing them all in turn would leave.
 struct ExtractPlan {
     std::vector<std::size_t> Entries;
     std::set<std::string> KeptNames;
@@ -54,14 +64,19 @@ ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::s
                         int folderFd, const std::string& DestFolder, const ReplaceGuard& guard,
                         bool keepOldFiles) {
     ExtractPlan plan;
-    std::set<std::string> checked;
+    std::map<std::string, std::size_t> lastOfName;
+    for (const std::size_t index : selected) lastOfName[listing.Entries[index].FileName] = index;
     for (const std::size_t index : selected) {
         const std::string& name = listing.Entries[index].FileName;
-        const bool firstOfName = checked.insert(name).second;
-        const auto existing = firstOfName ? Existing(folderFd, name) : std::nullopt;
-        if (existing && keepOldFiles) plan.KeptNames.insert(name);
-        if (existing && !keepOldFiles) guard.Check(name, JoinPath(DestFolder, name), *existing);
-        if (!plan.KeptNames.contains(name)) plan.Entries.push_back(index);
+        if (lastOfName[name] != index) continue;
+        if (const auto existing = Existing(folderFd, name)) {
+            if (keepOldFiles) {
+                plan.KeptNames.insert(name);
+                continue;
+            }
+            guard.Check(name, JoinPath(DestFolder, name), *existing);
+        }
+        plan.Entries.push_back(index);
     }
     return plan;
 }
@@ -72,10 +87,19 @@ std::int64_t DataBytes(const CombinedListing& listing, const std::vector<std::si
     return total;
 }
 
+// Several workers pay where each has megabytes to write; below that, starting
+// them and sharing out the entries costs more than it saves.
+unsigned WorkerCount(unsigned asked, std::int64_t bytes, std::size_t entries) {
+    const bool pays =
+        bytes / std::max<std::int64_t>(1, static_cast<std::int64_t>(entries)) >= ParallelEntrySize;
+    const unsigned wanted = asked != 0 ? asked : pays ? UsefulThreads(MaxWorkers) : 1;
+    return static_cast<unsigned>(std::clamp<std::size_t>(entries, 1, wanted));
+}
+
 // Returns false when, with old files kept, one turned up at the name meanwhile.
 bool ExtractEntry(const CombinedFile& combined, const std::string& combinedPath,
                   const ListedEntry& listed, int folderFd, const std::string& DestFolder,
-                  const ReplaceGuard& guard, bool keepOldFiles, ProgressTracker& progress) {
+                  const ReplaceGuard& guard, bool keepOldFiles, EntryProgress& progress) {
     const std::string& name = listed.FileName;
     const std::string path = JoinPath(DestFolder, name);
     StagedFile output(folderFd, name, path);
@@ -110,6 +134,58 @@ void ReportKept(const std::set<std::string>& kept, const std::string& DestFolder
                 ".");
 }
 
+enum class Outcome { NotDone, Written, FoundTaken, Failed };
+
+struct EntryResult {
+    Outcome State = Outcome::NotDone;
+    std::exception_ptr Failure;
+};
+
+// One worker's part: any failure abandons the copies the others have running,
+// which discard their entries at their next chunk.
+class EntryWriter {
+  public:
+    EntryWriter(const CombinedFile& combined, const std::string& combinedPath, int folderFd,
+                const std::string& destFolder, const ReplaceGuard& guard, bool keepOldFiles,
+                ProgressTracker& progress)
+        : combined_(combined),
+          combinedPath_(combinedPath),
+          folderFd_(folderFd),
+          destFolder_(destFolder),
+          guard_(guard),
+          keepOldFiles_(keepOldFiles),
+          progress_(progress) {}
+
+    void Write(std::size_t order, const ListedEntry& listed, EntryResult& result) {
+        try {
+            EntryProgress entry = progress_.Begin(order, listed.FileName, listed.Entry.DataSize);
+            const bool written = ExtractEntry(combined_, combinedPath_, listed, folderFd_,
+                                              destFolder_, guard_, keepOldFiles_, entry);
+            result.State = written ? Outcome::Written : Outcome::FoundTaken;
+            entry.End(written);
+        } catch (const StoppedError&) {
+            stopped_ = true;
+            progress_.Abandon();
+        } catch (const Abandoned&) {
+        } catch (...) {
+            result.State = Outcome::Failed;
+            result.Failure = std::current_exception();
+            progress_.Abandon();
+        }
+    }
+    bool Stopped() const { return stopped_; }
+
+  private:
+    const CombinedFile& combined_;
+    const std::string& combinedPath_;
+    int folderFd_;
+    const std::string& destFolder_;
+    const ReplaceGuard& guard_;
+    bool keepOldFiles_;
+    ProgressTracker& progress_;
+    std::atomic<bool> stopped_{false};
+};
+
 }  // namespace
 
 void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder) {
@@ -126,15 +202,26 @@ void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder
     const ReplaceGuard guard(combined.Id, Options.KeepPrograms);
     ExtractPlan plan =
         PlanExtract(listing, selected, folder.Get(), DestFolder, guard, Options.KeepOldFiles);
-    ProgressTracker progress(Options.Observer, DataBytes(listing, plan.Entries),
-                             plan.Entries.size());
-    for (std::size_t i = 0; i < plan.Entries.size(); ++i) {
-        const ListedEntry& listed = listing.Entries[plan.Entries[i]];
-        progress.BeginEntry(i, listed.FileName, listed.Entry.DataSize);
-        const bool written = ExtractEntry(combined, CombinedPath, listed, folder.Get(), DestFolder,
-                                          guard, Options.KeepOldFiles, progress);
-        if (!written) plan.KeptNames.insert(listed.FileName);
-        progress.EndEntry(written);
+
+    const std::size_t count = plan.Entries.size();
+    const std::int64_t bytes = DataBytes(listing, plan.Entries);
+    ProgressTracker progress(Options.Observer, bytes, count);
+    EntryWriter writer(combined, CombinedPath, folder.Get(), DestFolder, guard,
+                       Options.KeepOldFiles, progress);
+    std::vector<EntryResult> results(count);
+    WorkerPool workers(WorkerCount(Options.Workers, bytes, count));
+    workers.Run(count, [&](std::size_t i) {
+        if (!progress.IsAbandoned()) writer.Write(i, listing.Entries[plan.Entries[i]], results[i]);
+    });
+
+    for (const EntryResult& result : results) {
+        if (result.Failure) std::rethrow_exception(result.Failure);
+    }
+    if (writer.Stopped()) throw StoppedError(progress.FilesKept(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (results[i].State == Outcome::FoundTaken) {
+            plan.KeptNames.insert(listing.Entries[plan.Entries[i]].FileName);
+        }
     }
     ReportKept(plan.KeptNames, DestFolder);
 }
@@ -147,10 +234,10 @@ void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t
     ProgressTracker progress(Observer, DataBytes(listing, Entries), Entries.size());
     for (std::size_t i = 0; i < Entries.size(); ++i) {
         const ListedEntry& listed = listing.Entries[Entries[i]];
-        progress.BeginEntry(i, listed.FileName, listed.Entry.DataSize);
+        EntryProgress entry = progress.Begin(i, listed.FileName, listed.Entry.DataSize);
         CopyToStream({combined.Fd.Get(), listed.Entry.DataPosition - 1, CombinedPath}, OutputFd,
-                     "the output", listed.Entry.DataSize, progress);
-        progress.EndEntry(true);
+                     "the output", listed.Entry.DataSize, entry);
+        entry.End(true);
     }
 }
 

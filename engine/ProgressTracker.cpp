@@ -1,6 +1,7 @@
 #include "ProgressTracker.h"
 
 #include <string>
+#include <utility>
 
 namespace modBinary {
 namespace {
@@ -22,42 +23,49 @@ StoppedError::StoppedError(std::size_t FilesDone, std::size_t FileCount)
 
 ProgressTracker::ProgressTracker(ProgressObserver* observer, std::int64_t totalBytes,
                                  std::size_t entryCount)
-    : observer_(observer) {
+    : observer_(observer), entryCount_(entryCount) {
     now_.TotalBytes = totalBytes;
     now_.EntryCount = entryCount;
     if (observer_) observer_->Started(totalBytes, entryCount);
 }
 
-void ProgressTracker::StopIfAsked() const {
-    if (observer_->StopRequested()) throw StoppedError(filesKept_, now_.EntryCount);
+void ProgressTracker::ThrowIfAbandoned() const {
+    if (abandoned_.load(std::memory_order_relaxed)) throw Abandoned{};
 }
 
-void ProgressTracker::Report() {
-    reportedAt_ = now_.BytesDone;
-    observer_->Progressed(now_);
-}
-
-void ProgressTracker::BeginEntry(std::size_t index, std::string_view name, std::int64_t size) {
-    if (!observer_) return;
-    entryEnd_ = now_.BytesDone + size;
-    now_.EntryIndex = index;
-    now_.EntryName = name;
-    Report();
-    StopIfAsked();
-}
-
-void ProgressTracker::Advance(std::int64_t bytes) {
-    if (!observer_) return;
+void ProgressTracker::Report(const EntryProgress& entry, std::int64_t bytes, bool ask) {
+    const std::lock_guard lock(mutex_);
     now_.BytesDone += bytes;
-    if (now_.BytesDone - reportedAt_ < ReportEvery && now_.BytesDone < entryEnd_) return;
-    Report();
-    StopIfAsked();
+    now_.EntryIndex = entry.index_;
+    now_.EntryName = entry.name_;
+    observer_->Progressed(now_);
+    if (ask && observer_->StopRequested()) throw StoppedError(filesKept_, entryCount_);
+}
+
+EntryProgress ProgressTracker::Begin(std::size_t index, std::string_view name, std::int64_t size) {
+    ThrowIfAbandoned();
+    EntryProgress entry(*this, index, name, size);
+    if (observer_) Report(entry, 0, true);
+    return entry;
+}
+
+EntryProgress::EntryProgress(ProgressTracker& tracker, std::size_t index, std::string_view name,
+                             std::int64_t size)
+    : tracker_(tracker), index_(index), name_(name), left_(size) {}
+
+void EntryProgress::Advance(std::int64_t bytes) {
+    tracker_.ThrowIfAbandoned();
+    left_ -= bytes;
+    if (!tracker_.observer_) return;
+    unreported_ += bytes;
+    if (unreported_ < ReportEvery && left_ > 0) return;
+    tracker_.Report(*this, std::exchange(unreported_, 0), true);
 }
 
 // Not asked here: the entry is complete, and stopping after the last would stop nothing.
-void ProgressTracker::EndEntry(bool kept) {
-    if (kept) ++filesKept_;
-    if (observer_) Report();
+void EntryProgress::End(bool kept) {
+    if (kept) ++tracker_.filesKept_;
+    if (tracker_.observer_) tracker_.Report(*this, std::exchange(unreported_, 0), false);
 }
 
 }  // namespace modBinary

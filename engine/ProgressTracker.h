@@ -1,35 +1,65 @@
 // Keeps an observer up to date and stops the command when it asks; without an
-// observer every call is a test and a return.
+// observer every call is a test and a return. Entries may be copied on several
+// threads at once: each copy reports through its own EntryProgress.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 
 #include "modBinary.h"
 
 namespace modBinary {
 
+class ProgressTracker;
+
+// One entry's copy, on one thread. Throws StoppedError when the observer asks to
+// stop, and Abandoned once the tracker is abandoned.
+class EntryProgress {
+  public:
+    // Reports every half MiB and at the entry's last byte.
+    void Advance(std::int64_t bytes);
+    // Reports the end; Kept counts the entry among the files a stop leaves done.
+    void End(bool kept);
+
+  private:
+    friend class ProgressTracker;
+    EntryProgress(ProgressTracker& tracker, std::size_t index, std::string_view name,
+                  std::int64_t size);
+    ProgressTracker& tracker_;
+    std::size_t index_;
+    std::string_view name_;
+    std::int64_t left_;
+    std::int64_t unreported_ = 0;
+};
+
+// Thrown into the copies still running once another has failed or been stopped.
+struct Abandoned {};
+
 class ProgressTracker {
   public:
     ProgressTracker(ProgressObserver* observer, std::int64_t totalBytes, std::size_t entryCount);
 
-    // Each throws StoppedError when the observer asks to stop.
-    void BeginEntry(std::size_t index, std::string_view name, std::int64_t size);
-    // Reports every half MiB and at the entry's last byte.
-    void Advance(std::int64_t bytes);
-    // Reports the entry's end; Kept counts it among the files a stop leaves done.
-    void EndEntry(bool kept);
+    EntryProgress Begin(std::size_t index, std::string_view name, std::int64_t size);
+    // Every copy still running ends at its next chunk.
+    void Abandon() { abandoned_ = true; }
+    bool IsAbandoned() const { return abandoned_; }
+    std::size_t FilesKept() const { return filesKept_; }
+    std::size_t EntryCount() const { return entryCount_; }
 
   private:
-    void Report();
-    void StopIfAsked() const;
+    friend class EntryProgress;
+    void Report(const EntryProgress& entry, std::int64_t bytes, bool ask);
+    void ThrowIfAbandoned() const;
 
     ProgressObserver* observer_;
+    const std::size_t entryCount_;
+    std::atomic<bool> abandoned_{false};
+    std::atomic<std::size_t> filesKept_{0};
+    std::mutex mutex_;  // the observer hears one call at a time
     Progress now_;
-    std::int64_t reportedAt_ = 0;
-    std::int64_t entryEnd_ = 0;
-    std::size_t filesKept_ = 0;
 };
 
 }  // namespace modBinary

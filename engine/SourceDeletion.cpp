@@ -75,6 +75,7 @@ void DeleteSources(const std::vector<ReadSource>& sources, SourceFolders& folder
         leftInPlace += (leftCount++ ? "; " : "") + source.Path + " (" + reason + ")";
     };
     for (const auto& names : NamesByFile(sources, kept)) {
+        folders.Trim();
         std::vector<const ReadSource*> unchanged;
         for (const ReadSource* source : names) {
             if (const Reason reason = CheckUnchanged(*source, folders)) {

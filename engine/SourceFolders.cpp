@@ -9,13 +9,11 @@
 namespace modBinary {
 namespace {
 
-// Sources may come from more folders than a process may hold open; past this
-// many, descriptors are closed and reopened on use, with their identity checked.
 constexpr std::size_t MaxOpenFolders = 256;
 
 }  // namespace
 
-void SourceFolders::CloseAllWhenFull() {
+void SourceFolders::Trim() {
     if (openCount_ < MaxOpenFolders) return;
     for (auto& [path, folder] : folders_) folder.Fd = FileDescriptor();
     openCount_ = 0;
@@ -26,7 +24,6 @@ OpenedFolder SourceFolders::Open(const std::string& path) {
     if (known != folders_.end() && known->second.Fd.IsOpen()) {
         return {known->second.Fd.Get(), known->second.Id, {}};
     }
-    CloseAllWhenFull();
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info;
     if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0) return {-1, {}, SystemReason(errno)};

@@ -21,13 +21,15 @@ struct OpenedFolder {
 class SourceFolders {
   public:
     OpenedFolder Open(const std::string& path);
+    // Sources may come from more folders than a process may hold open: past a
+    // few hundred, every descriptor is closed, to be reopened and checked on use.
+    void Trim();
 
   private:
     struct Folder {
         FileDescriptor Fd;
         FileId Id{};
     };
-    void CloseAllWhenFull();
 
     std::map<std::string, Folder> folders_;
     std::size_t openCount_ = 0;

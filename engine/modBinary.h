@@ -56,8 +56,8 @@ struct Progress {
     std::string EntryName;  // the file's bare name, UTF-8 where the file system's bytes are
 };
 
-// Hears how a combine or an extract goes and may stop it. Called on the thread
-// that runs the command, one call at a time; it must not call the engine back.
+// Hears how a combine or an extract goes and may stop it. Called on the threads
+// that run the command, one call at a time; it must not call the engine back.
 class ProgressObserver {
   public:
     virtual ~ProgressObserver() = default;
@@ -100,6 +100,8 @@ struct ExtractOptions {
     // Indexes into the listing of the entries to extract, in any order; all when empty.
     std::vector<std::size_t> Only;
     ProgressObserver* Observer = nullptr;
+    // Entries written at once; 0 picks as many as pay, at most 8 and the CPUs.
+    unsigned Workers = 0;
 };
 
 // Recreates every entry of CombinedPath as a file directly inside DestFolder.

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "CraftedFile.h"
 #include "FileDescriptor.h"
@@ -15,8 +18,13 @@ using modBinary::ScopedFileIo;
 
 namespace {
 
-void Extract(const fs::path& combined, const fs::path& dest) {
-    modBinary::ExtractFiles(combined.string(), dest.string());
+// Every extract test runs with one worker and with several.
+unsigned workers = 1;
+
+void Extract(const fs::path& combined, const fs::path& dest,
+             modBinary::ExtractOptions options = {}) {
+    options.Workers = workers;
+    modBinary::ExtractFiles(combined.string(), dest.string(), options);
 }
 
 struct ExtractFolders {
@@ -42,7 +50,16 @@ int CountingSync(int fd) {
 
 }  // namespace
 
-TEST(ExtractFiles, TheWorkedExampleGivesHiTxt) {
+class ExtractFiles : public testing::TestWithParam<unsigned> {
+  protected:
+    void SetUp() override { workers = GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Workers, ExtractFiles, testing::Values(1u, 4u), [](const auto& info) {
+    return info.param == 1 ? std::string("one_worker") : std::to_string(info.param) + "_workers";
+});
+
+TEST_P(ExtractFiles, TheWorkedExampleGivesHiTxt) {
     const Bytes example = {0x01, 0x00, 0x20, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x1F,
                            0x00, 0x00, 0x00, 0x5C, 0x68, 0x69, 0x2E, 0x74, 0x78, 0x74, 0x20,
                            0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x68, 0x69};
@@ -52,7 +69,7 @@ TEST(ExtractFiles, TheWorkedExampleGivesHiTxt) {
     EXPECT_EQ(ReadBytes(folders.Dest / "hi.txt"), Bytes({0x68, 0x69}));
 }
 
-TEST(ExtractFiles, RoundTripsNamesAndBytesThroughEitherCopyAndStagingPath) {
+TEST_P(ExtractFiles, RoundTripsNamesAndBytesThroughEitherCopyAndStagingPath) {
     for (const bool kernelCopyAndUnnamedFiles : {true, false}) {
         SCOPED_TRACE(kernelCopyAndUnnamedFiles ? "kernel copy, unnamed staging"
                                                : "buffered copy, named staging");
@@ -88,7 +105,7 @@ TEST(ExtractFiles, RoundTripsNamesAndBytesThroughEitherCopyAndStagingPath) {
     }
 }
 
-TEST(ExtractFiles, CreatesEveryEntryDirectlyInsideTheDestination) {
+TEST_P(ExtractFiles, CreatesEveryEntryDirectlyInsideTheDestination) {
     ExtractFolders folders(CraftCombined(3,
                                          {{1, 79, Name16("\\..\\x")},
                                           {1, 80, Name16("../../escape")},
@@ -100,7 +117,7 @@ TEST(ExtractFiles, CreatesEveryEntryDirectlyInsideTheDestination) {
     EXPECT_EQ(folders.Root.Names(), (std::vector<std::string>{"dest", "input.bin"}));
 }
 
-TEST(ExtractFiles, ReplacesALinkAtAnEntrysNameWithoutWritingThroughIt) {
+TEST_P(ExtractFiles, ReplacesALinkAtAnEntrysNameWithoutWritingThroughIt) {
     for (const bool unnamedFiles : {true, false}) {
         SCOPED_TRACE(unnamedFiles ? "unnamed staging" : "named staging");
         const auto staging = StagingWith(unnamedFiles);
@@ -116,7 +133,7 @@ TEST(ExtractFiles, ReplacesALinkAtAnEntrysNameWithoutWritingThroughIt) {
     }
 }
 
-TEST(ExtractFiles, AReplacedLongerFileEndsExactlyAtTheEntrysSizeAndIsFlushed) {
+TEST_P(ExtractFiles, AReplacedLongerFileEndsExactlyAtTheEntrysSizeAndIsFlushed) {
     ExtractFolders folders(CraftValid({{"old.txt", {'n', 'e', 'w'}}, {"fresh", {'f'}}}));
     WriteBytes(folders.Dest / "old.txt", PatternBytes(5000, 9));
     fs::permissions(folders.Dest / "old.txt", fs::perms(0600));
@@ -131,7 +148,7 @@ TEST(ExtractFiles, AReplacedLongerFileEndsExactlyAtTheEntrysSizeAndIsFlushed) {
     EXPECT_EQ(syncCount, 2);
 }
 
-TEST(ExtractFiles, NeverReplacesTheRunningProgram) {
+TEST_P(ExtractFiles, NeverReplacesTheRunningProgram) {
     ExtractFolders folders(CraftValid({{"first", {'1'}}, {"program", {'2'}}, {"last", {'3'}}}));
     std::error_code error;
     // The name it was started by works where /proc does not.
@@ -149,7 +166,7 @@ TEST(ExtractFiles, NeverReplacesTheRunningProgram) {
     EXPECT_EQ(TestFolder::NamesIn(folders.Dest), std::vector<std::string>{"program"});
 }
 
-TEST(ExtractFiles, FailuresNameTheFileAndLeaveNoTemporaryFile) {
+TEST_P(ExtractFiles, FailuresNameTheFileAndLeaveNoTemporaryFile) {
     struct Case {
         const char* Name;
         std::function<void(ExtractFolders&)> Prepare;
@@ -187,7 +204,7 @@ TEST(ExtractFiles, FailuresNameTheFileAndLeaveNoTemporaryFile) {
     }
 }
 
-TEST(ExtractFiles, AFullDiskFailsTheEntryAndRemovesItsTemporaryFile) {
+TEST_P(ExtractFiles, AFullDiskFailsTheEntryAndRemovesItsTemporaryFile) {
     for (const bool unnamedFiles : {true, false}) {
         SCOPED_TRACE(unnamedFiles ? "unnamed staging" : "named staging");
         ExtractFolders folders(CraftValid({{"a", {'1'}}, {"b", PatternBytes(100, 1)}}));
@@ -202,16 +219,14 @@ TEST(ExtractFiles, AFullDiskFailsTheEntryAndRemovesItsTemporaryFile) {
     }
 }
 
-TEST(ExtractFiles, KeepsFilesAlreadyThereWhenAskedAndNamesThem) {
+TEST_P(ExtractFiles, KeepsFilesAlreadyThereWhenAskedAndNamesThem) {
     ExtractFolders folders(
         CraftValid({{"old", {'1'}}, {"dir", {'2'}}, {"new", {'3'}}, {"old", {'4'}}}));
     WriteText(folders.Dest / "old", "kept");
     fs::create_directory(folders.Dest / "dir");
     modBinary::ExtractOptions options;
     options.KeepOldFiles = true;
-    EXPECT_EQ(ErrorOf([&] {
-                  modBinary::ExtractFiles(folders.Input.string(), folders.Dest.string(), options);
-              }),
+    EXPECT_EQ(ErrorOf([&] { Extract(folders.Input, folders.Dest, options); }),
               "Left 2 files in " + folders.Dest.string() +
                   " as they were, since they already existed: dir, old.");
     EXPECT_EQ(ReadBytes(folders.Dest / "old"), Bytes({'k', 'e', 'p', 't'}));
@@ -219,18 +234,16 @@ TEST(ExtractFiles, KeepsFilesAlreadyThereWhenAskedAndNamesThem) {
     EXPECT_EQ(ReadBytes(folders.Dest / "new"), Bytes({'3'}));
 }
 
-TEST(ExtractFiles, ExtractsOnlyTheChosenEntries) {
+TEST_P(ExtractFiles, ExtractsOnlyTheChosenEntries) {
     ExtractFolders folders(CraftValid({{"a", {'1'}}, {"b", {'2'}}, {"c", {'3'}}}));
     modBinary::ExtractOptions options;
     options.Only = {2, 0};
-    modBinary::ExtractFiles(folders.Input.string(), folders.Dest.string(), options);
+    Extract(folders.Input, folders.Dest, options);
     EXPECT_EQ(TestFolder::NamesIn(folders.Dest), (std::vector<std::string>{"a", "c"}));
 
     TestFolder empty;
     options.Only = {1, 3};
-    EXPECT_EQ(ErrorOf([&] {
-                  modBinary::ExtractFiles(folders.Input.string(), empty.Path().string(), options);
-              }),
+    EXPECT_EQ(ErrorOf([&] { Extract(folders.Input, empty.Path(), options); }),
               "There is no entry 4 in " + folders.Input.string() + ": it holds 3.");
     EXPECT_TRUE(empty.Names().empty());
 }
@@ -250,3 +263,73 @@ TEST(WriteEntries, WritesTheChosenEntriesInTheOrderGiven) {
     EXPECT_EQ(ReadBytes(output), expected);
     EXPECT_TRUE(fs::is_empty(folders.Dest));
 }
+
+namespace {
+
+// Writes at this offset fail, but only once every entry that reaches it has:
+// the failures then happen together, whatever the workers' timing.
+constexpr off_t FailingOffset = off_t{2} << 20;
+std::mutex rendezvousMutex;
+std::condition_variable rendezvous;
+int failuresDue = 0;
+
+ssize_t FailTogetherAtTheOffset(int fd, const void* buffer, size_t count, off_t offset) {
+    if (offset != FailingOffset) return ::pwrite(fd, buffer, count, offset);
+    std::unique_lock lock(rendezvousMutex);
+    --failuresDue;
+    rendezvous.notify_all();
+    rendezvous.wait_for(lock, std::chrono::seconds(60), [] { return failuresDue <= 0; });
+    errno = ENOSPC;
+    return -1;
+}
+
+}  // namespace
+
+struct ParallelFailure {
+    const char* Label;
+    std::vector<std::size_t> MiBs;  // entries of 3 MiB fail at their third MiB
+    std::string FirstFailing;
+};
+
+class ParallelExtract : public testing::TestWithParam<ParallelFailure> {};
+
+TEST_P(ParallelExtract, AFailureNamesTheFirstFailingEntryAndKeepsOnlyWholeFiles) {
+    const std::vector<std::string> names = {"a", "b", "c", "d"};
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (std::size_t i = 0; i < GetParam().MiBs.size(); ++i) {
+        entries.push_back({names[i], PatternBytes(GetParam().MiBs[i] << 20, unsigned(i))});
+    }
+    ExtractFolders folders(CraftValid(entries));
+    failuresDue = static_cast<int>(std::count(GetParam().MiBs.begin(), GetParam().MiBs.end(), 3));
+    modBinary::ExtractOptions options;
+    options.Workers = static_cast<unsigned>(entries.size());
+    std::string error;
+    {
+        ScopedFileIo io(ChangedIo([](FileIo& io) {
+            io.Splice = NoKernelCopy;
+            io.WriteAt = FailTogetherAtTheOffset;
+        }));
+        error = ErrorOf([&] {
+            modBinary::ExtractFiles(folders.Input.string(), folders.Dest.string(), options);
+        });
+    }
+    EXPECT_EQ(error, "Cannot write " + (folders.Dest / GetParam().FirstFailing).string() +
+                         ": No space left on device.");
+    for (const auto& [name, bytes] : entries) {
+        if (!fs::exists(folders.Dest / name)) continue;
+        EXPECT_EQ(ReadBytes(folders.Dest / name), bytes) << name;
+    }
+    for (const std::string& left : TestFolder::NamesIn(folders.Dest)) {
+        EXPECT_NE(std::find(names.begin(), names.end(), left), names.end()) << left;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParallelExtract,
+    testing::Values(ParallelFailure{"one failing while others copy", {2, 3, 2}, "b"},
+                    ParallelFailure{"two failing at once", {2, 3, 2, 3}, "b"}),
+    [](const auto& info) {
+        std::string name = info.param.Label;
+        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });

@@ -48,6 +48,11 @@ ssize_t ReadAfterAction(int fd, void* buffer, size_t count, off_t offset) {
     return ::pread(fd, buffer, count, offset);
 }
 
+int OpenUnnamedAfterAction(int folderFd) {
+    RunPendingAction();
+    return ::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
 int SyncAfterAction(int fd) {
     RunPendingAction();
     return ::fsync(fd);
@@ -284,7 +289,10 @@ TEST(NothingLost, AnExecutableIsReplacedWhenTheRunningProgramIsKnownAndNoneAreKe
 
 struct ChangeWhileReading {
     const char* Label;
-    std::function<void(TestFolder&)> Change;  // done while the first source is read
+    // Done while source a alone is read, or else once both a and b were
+    // planned and before either is opened.
+    bool DuringTheRead;
+    std::function<void(TestFolder&)> Change;
     std::function<std::string(TestFolder&)> Expected;
 };
 
@@ -296,10 +304,24 @@ TEST_P(SourceChangedWhileRead, FailsTheCombineWithNothingWrittenOrDeleted) {
     WriteText(folder / "b", "beta");
     WriteText(folder / "o.kvn", "previous");
     std::string error;
+    const bool duringTheRead = GetParam().DuringTheRead;
     {
-        HookedIo io([](FileIo& io) { io.ReadAt = ReadAfterAction; },
-                    [&] { GetParam().Change(folder); });
-        error = ErrorOf([&] { Combine({folder / "a", folder / "b"}, folder / "o.kvn", true); });
+        HookedIo io(
+            [&](FileIo& io) {
+                if (duringTheRead) {
+                    io.ReadAt = ReadAfterAction;
+                } else {
+                    io.OpenUnnamed = OpenUnnamedAfterAction;
+                }
+            },
+            [&] { GetParam().Change(folder); });
+        error = ErrorOf([&] {
+            if (duringTheRead) {
+                Combine({folder / "a"}, folder / "o.kvn", true);
+            } else {
+                Combine({folder / "a", folder / "b"}, folder / "o.kvn", true);
+            }
+        });
     }
     EXPECT_EQ(error, GetParam().Expected(folder));
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a", "b", "o.kvn"}));
@@ -308,34 +330,36 @@ TEST_P(SourceChangedWhileRead, FailsTheCombineWithNothingWrittenOrDeleted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SourceChangedWhileRead,
-    testing::Values(
-        ChangeWhileReading{"grows", [](TestFolder& f) { WriteText(f / "a", "alpha and more"); },
-                           [](TestFolder& f) {
-                               return Refused(f / "a",
-                                              "it holds more than the 5 bytes its size said when "
-                                              "it was opened.");
-                           }},
-        ChangeWhileReading{"shrinks", [](TestFolder& f) { WriteText(f / "a", "al"); },
-                           [](TestFolder& f) {
-                               return Refused(f / "a",
-                                              "it became shorter while it was being read.");
-                           }},
-        ChangeWhileReading{
-            "the next is swapped for a FIFO",
-            [](TestFolder& f) {
-                fs::remove(f / "b");
-                MakeFifo(f / "b");
-            },
-            [](TestFolder& f) { return Refused(f / "b", "it is not an ordinary file."); }},
-        ChangeWhileReading{"the next is replaced",
-                           [](TestFolder& f) {
-                               WriteText(f / "b.new", "beta");
-                               fs::rename(f / "b.new", f / "b");
-                           },
-                           [](TestFolder& f) {
-                               return Refused(f / "b",
-                                              "it changed while the files were being combined.");
-                           }}),
+    testing::Values(ChangeWhileReading{
+                        "grows", true, [](TestFolder& f) { WriteText(f / "a", "alpha and more"); },
+                        [](TestFolder& f) {
+                            return Refused(f / "a",
+                                           "it holds more than the 5 bytes its size said when "
+                                           "it was opened.");
+                        }},
+                    ChangeWhileReading{
+                        "shrinks", true, [](TestFolder& f) { WriteText(f / "a", "al"); },
+                        [](TestFolder& f) {
+                            return Refused(f / "a", "it became shorter while it was being read.");
+                        }},
+                    ChangeWhileReading{"the next is swapped for a FIFO", false,
+                                       [](TestFolder& f) {
+                                           fs::remove(f / "b");
+                                           MakeFifo(f / "b");
+                                       },
+                                       [](TestFolder& f) {
+                                           return Refused(f / "b", "it is not an ordinary file.");
+                                       }},
+                    ChangeWhileReading{"the next is replaced", false,
+                                       [](TestFolder& f) {
+                                           WriteText(f / "b.new", "beta");
+                                           fs::rename(f / "b.new", f / "b");
+                                       },
+                                       [](TestFolder& f) {
+                                           return Refused(
+                                               f / "b",
+                                               "it changed while the files were being combined.");
+                                       }}),
     [](const auto& info) { return Identifier(info.param.Label); });
 
 namespace {

@@ -76,12 +76,40 @@ void CombineWith(const std::vector<fs::path>& files, const fs::path& output, boo
 struct StopPoint {
     const char* Label;
     RecordingObserver::StopRule Rule;
-    std::size_t EntriesCompleteBefore;  // of the three, when extracting
+    std::size_t EntriesCompleteBefore;  // of the three, when one worker extracts
 };
 
-class StopAt : public testing::TestWithParam<StopPoint> {};
+const StopPoint StopPoints[] = {
+    {"before the first byte", [](const modBinary::Progress& now) { return now.BytesDone == 0; }, 0},
+    {"between entries",
+     [](const modBinary::Progress& now) { return now.EntryIndex == 1 && now.BytesDone >= 10; }, 1},
+    {"inside a large entry",
+     [](const modBinary::Progress& now) {
+         return now.EntryIndex == 2 && now.BytesDone > 30 + (1 << 20);
+     },
+     2},
+    {"at the last byte",
+     [](const modBinary::Progress& now) {
+         return now.BytesDone == 30 + static_cast<std::int64_t>(LargeSize);
+     },
+     2},
+};
 
-TEST_P(StopAt, ACombineLeavesEverythingAsItWas) {
+std::string WorkersName(unsigned workers) {
+    return workers == 1 ? std::string("one_worker") : std::to_string(workers) + "_workers";
+}
+
+void ExtractWith(const fs::path& combined, const fs::path& dest, unsigned workers,
+                 modBinary::ProgressObserver& observer) {
+    modBinary::ExtractOptions options;
+    options.Observer = &observer;
+    options.Workers = workers;
+    modBinary::ExtractFiles(combined.string(), dest.string(), options);
+}
+
+class CombineStopAt : public testing::TestWithParam<StopPoint> {};
+
+TEST_P(CombineStopAt, LeavesEverythingAsItWas) {
     for (const bool deleteAfter : {false, true}) {
         for (const bool replacing : {false, true}) {
             SCOPED_TRACE(testing::Message() << (deleteAfter ? "delete" : "keep") << ", "
@@ -100,79 +128,77 @@ TEST_P(StopAt, ACombineLeavesEverythingAsItWas) {
     }
 }
 
-TEST_P(StopAt, AnExtractKeepsTheEntriesCompleteAndNothingElse) {
+INSTANTIATE_TEST_SUITE_P(Points, CombineStopAt, testing::ValuesIn(StopPoints),
+                         [](const auto& info) { return Identifier(info.param.Label); });
+
+class ExtractStopAt : public testing::TestWithParam<std::tuple<StopPoint, unsigned>> {};
+
+// With several workers, which entries were complete when the stop came depends
+// on how they ran; every one left must be whole, and counted.
+TEST_P(ExtractStopAt, KeepsTheEntriesCompleteAndNothingElse) {
+    const auto& [point, workers] = GetParam();
     ThreeSources sources;
     Combine(sources.Paths, sources.Folder / "all.kvn");
     TestFolder dest;
-    RecordingObserver observer(GetParam().Rule);
-    modBinary::ExtractOptions options;
-    options.Observer = &observer;
-    const std::size_t done = StoppedFilesDone([&] {
-        modBinary::ExtractFiles((sources.Folder / "all.kvn").string(), dest.Path().string(),
-                                options);
-    });
-    const std::size_t complete = GetParam().EntriesCompleteBefore;
-    EXPECT_EQ(done, complete);
+    RecordingObserver observer(point.Rule);
+    const std::size_t done = StoppedFilesDone(
+        [&] { ExtractWith(sources.Folder / "all.kvn", dest.Path(), workers, observer); });
+    const std::vector<std::string> left = dest.Names();
+    EXPECT_EQ(left.size(), done);
+    for (std::size_t i = 0; i < sources.Paths.size(); ++i) {
+        const std::string name = sources.Paths[i].filename();
+        if (std::find(left.begin(), left.end(), name) == left.end()) continue;
+        EXPECT_EQ(ReadBytes(dest / name), sources.Contents[i]) << name;
+    }
+    if (workers > 1) return;
     std::vector<std::string> expected;
-    for (std::size_t i = 0; i < complete; ++i) expected.push_back(sources.Paths[i].filename());
+    for (std::size_t i = 0; i < point.EntriesCompleteBefore; ++i) {
+        expected.push_back(sources.Paths[i].filename());
+    }
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(dest.Names(), expected);
-    for (std::size_t i = 0; i < complete; ++i) {
-        EXPECT_EQ(ReadBytes(dest / sources.Paths[i].filename()), sources.Contents[i]);
-    }
+    EXPECT_EQ(left, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, StopAt,
-    testing::Values(StopPoint{"before the first byte",
-                              [](const modBinary::Progress& now) { return now.BytesDone == 0; }, 0},
-                    StopPoint{"between entries",
-                              [](const modBinary::Progress& now) {
-                                  return now.EntryIndex == 1 && now.BytesDone == 10;
-                              },
-                              1},
-                    StopPoint{"inside a large entry",
-                              [](const modBinary::Progress& now) {
-                                  return now.EntryIndex == 2 && now.BytesDone > 30 + (1 << 20);
-                              },
-                              2},
-                    StopPoint{"at the last byte",
-                              [](const modBinary::Progress& now) {
-                                  return now.BytesDone == 30 + static_cast<std::int64_t>(LargeSize);
-                              },
-                              2}),
-    [](const auto& info) { return Identifier(info.param.Label); });
+INSTANTIATE_TEST_SUITE_P(Points, ExtractStopAt,
+                         testing::Combine(testing::ValuesIn(StopPoints), testing::Values(1u, 4u)),
+                         [](const auto& info) {
+                             return Identifier(std::get<0>(info.param).Label) + "_" +
+                                    WorkersName(std::get<1>(info.param));
+                         });
 
-TEST(Progress, IsMonotoneReportedEveryMebibyteAtMostAndEndsAtTheTotal) {
-    for (const bool extracting : {false, true}) {
-        SCOPED_TRACE(extracting ? "extract" : "combine");
-        ThreeSources sources;
-        RecordingObserver observer;
-        if (extracting) {
-            Combine(sources.Paths, sources.Folder / "all.kvn");
-            TestFolder dest;
-            modBinary::ExtractOptions options;
-            options.Observer = &observer;
-            modBinary::ExtractFiles((sources.Folder / "all.kvn").string(), dest.Path().string(),
-                                    options);
-        } else {
-            CombineWith(sources.Paths, sources.Folder / "all.kvn", false, observer);
-        }
-        EXPECT_EQ(observer.StartCalls, 1);
-        EXPECT_EQ(observer.Total, sources.Total());
-        EXPECT_EQ(observer.Count, 3u);
-        ASSERT_FALSE(observer.Reports.empty());
-        std::int64_t previous = 0;
-        std::size_t entry = 0;
-        for (const modBinary::Progress& now : observer.Reports) {
-            EXPECT_GE(now.BytesDone, previous);
-            EXPECT_LE(now.BytesDone - previous, 1 << 20);
+class ProgressOf : public testing::TestWithParam<unsigned> {};  // 0: combining
+
+TEST_P(ProgressOf, IsMonotoneReportedEveryMebibyteAtMostAndEndsAtTheTotal) {
+    const unsigned workers = GetParam();
+    ThreeSources sources;
+    RecordingObserver observer;
+    if (workers > 0) {
+        Combine(sources.Paths, sources.Folder / "all.kvn");
+        TestFolder dest;
+        ExtractWith(sources.Folder / "all.kvn", dest.Path(), workers, observer);
+    } else {
+        CombineWith(sources.Paths, sources.Folder / "all.kvn", false, observer);
+    }
+    EXPECT_EQ(observer.StartCalls, 1);
+    EXPECT_EQ(observer.Total, sources.Total());
+    EXPECT_EQ(observer.Count, 3u);
+    ASSERT_FALSE(observer.Reports.empty());
+    std::int64_t previous = 0;
+    std::size_t entry = 0;
+    for (const modBinary::Progress& now : observer.Reports) {
+        EXPECT_GE(now.BytesDone, previous);
+        EXPECT_LE(now.BytesDone - previous, 1 << 20);
+        // Several workers report their own entries, in whatever order they run.
+        if (workers <= 1) {
             EXPECT_GE(now.EntryIndex, entry);
-            EXPECT_EQ(now.EntryName, sources.Paths[now.EntryIndex].filename().string());
-            previous = now.BytesDone;
-            entry = now.EntryIndex;
         }
-        EXPECT_EQ(observer.Reports.back().BytesDone, sources.Total());
-        EXPECT_EQ(observer.Reports.back().EntryIndex, 2u);
+        EXPECT_EQ(now.EntryName, sources.Paths[now.EntryIndex].filename().string());
+        previous = now.BytesDone;
+        entry = now.EntryIndex;
     }
+    EXPECT_EQ(observer.Reports.back().BytesDone, sources.Total());
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, ProgressOf, testing::Values(0u, 1u, 4u), [](const auto& info) {
+    return info.param == 0 ? std::string("combine") : "extract_" + WorkersName(info.param);
+});

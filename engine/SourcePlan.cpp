@@ -1,0 +1,148 @@
+#include "SourcePlan.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "NameCollisions.h"
+#include "ReadableFile.h"
+#include "SystemError.h"
+#include "Windows1252.h"
+#include "modBinary.h"
+
+namespace modBinary {
+namespace {
+
+std::int64_t DirectoryEnd(std::size_t entryCount) {
+    return static_cast<std::int64_t>(HeaderSize + EntrySize * entryCount);
+}
+
+std::string DisplayedStoredName(const EntryNameField& name) {
+    const std::string bytes(name.begin(), name.end());
+    return DecodeWindows1252(bytes.substr(0, bytes.find_last_not_of(' ') + 1));
+}
+
+// The round trip: what is stored must come back under a name of its own.
+void CheckExtractable(const std::string& path, const EntryNameField& name) {
+    const EntryFileName extracted = ExtractedFileName(name);
+    const std::string refusal = "Cannot combine " + path + ": ";
+    switch (extracted.Fault) {
+        case NameFault::None:
+            return;
+        case NameFault::Empty:
+            throw Error(refusal + "its stored name \"" + DisplayedStoredName(name) +
+                        "\" leaves no file name to extract it under.");
+        case NameFault::Dot:
+            throw Error(refusal + "it would be extracted as \"" + extracted.Name +
+                        "\", which is not a file name.");
+        case NameFault::NulByte:
+            throw Error(refusal + "its name holds a NUL byte.");
+    }
+}
+
+PlannedSource PlanSource(const std::string& folder, const std::string& storedName,
+                         SourceFolders& folders) {
+    PlannedSource planned;
+    planned.Path = SourcePath(folder, storedName);
+    planned.Place = SplitLast(planned.Path);
+    planned.Name = MakeEntryName(storedName);
+    CheckExtractable(planned.Path, planned.Name);
+    folders.Trim();
+    const OpenedFolder opened = folders.Open(planned.Place.Folder);
+    if (opened.Fd < 0) throw Error("Cannot open " + planned.Path + ": " + opened.Problem + ".");
+    planned.FolderId = opened.Id;
+    const char* name = planned.Place.Name.c_str();
+    if (::fstatat(opened.Fd, name, &planned.Entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        ThrowSystemError("open", planned.Path, errno);
+    }
+    planned.Info = planned.Entry;
+    if (S_ISLNK(planned.Entry.st_mode) && ::fstatat(opened.Fd, name, &planned.Info, 0) != 0) {
+        ThrowSystemError("open", planned.Path, errno);
+    }
+    if (!S_ISREG(planned.Info.st_mode)) {
+        throw Error("Cannot combine " + planned.Path + ": it is not an ordinary file.");
+    }
+    return planned;
+}
+
+}  // namespace
+
+std::vector<PlannedSource> PlanSources(const std::vector<std::string>& FilePaths,
+                                       const std::vector<std::string>& FileNames,
+                                       SourceFolders& folders) {
+    if (FileNames.empty()) throw Error("There are no files to combine.");
+    if (FilePaths.size() < FileNames.size()) {
+        throw Error("Every file to combine needs the folder it is in.");
+    }
+    if (static_cast<std::int64_t>(FileNames.size()) > MaxEntryCount) {
+        throw Error("Cannot combine " + std::to_string(FileNames.size()) +
+                    " files: a combined file holds at most 1365.");
+    }
+    std::vector<PlannedSource> plan;
+    plan.reserve(FileNames.size());
+    for (std::size_t i = 0; i < FileNames.size(); ++i) {
+        plan.push_back(PlanSource(FilePaths[i], FileNames[i], folders));
+    }
+    return plan;
+}
+
+std::int64_t DataBytes(const std::vector<PlannedSource>& plan) {
+    std::int64_t total = 0;
+    for (const PlannedSource& source : plan) total += source.Info.st_size;
+    return total;
+}
+
+void CheckPositionsFit(const std::vector<PlannedSource>& plan) {
+    const std::int64_t total = DirectoryEnd(plan.size()) + DataBytes(plan);
+    if (total > MaxTotalLength) {
+        throw Error("Cannot combine these files: together they come to " + std::to_string(total) +
+                    " bytes, more than the 2,147,483,647 bytes a combined file can hold.");
+    }
+    std::int64_t position = DirectoryEnd(plan.size()) + 1;
+    for (const PlannedSource& source : plan) {
+        if (position > MaxTotalLength) {
+            throw Error("Cannot combine these files: " + source.Path + " would start at position " +
+                        std::to_string(position) +
+                        ", past the 2,147,483,647 a combined file can record.");
+        }
+        position += source.Info.st_size;
+    }
+}
+
+void CheckNoCollisions(const std::vector<PlannedSource>& plan) {
+    std::vector<EntryNameField> names;
+    for (const PlannedSource& source : plan) names.push_back(source.Name);
+    const std::vector<NameCollision> collisions =
+        CollisionsAmong(names, [&](std::size_t i) { return std::optional(IdOf(plan[i].Info)); });
+    if (collisions.empty()) return;
+    throw Error(
+        "Cannot combine these files and delete them: different files would be extracted under "
+        "one name, and only the last of each would come back: " +
+        DescribeCollisions(collisions) + ".");
+}
+
+FileDescriptor OpenPlanned(const PlannedSource& source, int folderFd) {
+    struct stat content;
+    FileDescriptor fd = OpenReadable(folderFd, source.Place.Name, source.Path, "combine", content);
+    if (IdOf(content) != IdOf(source.Info) || content.st_size != source.Info.st_size) {
+        throw Error("Cannot combine " + source.Path +
+                    ": it changed while the files were being combined.");
+    }
+    return fd;
+}
+
+void CheckWhole(const PlannedSource& source, SourceEnd end) {
+    switch (end) {
+        case SourceEnd::Exact:
+            return;
+        case SourceEnd::Shorter:
+            throw Error("Cannot combine " + source.Path +
+                        ": it became shorter while it was being read.");
+        case SourceEnd::Longer:
+            break;
+    }
+    throw Error("Cannot combine " + source.Path + ": it holds more than the " +
+                std::to_string(source.Info.st_size) + " bytes its size said when it was opened.");
+}
+
+}  // namespace modBinary
