@@ -22,8 +22,14 @@
 namespace modBinary {
 namespace {
 
+// Measured on 1,365 entries of 4 KiB and on 8 of 128 MiB: many small entries
+// gain up to four workers, past which they queue for the folder's lock; large
+// ones gain up to eight. Under a mebibyte in all, starting workers costs more
+// than it saves.
 constexpr unsigned MaxWorkers = 8;
-constexpr std::int64_t ParallelEntrySize = std::int64_t{1} << 20;
+constexpr unsigned MaxWorkersForSmallEntries = 4;
+constexpr std::int64_t LargeEntry = std::int64_t{1} << 20;
+constexpr std::int64_t ParallelFrom = std::int64_t{1} << 20;
 
 // What stands at the entry's name, not following links: a link is replaced, never written through.
 std::optional<struct stat> Existing(int folderFd, const std::string& name) {
@@ -87,13 +93,13 @@ std::int64_t DataBytes(const CombinedListing& listing, const std::vector<std::si
     return total;
 }
 
-// Several workers pay where each has megabytes to write; below that, starting
-// them and sharing out the entries costs more than it saves.
 unsigned WorkerCount(unsigned asked, std::int64_t bytes, std::size_t entries) {
-    const bool pays =
-        bytes / std::max<std::int64_t>(1, static_cast<std::int64_t>(entries)) >= ParallelEntrySize;
-    const unsigned wanted = asked != 0 ? asked : pays ? UsefulThreads(MaxWorkers) : 1;
-    return static_cast<unsigned>(std::clamp<std::size_t>(entries, 1, wanted));
+    unsigned wanted = asked;
+    if (wanted == 0 && bytes >= ParallelFrom) {
+        const bool large = bytes / static_cast<std::int64_t>(entries) >= LargeEntry;
+        wanted = UsefulThreads(large ? MaxWorkers : MaxWorkersForSmallEntries);
+    }
+    return static_cast<unsigned>(std::clamp<std::size_t>(entries, 1, std::max(wanted, 1u)));
 }
 
 // Returns false when, with old files kept, one turned up at the name meanwhile.
