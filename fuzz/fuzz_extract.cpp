@@ -174,8 +174,11 @@ void FuzzOneInput(const FuzzSandbox& sandbox, std::span<const std::uint8_t> inpu
     std::optional<modBinary::CombinedListing> listing;
     const Attempt list = Try([&] { listing = modBinary::ListFiles(inputPath); });
     if (list.Result == Outcome::Failed) Finding("ListFiles failed: " + list.Message);
+    // One to four workers, picked by the input so that a finding replays the same way.
+    modBinary::ExtractOptions options;
+    options.Workers = 1 + static_cast<unsigned>(input.size() % 4);
     const Attempt extract =
-        Try([&] { modBinary::ExtractFiles(inputPath, sandbox.DestFolder().string()); });
+        Try([&] { modBinary::ExtractFiles(inputPath, sandbox.DestFolder().string(), options); });
 
     CheckNothingBesideDest(sandbox, input);
     const auto extracted = ExtractedFiles(sandbox);
