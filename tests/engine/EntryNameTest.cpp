@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "CaseNames.h"
 #include "EntryName.h"
 
 using modBinary::EntryNameField;
@@ -32,13 +33,6 @@ struct NameCase {
 // What gtest shows for GetParam(): the label, not the struct's bytes.
 void PrintTo(const NameCase& nameCase, std::ostream* out) { *out << nameCase.Label; }
 
-// A test's name from its case's label: "Short name" runs as .../Short_name.
-std::string LabelOf(const testing::TestParamInfo<NameCase>& info) {
-    std::string name = info.param.Label;
-    for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
 class EntryNameFromFileName : public testing::TestWithParam<NameCase> {};
 
 TEST_P(EntryNameFromFileName, IsCutOrFilledToSixteenBytes) {
@@ -54,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Long name cut", "\\twenty-characters.tx", "\\twenty-characte"},
         NameCase{"Accented letter in Windows-1252", "\\caf\u00E9.txt", "\\caf\xE9.txt       "},
         NameCase{"Letters Windows-1252 lacks", "\\\u4E2D\u6587.txt", "\\__.txt         "}),
-    LabelOf);
+    ByLabel());
 
 class FileNameFromEntryName : public testing::TestWithParam<NameCase> {};
 
@@ -72,4 +66,4 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Folder only", "\\folder/        ", ""},
                     NameCase{"Blank", "\\               ", ""},
                     NameCase{"Dot dot left as it is", "\\..             ", ".."}),
-    LabelOf);
+    ByLabel());

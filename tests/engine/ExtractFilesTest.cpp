@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "CaseNames.h"
 #include "CraftedFile.h"
 #include "FileDescriptor.h"
 #include "IoFaults.h"
@@ -328,8 +329,4 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ParallelExtract,
     testing::Values(ParallelFailure{"one failing while others copy", {2, 3, 2}, "b"},
                     ParallelFailure{"two failing at once", {2, 3, 2, 3}, "b"}),
-    [](const auto& info) {
-        std::string name = info.param.Label;
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    ByLabel());

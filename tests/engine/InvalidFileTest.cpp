@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "CraftedFile.h"
 
 namespace {
@@ -106,11 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"second entry bad",
                    CraftCombined(2, {{1, 55, Name16("\\good")}, {1, 56, Name16("\\..")}}, {7, 8}),
                    "Entry 2 is named \"..\", which is not a file name."}),
-    [](const auto& info) {
-        std::string name = info.param.Fault;
-        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    [](const auto& info) { return CaseName(info.param.Fault); });
 
 TEST(BrokenFile, EveryTruncationOfAValidFileIsRefused) {
     const Bytes valid = CraftValid({{"a.txt", PatternBytes(40, 1)}, {"b", {}}, {"c", {9, 9}}});

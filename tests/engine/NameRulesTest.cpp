@@ -3,17 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "CaseNames.h"
 #include "TestFolder.h"
-
-namespace {
-
-// A test name from a case's own words.
-std::string Identifier(std::string text) {
-    for (char& c : text) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return text;
-}
-
-}  // namespace
 
 struct ExtractedNameCase {
     const char* Label;
@@ -43,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtractedNameCase{"dot", "\\.", std::nullopt},
                     ExtractedNameCase{"dot dot and spaces", "\\..   ", std::nullopt},
                     ExtractedNameCase{"dot dot after a backslash", "\\x\\..", std::nullopt}),
-    [](const auto& info) { return Identifier(info.param.Label); });
+    ByLabel());
 
 struct CollisionCase {
     const char* Label;
@@ -104,4 +95,4 @@ INSTANTIATE_TEST_SUITE_P(
                       "entries), \"e\" (2 entries) and 2 more"},
         CollisionCase{
             "two groups", {"a", "b", "A", "B"}, {}, "\"a\" (2 entries) and \"b\" (2 entries)"}),
-    [](const auto& info) { return Identifier(info.param.Label); });
+    ByLabel());

@@ -9,6 +9,7 @@
 #include <functional>
 #include <utility>
 
+#include "CaseNames.h"
 #include "CraftedFile.h"
 #include "IoFaults.h"
 
@@ -16,11 +17,6 @@ using modBinary::FileIo;
 using modBinary::ScopedFileIo;
 
 namespace {
-
-std::string Identifier(std::string text) {
-    for (char& c : text) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return text;
-}
 
 void Extract(const fs::path& combined, const fs::path& dest,
              const modBinary::ExtractOptions& options = {}) {
@@ -275,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return "Cannot extract korvanel-cli: it would replace the program " +
                                (f / "korvanel-cli").string() + ".";
                     }}),
-    [](const auto& info) { return Identifier(info.param.Label); });
+    ByLabel());
 
 TEST(NothingLost, AnExecutableIsReplacedWhenTheRunningProgramIsKnownAndNoneAreKept) {
     TestFolder folder;
@@ -360,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                f / "b",
                                                "it changed while the files were being combined.");
                                        }}),
-    [](const auto& info) { return Identifier(info.param.Label); });
+    ByLabel());
 
 namespace {
 

@@ -4,15 +4,11 @@
 #include <functional>
 #include <optional>
 
+#include "CaseNames.h"
 #include "CraftedFile.h"
 #include "IoFaults.h"
 
 namespace {
-
-std::string Identifier(std::string text) {
-    for (char& c : text) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return text;
-}
 
 // Records every report and asks to stop at the first one the rule picks.
 class RecordingObserver : public modBinary::ProgressObserver {
@@ -128,8 +124,7 @@ TEST_P(CombineStopAt, LeavesEverythingAsItWas) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, CombineStopAt, testing::ValuesIn(StopPoints),
-                         [](const auto& info) { return Identifier(info.param.Label); });
+INSTANTIATE_TEST_SUITE_P(Points, CombineStopAt, testing::ValuesIn(StopPoints), ByLabel());
 
 class ExtractStopAt : public testing::TestWithParam<std::tuple<StopPoint, unsigned>> {};
 
@@ -162,7 +157,7 @@ TEST_P(ExtractStopAt, KeepsTheEntriesCompleteAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(Points, ExtractStopAt,
                          testing::Combine(testing::ValuesIn(StopPoints), testing::Values(1u, 4u)),
                          [](const auto& info) {
-                             return Identifier(std::get<0>(info.param).Label) + "_" +
+                             return CaseName(std::get<0>(info.param).Label) + "_" +
                                     WorkersName(std::get<1>(info.param));
                          });
 

@@ -4,22 +4,13 @@
 #include <ostream>
 #include <string>
 
+#include "CaseNames.h"
 #include "Windows1252.h"
 
 using modBinary::DecodeWindows1252;
 using modBinary::EncodeWindows1252;
 
-namespace {
-
-// A test's name from its case's label: "Euro sign" runs as .../Euro_sign.
-template <class Case>
-std::string LabelOf(const testing::TestParamInfo<Case>& info) {
-    std::string name = info.param.Label;
-    for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(Windows1252, EveryByteDecodesAndEncodesBackToItself) {
     for (int value = 0; value < 256; ++value) {
@@ -55,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mapping{"Capital S caron", 0x8A, "\u0160"}, Mapping{"Trade mark sign", 0x99, "\u2122"},
         Mapping{"Capital Y diaeresis", 0x9F, "\u0178"}, Mapping{"No-break space", 0xA0, "\u00A0"},
         Mapping{"Small e acute", 0xE9, "\u00E9"}, Mapping{"Small y diaeresis", 0xFF, "\u00FF"}),
-    LabelOf<Mapping>);
+    ByLabel());
 
 struct Encoding {
     const char* Label;
@@ -87,4 +78,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, Windows1252Encoding,
                                          Encoding{"Overlong sequence", "\xC0\xAF", "__"},
                                          Encoding{"Surrogate", "\xED\xA0\x80", "___"},
                                          Encoding{"Past U+10FFFF", "\xF4\x90\x80\x80", "____"}),
-                         LabelOf<Encoding>);
+                         ByLabel());
