@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "CollisionWarnings.h"
 #include "ListingReport.h"
+#include "ProgramName.h"
 #include "SelectedFiles.h"
 #include "modBinary.h"
 
 namespace {
 
-constexpr const char* ProgramName = "korvanel-cli";
 constexpr int Failure = 1;
 constexpr int UsageError = 2;
 
@@ -39,6 +40,8 @@ struct Requests {
 
 void Combine(const CombineRequest& request) {
     const SelectedFiles selected = SelectFiles(request.Files);
+    // With --delete the engine refuses them outright.
+    if (!request.DeleteAfter) WarnOfCollisions(request.Files, selected, std::cerr);
     modBinary::CombineFiles(selected.FilePaths, request.OutputPath, selected.FileNames,
                             request.DeleteAfter);
 }
