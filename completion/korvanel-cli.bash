@@ -7,6 +7,8 @@ _korvanel_cli_subcommands="combine extract list"
 # for nothing, "dir" for a folder, "file" for a file.
 _korvanel_cli_options='
 *        -h --help    -
+*        -q --quiet   -
+*        -v --verbose -
 program  --version    -
 combine  --delete     -
 extract  -C           dir

@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageError,
     testing::Values(BadArguments{"Nothing", {}},
                     BadArguments{"UnknownSubcommand", {"pack", "out.kvl", "a.txt"}},
-                    BadArguments{"UnknownOption", {"--verbose"}},
+                    BadArguments{"UnknownOption", {"--force"}},
                     BadArguments{"CombineWithoutFiles", {"combine", "out.kvl"}},
                     BadArguments{"CombineUnknownFlag", {"combine", "--force", "out.kvl", "a.txt"}},
                     BadArguments{"ExtractWithoutFile", {"extract"}},
