@@ -11,15 +11,25 @@ struct Verbosity {
     bool Verbose = false;  // each entry's name once it is done
 };
 
+// A FILE operand of combine, or a list of files given with -T.
+struct FileOperand {
+    std::string Text;
+    bool IsList = false;
+};
+
 struct CombineRequest {
     std::string OutputPath;
-    std::vector<std::string> Files;
+    std::vector<FileOperand> Sources;  // in the order the command line gives them
+    bool NulSeparated = false;         // the lists' paths end with NUL, not newline
     bool DeleteAfter = false;
 };
 
 struct ExtractRequest {
     std::string CombinedPath;
+    std::vector<std::string> Entries;  // names or "#N"; none for every entry
     std::string DestFolder = ".";
+    bool KeepOldFiles = false;
+    bool ToStandardOutput = false;
 };
 
 struct ListRequest {

@@ -1,5 +1,6 @@
 #include "RunCommands.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 
 #include "CollisionWarnings.h"
 #include "CommandObserver.h"
+#include "EntrySelection.h"
+#include "FileList.h"
 #include "ListingReport.h"
 #include "SelectedFiles.h"
 #include "StopSignals.h"
@@ -36,12 +39,61 @@ void CheckNamesWritten(const Verbosity& shown) {
     }
 }
 
+std::vector<std::string> FilesToCombine(const CombineRequest& request) {
+    std::vector<std::string> files;
+    for (const FileOperand& operand : request.Sources) {
+        if (!operand.IsList) {
+            files.push_back(operand.Text);
+            continue;
+        }
+        const std::vector<std::string> listed = ReadFileList(operand.Text, request.NulSeparated);
+        files.insert(files.end(), listed.begin(), listed.end());
+    }
+    return files;
+}
+
+// A pipe or socket with no one left to read it.
+bool ReaderWentAway(int fd) {
+    struct pollfd output {
+        fd, POLLOUT, 0
+    };
+    return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0;
+}
+
+// Standard output carries the bytes, so the names go to standard error.
+void WriteToStandardOutput(const ExtractRequest& request, const std::vector<std::size_t>& entries,
+                           const Verbosity& shown) {
+    try {
+        CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cerr : nullptr);
+        modBinary::WriteEntries(request.CombinedPath, entries, STDOUT_FILENO, &observer);
+    } catch (const modBinary::StoppedError&) {
+        throw;
+    } catch (const modBinary::Error&) {
+        if (ReaderWentAway(STDOUT_FILENO)) throw ReaderGone();
+        throw;
+    }
+}
+
+void ExtractIntoFolder(const ExtractRequest& request, const std::vector<std::size_t>& entries,
+                       const Verbosity& shown) {
+    {
+        CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cout : nullptr);
+        modBinary::ExtractOptions options;
+        options.KeepOldFiles = request.KeepOldFiles;
+        options.Only = entries;
+        options.Observer = &observer;
+        modBinary::ExtractFiles(request.CombinedPath, request.DestFolder, options);
+    }
+    CheckNamesWritten(shown);
+}
+
 }  // namespace
 
 void Combine(const CombineRequest& request, const Verbosity& shown) {
-    const SelectedFiles selected = SelectFiles(request.Files);
+    const std::vector<std::string> files = FilesToCombine(request);
+    const SelectedFiles selected = SelectFiles(files);
     // With --delete the engine refuses them outright.
-    if (!request.DeleteAfter) WarnOfCollisions(request.Files, selected, std::cerr);
+    if (!request.DeleteAfter) WarnOfCollisions(files, selected, std::cerr);
     CatchStopSignals();
     {
         CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cout : nullptr);
@@ -55,14 +107,14 @@ void Combine(const CombineRequest& request, const Verbosity& shown) {
 }
 
 void Extract(const ExtractRequest& request, const Verbosity& shown) {
+    const std::vector<std::size_t> entries = SelectEntries(
+        modBinary::ListFiles(request.CombinedPath), request.Entries, request.CombinedPath);
     CatchStopSignals();
-    {
-        CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cout : nullptr);
-        modBinary::ExtractOptions options;
-        options.Observer = &observer;
-        modBinary::ExtractFiles(request.CombinedPath, request.DestFolder, options);
+    if (request.ToStandardOutput) {
+        WriteToStandardOutput(request, entries, shown);
+    } else {
+        ExtractIntoFolder(request, entries, shown);
     }
-    CheckNamesWritten(shown);
 }
 
 void List(const ListRequest& request) {

@@ -1,5 +1,6 @@
 // korvanel-cli: packs, unpacks and lists combined files from a shell or a script.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -47,6 +48,8 @@ int Run(const Commands& commands, const Requests& requests) {
         }
     } catch (const modBinary::StoppedError& stopped) {
         return ReportStop(stopped);
+    } catch (const ReaderGone&) {
+        return SignalStatusBase + SIGPIPE;
     } catch (const std::exception& error) {
         std::cerr << ProgramName << ": " << error.what() << '\n';
         return Failure;

@@ -3,21 +3,24 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
 #include "SpawnCli.h"
 
 namespace {
 
+// Sets up what the child's standard input and output are; standard error is always captured.
+using StreamSetup = std::function<void(SpawnActions& actions, const CaptureFile& out)>;
+
 CliResult Run(const std::vector<std::string>& arguments, const std::string& workingFolder,
-              const std::string& outPath) {
+              const StreamSetup& setUp) {
     CaptureFile out;
     CaptureFile err;
     SpawnActions actions;
-    if (outPath.empty()) {
-        posix_spawn_file_actions_adddup2(actions.Get(), out.Fd(), STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(actions.Get(), STDOUT_FILENO, outPath.c_str(), O_WRONLY,
-                                         0);
-    }
+    setUp(actions, out);
     posix_spawn_file_actions_adddup2(actions.Get(), err.Fd(), STDERR_FILENO);
 
     CliResult result;
@@ -27,12 +30,51 @@ CliResult Run(const std::vector<std::string>& arguments, const std::string& work
     return result;
 }
 
+void CaptureOut(SpawnActions& actions, const CaptureFile& out) {
+    posix_spawn_file_actions_adddup2(actions.Get(), out.Fd(), STDOUT_FILENO);
+}
+
 }  // namespace
 
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingFolder) {
-    return Run(arguments, workingFolder, {});
+    return Run(arguments, workingFolder, CaptureOut);
 }
 
 CliResult RunCliWritingTo(const std::string& outPath, const std::vector<std::string>& arguments) {
-    return Run(arguments, {}, outPath);
+    return Run(arguments, {}, [&](SpawnActions& actions, const CaptureFile&) {
+        posix_spawn_file_actions_addopen(actions.Get(), STDOUT_FILENO, outPath.c_str(), O_WRONLY,
+                                         0);
+    });
+}
+
+CliResult RunCliReading(const std::string& input, const std::vector<std::string>& arguments,
+                        const std::string& workingFolder) {
+    const CaptureFile in;
+    if (::pwrite(in.Fd(), input.data(), input.size(), 0) != static_cast<ssize_t>(input.size())) {
+        throw std::runtime_error(std::string("pwrite: ") + std::strerror(errno));
+    }
+    return Run(arguments, workingFolder, [&](SpawnActions& actions, const CaptureFile& out) {
+        CaptureOut(actions, out);
+        posix_spawn_file_actions_adddup2(actions.Get(), in.Fd(), STDIN_FILENO);
+    });
+}
+
+CliResult RunCliIntoClosedPipe(const std::vector<std::string>& arguments,
+                               const std::string& workingFolder) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
+    }
+    ::close(ends[0]);
+    try {
+        CliResult result =
+            Run(arguments, workingFolder, [&](SpawnActions& actions, const CaptureFile&) {
+                posix_spawn_file_actions_adddup2(actions.Get(), ends[1], STDOUT_FILENO);
+            });
+        ::close(ends[1]);
+        return result;
+    } catch (...) {
+        ::close(ends[1]);
+        throw;
+    }
 }

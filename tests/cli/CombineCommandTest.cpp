@@ -146,4 +146,67 @@ TEST_F(CombineCollidingNames, WithDeleteIsRefusedAndWritesNothing) {
     EXPECT_EQ(FolderContents(scratch.Path() / "b"), (std::vector<std::string>{"NOTES", "report"}));
 }
 
+struct FilesFromCase {
+    const char* Label;
+    std::vector<std::string> Arguments;  // after "combine out.kvl"
+    std::string Input;
+    std::vector<PackedEntry> Packed;
+};
+
+class CombineFilesFrom : public testing::TestWithParam<FilesFromCase> {};
+
+TEST_P(CombineFilesFrom, PacksTheListedFilesWhereTheListStands) {
+    ScratchFolder scratch;
+    for (const char* name : {"a.txt", "b.txt", "c d.txt", "-T"}) {
+        WriteBytes(scratch.Path() / name, name);
+    }
+    WriteBytes(scratch.Path() / "lines", "b.txt\n\nc d.txt\n");
+    WriteBytes(scratch.Path() / "nul", std::string("c d.txt\0b.txt", 13));
+    std::vector<std::string> arguments{"combine", "out.kvl"};
+    arguments.insert(arguments.end(), GetParam().Arguments.begin(), GetParam().Arguments.end());
+
+    const CliResult result = RunCliReading(GetParam().Input, arguments, scratch.Path());
+
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out + result.Err, "");
+    EXPECT_EQ(ReadBytes(scratch.Path() / "out.kvl"), CombinedBytes(GetParam().Packed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, CombineFilesFrom,
+    testing::Values(
+        FilesFromCase{"OneALineBetweenFiles",
+                      {"a.txt", "-T", "lines", "a.txt"},
+                      "",
+                      {{"\\a.txt", "a.txt"},
+                       {"\\b.txt", "b.txt"},
+                       {"\\c d.txt", "c d.txt"},
+                       {"\\a.txt", "a.txt"}}},
+        FilesFromCase{"NulSeparated",
+                      {"--null", "--files-from", "nul"},
+                      "",
+                      {{"\\c d.txt", "c d.txt"}, {"\\b.txt", "b.txt"}}},
+        FilesFromCase{"StandardInputWithoutAFinalNewline",
+                      {"-T", "-", "-T", "lines"},
+                      "a.txt",
+                      {{"\\a.txt", "a.txt"}, {"\\b.txt", "b.txt"}, {"\\c d.txt", "c d.txt"}}},
+        FilesFromCase{"EndOfOptionsMakesAnOptionAFile",
+                      {"-T", "lines", "--", "-T"},
+                      "",
+                      {{"\\b.txt", "b.txt"}, {"\\c d.txt", "c d.txt"}, {"\\-T", "-T"}}}),
+    [](const auto& info) { return info.param.Label; });
+
+TEST(CombineCommand, FailsWithoutWritingWhenAListCannotBeRead) {
+    ScratchFolder scratch;
+    WriteBytes(scratch.Path() / "a.txt", "A");
+
+    const CliResult result =
+        RunCli({"combine", "out.kvl", "a.txt", "-T", "missing"}, scratch.Path());
+
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err,
+              "korvanel-cli: Cannot open the list of files missing: No such file or directory.\n");
+    EXPECT_EQ(FolderContents(scratch.Path()), std::vector<std::string>{"a.txt"});
+}
+
 }  // namespace
