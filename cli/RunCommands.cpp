@@ -60,11 +60,14 @@ bool ReaderWentAway(int fd) {
     return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0;
 }
 
-// Standard output carries the bytes, so the names go to standard error.
+// Standard output carries the bytes, so the names go to standard error; on a
+// terminal the bytes would be broken up by the progress line, so there is none.
 void WriteToStandardOutput(const ExtractRequest& request, const std::vector<std::size_t>& entries,
                            const Verbosity& shown) {
+    Verbosity beside = shown;
+    beside.Quiet = shown.Quiet || ::isatty(STDOUT_FILENO) == 1;
     try {
-        CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cerr : nullptr);
+        CommandObserver observer(TerminalProgress(beside), shown.Verbose ? &std::cerr : nullptr);
         modBinary::WriteEntries(request.CombinedPath, entries, STDOUT_FILENO, &observer);
     } catch (const modBinary::StoppedError&) {
         throw;
