@@ -1,89 +1,22 @@
 // korvanel-cli: packs, unpacks and lists combined files from a shell or a script.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <exception>
 #include <iostream>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "ListingReport.h"
-#include "SelectedFiles.h"
+#include "CommandLine.h"
+#include "ProgramName.h"
+#include "RunCommands.h"
+#include "StopSignals.h"
 #include "modBinary.h"
 
 namespace {
 
-constexpr const char* ProgramName = "korvanel-cli";
 constexpr int Failure = 1;
 constexpr int UsageError = 2;
-
-struct CombineRequest {
-    std::string OutputPath;
-    std::vector<std::string> Files;
-    bool DeleteAfter = false;
-};
-
-struct ExtractRequest {
-    std::string CombinedPath;
-    std::string DestFolder = ".";
-};
-
-struct ListRequest {
-    std::string CombinedPath;
-};
-
-struct Requests {
-    CombineRequest Combine;
-    ExtractRequest Extract;
-    ListRequest List;
-};
-
-void Combine(const CombineRequest& request) {
-    const SelectedFiles selected = SelectFiles(request.Files);
-    modBinary::CombineFiles(selected.FilePaths, request.OutputPath, selected.FileNames,
-                            request.DeleteAfter);
-}
-
-void Extract(const ExtractRequest& request) {
-    modBinary::ExtractFiles(request.CombinedPath, request.DestFolder);
-}
-
-void List(const ListRequest& request) {
-    PrintListing(modBinary::ListFiles(request.CombinedPath), std::cout);
-    // A listing lost on a full disk must not look like success.
-    if (!std::cout.flush()) throw std::runtime_error("Cannot write the listing.");
-}
-
-CLI::App* AddCombine(CLI::App& app, CombineRequest& request) {
-    CLI::App* command = app.add_subcommand("combine", "pack the FILEs, in order, into OUTPUT");
-    command->add_flag("--delete", request.DeleteAfter,
-                      "delete the FILEs once OUTPUT is completely written");
-    command->add_option("OUTPUT", request.OutputPath, "the combined file to write")
-        ->required()
-        ->type_name("");
-    command->add_option("FILE", request.Files, "the files to pack")->required()->type_name("");
-    return command;
-}
-
-CLI::App* AddExtract(CLI::App& app, ExtractRequest& request) {
-    CLI::App* command = app.add_subcommand("extract", "unpack COMBINED into DIR");
-    command
-        ->add_option("-C", request.DestFolder,
-                     "the folder to unpack into (default: the current folder)")
-        ->type_name("DIR");
-    command->add_option("COMBINED", request.CombinedPath, "the combined file to read")
-        ->required()
-        ->type_name("");
-    return command;
-}
-
-CLI::App* AddList(CLI::App& app, ListRequest& request) {
-    CLI::App* command =
-        app.add_subcommand("list", "show the entries of COMBINED without extracting");
-    command->add_option("COMBINED", request.CombinedPath, "the combined file to read")
-        ->required()
-        ->type_name("");
-    return command;
-}
+// What a shell reports for a program that a signal ended.
+constexpr int SignalStatusBase = 128;
 
 int ReportUsageError(const CLI::App& app, const CLI::ParseError& error) {
     // --help and --version arrive here too, as a successful end of parsing.
@@ -93,33 +26,48 @@ int ReportUsageError(const CLI::App& app, const CLI::ParseError& error) {
     return UsageError;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    CLI::App app{"Packs files into one combined file and unpacks it again.", ProgramName};
-    app.set_version_flag("--version", std::string(ProgramName) + " " + KORVANEL_VERSION);
-    app.require_subcommand(1);
-    Requests requests;
-    const CLI::App* combine = AddCombine(app, requests.Combine);
-    const CLI::App* extract = AddExtract(app, requests.Extract);
-    AddList(app, requests.List);
-
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        return ReportUsageError(app, error);
+// A stop is no failure: the message says what the command left done.
+int ReportStop(const modBinary::StoppedError& stopped) {
+    std::cerr << ProgramName << ": stopped";
+    if (stopped.FilesDone == 0) {
+        std::cerr << "; nothing was written.\n";
+    } else {
+        std::cerr << " after " << stopped.FilesDone << " of " << stopped.FileCount << " files.\n";
     }
+    return SignalStatusBase + StopSignal();
+}
+
+int Run(const Commands& commands, const Requests& requests) {
     try {
-        if (combine->parsed()) {
-            Combine(requests.Combine);
-        } else if (extract->parsed()) {
-            Extract(requests.Extract);
+        if (commands.Combine->parsed()) {
+            Combine(requests.Combine, requests.Shown);
+        } else if (commands.Extract->parsed()) {
+            Extract(requests.Extract, requests.Shown);
         } else {
             List(requests.List);
         }
+    } catch (const modBinary::StoppedError& stopped) {
+        return ReportStop(stopped);
+    } catch (const ReaderGone&) {
+        return SignalStatusBase + SIGPIPE;
     } catch (const std::exception& error) {
         std::cerr << ProgramName << ": " << error.what() << '\n';
         return Failure;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Packs files into one combined file and unpacks it again.", ProgramName};
+    app.set_version_flag("--version", std::string(ProgramName) + " " + KORVANEL_VERSION);
+    Requests requests;
+    const Commands commands = DefineCommandLine(app, requests);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return ReportUsageError(app, error);
+    }
+    return Run(commands, requests);
 }

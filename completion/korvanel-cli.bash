@@ -6,10 +6,16 @@ _korvanel_cli_subcommands="combine extract list"
 # "*" everywhere, or a command's name), its spellings, and what follows it: "-"
 # for nothing, "dir" for a folder, "file" for a file.
 _korvanel_cli_options='
-*        -h --help    -
-program  --version    -
-combine  --delete     -
-extract  -C           dir
+*        -h --help             -
+*        -q --quiet            -
+*        -v --verbose          -
+program  --version             -
+combine  --delete              -
+combine  -T --files-from       file
+combine  -0 --null             -
+extract  -C                    dir
+extract  -k --keep-old-files   -
+extract  -O --to-stdout        -
 '
 
 _korvanel_cli() {

@@ -1,106 +1,80 @@
 #include "CliRunner.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
-extern char** environ;
+#include "SpawnCli.h"
 
 namespace {
 
-// An in-memory file: the child can write any amount without a reader keeping up.
-class CaptureFile {
-  public:
-    CaptureFile() : fd_(::memfd_create("korvanel-cli-output", MFD_CLOEXEC)) {
-        if (fd_ < 0) throw std::runtime_error(std::string("memfd_create: ") + std::strerror(errno));
-    }
-    CaptureFile(const CaptureFile&) = delete;
-    CaptureFile& operator=(const CaptureFile&) = delete;
-    ~CaptureFile() { ::close(fd_); }
+// Sets up what the child's standard input and output are; standard error is always captured.
+using StreamSetup = std::function<void(SpawnActions& actions, const CaptureFile& out)>;
 
-    int Fd() const { return fd_; }
-
-    std::string Contents() const {
-        std::string text;
-        char chunk[4096];
-        ssize_t got;
-        while ((got = ::pread(fd_, chunk, sizeof chunk, static_cast<off_t>(text.size()))) > 0) {
-            text.append(chunk, static_cast<std::size_t>(got));
-        }
-        return text;
-    }
-
-  private:
-    int fd_;
-};
-
-class SpawnActions {
-  public:
-    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
-
-    posix_spawn_file_actions_t* Get() { return &actions_; }
-
-  private:
-    posix_spawn_file_actions_t actions_;
-};
-
-int WaitForExit(pid_t child) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
-    }
-    if (!WIFEXITED(status)) throw std::runtime_error("korvanel-cli did not exit normally");
-    return WEXITSTATUS(status);
-}
-
-CliResult Spawn(const std::vector<std::string>& arguments, const std::string& workingFolder,
-                const std::string& outPath) {
-    std::vector<std::string> words{KORVANEL_CLI};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
+CliResult Run(const std::vector<std::string>& arguments, const std::string& workingFolder,
+              const StreamSetup& setUp) {
     CaptureFile out;
     CaptureFile err;
     SpawnActions actions;
-    if (outPath.empty()) {
-        posix_spawn_file_actions_adddup2(actions.Get(), out.Fd(), STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(actions.Get(), STDOUT_FILENO, outPath.c_str(), O_WRONLY,
-                                         0);
-    }
+    setUp(actions, out);
     posix_spawn_file_actions_adddup2(actions.Get(), err.Fd(), STDERR_FILENO);
-    if (!workingFolder.empty()) {
-        posix_spawn_file_actions_addchdir_np(actions.Get(), workingFolder.c_str());
-    }
 
-    pid_t child;
-    const int failed = ::posix_spawn(&child, argv[0], actions.Get(), nullptr, argv.data(), environ);
-    if (failed != 0) throw std::runtime_error(std::string("posix_spawn: ") + std::strerror(failed));
     CliResult result;
-    result.ExitCode = WaitForExit(child);
+    result.ExitCode = WaitForExit(SpawnCli(arguments, workingFolder, actions));
     result.Out = out.Contents();
     result.Err = err.Contents();
     return result;
 }
 
+void CaptureOut(SpawnActions& actions, const CaptureFile& out) {
+    posix_spawn_file_actions_adddup2(actions.Get(), out.Fd(), STDOUT_FILENO);
+}
+
 }  // namespace
 
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingFolder) {
-    return Spawn(arguments, workingFolder, {});
+    return Run(arguments, workingFolder, CaptureOut);
 }
 
 CliResult RunCliWritingTo(const std::string& outPath, const std::vector<std::string>& arguments) {
-    return Spawn(arguments, {}, outPath);
+    return Run(arguments, {}, [&](SpawnActions& actions, const CaptureFile&) {
+        posix_spawn_file_actions_addopen(actions.Get(), STDOUT_FILENO, outPath.c_str(), O_WRONLY,
+                                         0);
+    });
+}
+
+CliResult RunCliReading(const std::string& input, const std::vector<std::string>& arguments,
+                        const std::string& workingFolder) {
+    const CaptureFile in;
+    if (::pwrite(in.Fd(), input.data(), input.size(), 0) != static_cast<ssize_t>(input.size())) {
+        throw std::runtime_error(std::string("pwrite: ") + std::strerror(errno));
+    }
+    return Run(arguments, workingFolder, [&](SpawnActions& actions, const CaptureFile& out) {
+        CaptureOut(actions, out);
+        posix_spawn_file_actions_adddup2(actions.Get(), in.Fd(), STDIN_FILENO);
+    });
+}
+
+CliResult RunCliIntoClosedPipe(const std::vector<std::string>& arguments,
+                               const std::string& workingFolder) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
+    }
+    ::close(ends[0]);
+    try {
+        CliResult result =
+            Run(arguments, workingFolder, [&](SpawnActions& actions, const CaptureFile&) {
+                posix_spawn_file_actions_adddup2(actions.Get(), ends[1], STDOUT_FILENO);
+            });
+        ::close(ends[1]);
+        return result;
+    } catch (...) {
+        ::close(ends[1]);
+        throw;
+    }
 }

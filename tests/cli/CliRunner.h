@@ -16,5 +16,13 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::string& w
 // Standard output goes to outPath instead of CliResult::Out.
 CliResult RunCliWritingTo(const std::string& outPath, const std::vector<std::string>& arguments);
 
+// Standard input holds Input.
+CliResult RunCliReading(const std::string& input, const std::vector<std::string>& arguments,
+                        const std::string& workingFolder);
+
+// Standard output is a pipe whose reader is already gone.
+CliResult RunCliIntoClosedPipe(const std::vector<std::string>& arguments,
+                               const std::string& workingFolder);
+
 // The hint every usage error ends with.
 inline constexpr const char* HelpHint = "Try 'korvanel-cli --help' for more information.\n";

@@ -87,4 +87,126 @@ INSTANTIATE_TEST_SUITE_P(Flags, CombineDelete,
                                          DeleteCase{"WithDelete", {"--delete"}, false}),
                          [](const auto& info) { return info.param.Label; });
 
+// Two groups of different files that extract under one name (letter case
+// aside), and one file named twice, which is no collision.
+class CombineCollidingNames : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* folder : {"a", "b"})
+            std::filesystem::create_directory(scratch.Path() / folder);
+        WriteBytes(scratch.Path() / "a" / "notes", "1");
+        WriteBytes(scratch.Path() / "b" / "NOTES", "2");
+        WriteBytes(scratch.Path() / "a" / "report", "3");
+        WriteBytes(scratch.Path() / "b" / "report", "4");
+        WriteBytes(scratch.Path() / "a" / "readme", "5");
+    }
+
+    CliResult Combine(std::vector<std::string> flags) {
+        flags.insert(flags.begin(), "combine");
+        flags.insert(flags.end(), {"out.kvl", "a/notes", "a/report", "a/readme", "b/NOTES",
+                                   "a/readme", "b/report"});
+        return RunCli(flags, scratch.Path());
+    }
+
+    ScratchFolder scratch;
+    const std::vector<std::string> sourcesOnly{"a", "b"};
+};
+
+TEST_F(CombineCollidingNames, WarnsOfEachGroupAndStillCombines) {
+    const CliResult result = Combine({});
+
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err,
+              "korvanel-cli: warning: these files would all be extracted as \"notes\", and only "
+              "the last would remain: a/notes, b/NOTES\n"
+              "korvanel-cli: warning: these files would all be extracted as \"report\", and only "
+              "the last would remain: a/report, b/report\n");
+    EXPECT_EQ(ReadBytes(scratch.Path() / "out.kvl"), CombinedBytes({{"\\notes", "1"},
+                                                                    {"\\report", "3"},
+                                                                    {"\\readme", "5"},
+                                                                    {"\\NOTES", "2"},
+                                                                    {"\\readme", "5"},
+                                                                    {"\\report", "4"}}));
+    EXPECT_EQ(FolderContents(scratch.Path() / "a"),
+              (std::vector<std::string>{"notes", "readme", "report"}));
+}
+
+TEST_F(CombineCollidingNames, WithDeleteIsRefusedAndWritesNothing) {
+    const CliResult result = Combine({"--delete"});
+
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_TRUE(result.Err.starts_with("korvanel-cli: ")) << result.Err;
+    EXPECT_NE(result.Err.find("\"notes\""), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("\"report\""), std::string::npos) << result.Err;
+    EXPECT_EQ(FolderContents(scratch.Path()), sourcesOnly);
+    EXPECT_EQ(FolderContents(scratch.Path() / "a"),
+              (std::vector<std::string>{"notes", "readme", "report"}));
+    EXPECT_EQ(FolderContents(scratch.Path() / "b"), (std::vector<std::string>{"NOTES", "report"}));
+}
+
+struct FilesFromCase {
+    const char* Label;
+    std::vector<std::string> Arguments;  // after "combine out.kvl"
+    std::string Input;
+    std::vector<PackedEntry> Packed;
+};
+
+class CombineFilesFrom : public testing::TestWithParam<FilesFromCase> {};
+
+TEST_P(CombineFilesFrom, PacksTheListedFilesWhereTheListStands) {
+    ScratchFolder scratch;
+    for (const char* name : {"a.txt", "b.txt", "c d.txt", "-T"}) {
+        WriteBytes(scratch.Path() / name, name);
+    }
+    WriteBytes(scratch.Path() / "lines", "b.txt\n\nc d.txt\n");
+    WriteBytes(scratch.Path() / "nul", std::string("c d.txt\0b.txt", 13));
+    std::vector<std::string> arguments{"combine", "out.kvl"};
+    arguments.insert(arguments.end(), GetParam().Arguments.begin(), GetParam().Arguments.end());
+
+    const CliResult result = RunCliReading(GetParam().Input, arguments, scratch.Path());
+
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out + result.Err, "");
+    EXPECT_EQ(ReadBytes(scratch.Path() / "out.kvl"), CombinedBytes(GetParam().Packed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, CombineFilesFrom,
+    testing::Values(
+        FilesFromCase{"OneALineBetweenFiles",
+                      {"a.txt", "-T", "lines", "a.txt"},
+                      "",
+                      {{"\\a.txt", "a.txt"},
+                       {"\\b.txt", "b.txt"},
+                       {"\\c d.txt", "c d.txt"},
+                       {"\\a.txt", "a.txt"}}},
+        FilesFromCase{"NulSeparated",
+                      {"--null", "--files-from", "nul"},
+                      "",
+                      {{"\\c d.txt", "c d.txt"}, {"\\b.txt", "b.txt"}}},
+        FilesFromCase{"StandardInputWithoutAFinalNewline",
+                      {"-T", "-", "-T", "lines"},
+                      "a.txt",
+                      {{"\\a.txt", "a.txt"}, {"\\b.txt", "b.txt"}, {"\\c d.txt", "c d.txt"}}},
+        FilesFromCase{"EndOfOptionsMakesAnOptionAFile",
+                      {"-T", "lines", "--", "-T"},
+                      "",
+                      {{"\\b.txt", "b.txt"}, {"\\c d.txt", "c d.txt"}, {"\\-T", "-T"}}}),
+    [](const auto& info) { return info.param.Label; });
+
+TEST(CombineCommand, FailsWithoutWritingWhenAListCannotBeRead) {
+    ScratchFolder scratch;
+    WriteBytes(scratch.Path() / "a.txt", "A");
+
+    const CliResult result =
+        RunCli({"combine", "out.kvl", "a.txt", "-T", "missing"}, scratch.Path());
+
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err,
+              "korvanel-cli: Cannot open the list of files missing: No such file or directory.\n");
+    EXPECT_EQ(FolderContents(scratch.Path()), std::vector<std::string>{"a.txt"});
+}
+
 }  // namespace

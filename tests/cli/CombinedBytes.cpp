@@ -1,7 +1,5 @@
 #include "CombinedBytes.h"
 
-#include <cstdint>
-
 namespace {
 
 void AppendLittleEndian(std::string& bytes, std::uint32_t value, int width) {
@@ -10,23 +8,32 @@ void AppendLittleEndian(std::string& bytes, std::uint32_t value, int width) {
 
 }  // namespace
 
-std::string CombinedBytes(const std::vector<PackedEntry>& entries) {
+std::string CombinedHead(const std::vector<SizedEntry>& entries) {
     const auto directoryEnd = static_cast<std::uint32_t>(6 + 24 * entries.size());
     std::uint32_t total = directoryEnd;
-    for (const PackedEntry& entry : entries) total += static_cast<std::uint32_t>(entry.Data.size());
+    for (const SizedEntry& entry : entries) total += entry.DataSize;
 
     std::string bytes;
     AppendLittleEndian(bytes, static_cast<std::uint32_t>(entries.size()), 2);
     AppendLittleEndian(bytes, total, 4);
     std::uint32_t position = directoryEnd + 1;
-    for (const PackedEntry& entry : entries) {
-        AppendLittleEndian(bytes, static_cast<std::uint32_t>(entry.Data.size()), 4);
+    for (const SizedEntry& entry : entries) {
+        AppendLittleEndian(bytes, entry.DataSize, 4);
         AppendLittleEndian(bytes, position, 4);
         std::string name = entry.StoredName.substr(0, 16);
         name.resize(16, ' ');
         bytes += name;
-        position += static_cast<std::uint32_t>(entry.Data.size());
+        position += entry.DataSize;
     }
+    return bytes;
+}
+
+std::string CombinedBytes(const std::vector<PackedEntry>& entries) {
+    std::vector<SizedEntry> sized;
+    for (const PackedEntry& entry : entries) {
+        sized.push_back({entry.StoredName, static_cast<std::uint32_t>(entry.Data.size())});
+    }
+    std::string bytes = CombinedHead(sized);
     for (const PackedEntry& entry : entries) bytes += entry.Data;
     return bytes;
 }

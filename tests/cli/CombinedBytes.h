@@ -2,6 +2,7 @@
 // and as the expected output of a combine.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,14 @@ struct PackedEntry {
 };
 
 std::string CombinedBytes(const std::vector<PackedEntry>& entries);
+
+struct SizedEntry {
+    std::string StoredName;
+    std::uint32_t DataSize;
+};
+
+// The header and directory alone, for a file whose data a test makes sparse.
+std::string CombinedHead(const std::vector<SizedEntry>& entries);
 
 // One file hi.txt holding "hi": 32 bytes.
 std::string HiTxtCombined();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
+#include <map>
 
 #include "CliRunner.h"
 #include "CombinedBytes.h"
@@ -34,5 +37,144 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DestinationCase{"NamedWithC", "", {"extract", "-C", "out", "hi.kvl"}},
                     DestinationCase{"CurrentByDefault", "out", {"extract", "../hi.kvl"}}),
     [](const auto& info) { return info.param.Label; });
+
+// three.kvl holds a.txt, b.txt and a.txt again, with an empty folder out beside.
+class ExtractSome : public testing::Test {
+  protected:
+    void SetUp() override {
+        WriteBytes(scratch.Path() / "three.kvl",
+                   CombinedBytes({{"\\a.txt", "1"}, {"\\b.txt", "2"}, {"\\a.txt", "3"}}));
+        std::filesystem::create_directory(scratch.Path() / "out");
+    }
+
+    CliResult Extract(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "extract");
+        return RunCli(arguments, scratch.Path());
+    }
+
+    std::map<std::string, std::string> OutContents() const {
+        std::map<std::string, std::string> contents;
+        for (const std::string& name : FolderContents(scratch.Path() / "out")) {
+            contents[name] = ReadBytes(scratch.Path() / "out" / name);
+        }
+        return contents;
+    }
+
+    ScratchFolder scratch;
+};
+
+struct SelectionCase {
+    const char* Label;
+    std::vector<std::string> Entries;
+    std::map<std::string, std::string> Extracted;
+    const char* Written;  // by -O
+};
+
+class ExtractSelected : public ExtractSome, public testing::WithParamInterface<SelectionCase> {};
+
+// Into a folder or to standard output, the same entries are chosen.
+TEST_P(ExtractSelected, AreTheEntriesNamedOrNumbered) {
+    std::vector<std::string> intoFolder{"-C", "out", "three.kvl"};
+    std::vector<std::string> toStdout{"-O", "three.kvl"};
+    for (auto* arguments : {&intoFolder, &toStdout}) {
+        arguments->insert(arguments->end(), GetParam().Entries.begin(), GetParam().Entries.end());
+    }
+
+    const CliResult extracted = Extract(intoFolder);
+    const CliResult written = Extract(toStdout);
+
+    EXPECT_EQ(extracted.ExitCode, 0) << extracted.Err;
+    EXPECT_EQ(extracted.Out + extracted.Err, "");
+    EXPECT_EQ(OutContents(), GetParam().Extracted);
+    EXPECT_EQ(written.ExitCode, 0) << written.Err;
+    EXPECT_EQ(written.Err, "");
+    EXPECT_EQ(written.Out, GetParam().Written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ExtractSelected,
+    testing::Values(SelectionCase{"All", {}, {{"a.txt", "3"}, {"b.txt", "2"}}, "123"},
+                    SelectionCase{"ByName", {"b.txt"}, {{"b.txt", "2"}}, "2"},
+                    SelectionCase{"ANameTakesTheLastOfIt", {"a.txt"}, {{"a.txt", "3"}}, "3"},
+                    SelectionCase{"ANumberTakesExactlyOne", {"#1"}, {{"a.txt", "1"}}, "1"},
+                    SelectionCase{"InTheFilesOrderEachOnce",
+                                  {"#3", "b.txt", "a.txt"},
+                                  {{"a.txt", "3"}, {"b.txt", "2"}},
+                                  "23"}),
+    [](const auto& info) { return info.param.Label; });
+
+struct UnmatchedCase {
+    const char* Label;
+    std::vector<std::string> Entries;
+    const char* Err;
+};
+
+class ExtractUnmatched : public ExtractSome, public testing::WithParamInterface<UnmatchedCase> {};
+
+TEST_P(ExtractUnmatched, IsAnErrorNamingItBeforeAnythingIsWritten) {
+    std::vector<std::string> intoFolder{"-C", "out", "three.kvl"};
+    std::vector<std::string> toStdout{"-O", "three.kvl"};
+    for (auto* arguments : {&intoFolder, &toStdout}) {
+        arguments->insert(arguments->end(), GetParam().Entries.begin(), GetParam().Entries.end());
+    }
+
+    for (const CliResult& result : {Extract(intoFolder), Extract(toStdout)}) {
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, GetParam().Err);
+    }
+    EXPECT_TRUE(OutContents().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ExtractUnmatched,
+    testing::Values(
+        UnmatchedCase{
+            "UnknownName",
+            {"c.txt"},
+            "korvanel-cli: Nothing in three.kvl matches \"c.txt\"; it holds 3 entries.\n"},
+        UnmatchedCase{
+            "OneOfSeveral",
+            {"b.txt", "c.txt"},
+            "korvanel-cli: Nothing in three.kvl matches \"c.txt\"; it holds 3 entries.\n"},
+        UnmatchedCase{"NumbersPastEitherEnd",
+                      {"#0", "#1", "#4", "#99999999999999999999"},
+                      "korvanel-cli: Nothing in three.kvl matches \"#0\", \"#4\" or "
+                      "\"#99999999999999999999\"; it holds 3 entries.\n"},
+        UnmatchedCase{
+            "CaseMatters",
+            {"A.TXT"},
+            "korvanel-cli: Nothing in three.kvl matches \"A.TXT\"; it holds 3 entries.\n"}),
+    [](const auto& info) { return info.param.Label; });
+
+TEST_F(ExtractSome, KeepingOldFilesExtractsTheRestAndThenFails) {
+    WriteBytes(scratch.Path() / "out" / "a.txt", "old");
+
+    const CliResult result = Extract({"-k", "-v", "-C", "out", "three.kvl"});
+
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_TRUE(result.Err.starts_with("korvanel-cli: ")) << result.Err;
+    EXPECT_NE(result.Err.find("a.txt"), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Out, "b.txt\n");
+    EXPECT_EQ(OutContents(),
+              (std::map<std::string, std::string>{{"a.txt", "old"}, {"b.txt", "2"}}));
+}
+
+TEST_F(ExtractSome, ToStandardOutputNamesTheEntriesOnStandardError) {
+    const CliResult result = Extract({"-O", "--verbose", "three.kvl", "#2", "#3"});
+
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, "23");
+    EXPECT_EQ(result.Err, "b.txt\na.txt\n");
+}
+
+// As with cat: the reader has what it wanted, so there is nothing to report.
+TEST_F(ExtractSome, ToAClosedPipeEndsQuietly) {
+    const CliResult result = RunCliIntoClosedPipe({"extract", "-O", "three.kvl"}, scratch.Path());
+
+    EXPECT_EQ(result.ExitCode, 128 + SIGPIPE);
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(FolderContents(scratch.Path()), (std::vector<std::string>{"out", "three.kvl"}));
+}
 
 }  // namespace

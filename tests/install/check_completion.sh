@@ -52,6 +52,8 @@ expect 'a.kvn' korvanel-cli list a
 expect 'a.kvn' korvanel-cli extract -C out a
 expect "$every_file" korvanel-cli combine --delete new.kvn ''
 expect 'my dir' korvanel-cli combine new.kvn my
+expect "$every_file" korvanel-cli combine -T ''
+expect 'b.txt' korvanel-cli combine new.kvn --files-from b
 expect '-odd.kvn' korvanel-cli list -- -
 
 expect "$(cli_options "$cli")" korvanel-cli -

@@ -1,0 +1,20 @@
+#include "CollisionWarnings.h"
+
+#include "PrintableName.h"
+#include "ProgramName.h"
+#include "modBinary.h"
+
+void WarnOfCollisions(const std::vector<std::string>& files, const SelectedFiles& selected,
+                      std::ostream& err) {
+    for (const modBinary::NameCollision& group :
+         modBinary::FindNameCollisions(selected.FilePaths, selected.FileNames)) {
+        err << ProgramName << ": warning: these files would all be extracted as \""
+            << PrintableName(group.Name) << "\", and only the last would remain:";
+        const char* separator = " ";
+        for (const std::size_t entry : group.Entries) {
+            err << separator << PrintableName(files[entry]);
+            separator = ", ";
+        }
+        err << '\n';
+    }
+}

@@ -1,0 +1,10 @@
+// How signals reach a command that is writing: SIGINT, SIGTERM and SIGHUP ask it
+// to stop at the engine's next safe point instead of ending the program mid-write.
+#pragma once
+
+// From here on the stop signals are only recorded, and a reader that goes
+// away makes writes fail instead of ending the program.
+void CatchStopSignals();
+
+// The last stop signal that arrived, or 0.
+int StopSignal();

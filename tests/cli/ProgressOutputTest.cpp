@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CliRunner.h"
+#include "CombinedBytes.h"
+#include "ScratchFolder.h"
+#include "TerminalRunner.h"
+
+namespace {
+
+// a.txt and b.txt, and two.kvl holding them, with an empty folder out beside.
+class ProgressOutput : public testing::Test {
+  protected:
+    void SetUp() override {
+        WriteBytes(scratch.Path() / "a.txt", "AA");
+        WriteBytes(scratch.Path() / "b.txt", "B");
+        WriteBytes(scratch.Path() / "two.kvl",
+                   CombinedBytes({{"\\a.txt", "AA"}, {"\\b.txt", "B"}}));
+        std::filesystem::create_directory(scratch.Path() / "out");
+    }
+
+    ScratchFolder scratch;
+};
+
+struct OutputCase {
+    const char* Label;
+    std::vector<std::string> Arguments;
+    const char* Out;
+};
+
+class VerboseNames : public ProgressOutput, public testing::WithParamInterface<OutputCase> {};
+
+TEST_P(VerboseNames, AreEachEntryOnceItIsDoneOneALine) {
+    const CliResult result = RunCli(GetParam().Arguments, scratch.Path());
+
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(result.Out, GetParam().Out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, VerboseNames,
+    testing::Values(
+        OutputCase{"Combine", {"combine", "-v", "new.kvl", "a.txt", "b.txt"}, "a.txt\nb.txt\n"},
+        OutputCase{"BeforeTheCommand",
+                   {"--verbose", "combine", "new.kvl", "a.txt", "b.txt"},
+                   "a.txt\nb.txt\n"},
+        OutputCase{"Extract", {"extract", "-v", "-C", "out", "two.kvl"}, "a.txt\nb.txt\n"},
+        OutputCase{"NotAsked", {"extract", "-C", "out", "two.kvl"}, ""}),
+    [](const auto& info) { return info.param.Label; });
+
+struct TerminalCase {
+    const char* Label;
+    std::vector<std::string> Arguments;
+    bool LineShown;
+};
+
+class TerminalProgress : public ProgressOutput, public testing::WithParamInterface<TerminalCase> {};
+
+// The first report comes at the first entry's start; what follows depends on the clock.
+TEST_P(TerminalProgress, IsOneLineRewrittenInPlaceAndClearedAtTheEnd) {
+    const CliResult result = RunCliOnTerminal(GetParam().Arguments, scratch.Path());
+
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, "");
+    if (!GetParam().LineShown) {
+        EXPECT_EQ(result.Err, "");
+        return;
+    }
+    const std::string& terminal = result.Err;
+    EXPECT_TRUE(terminal.starts_with("\r0 B / 3 B  0%  ")) << terminal;
+    EXPECT_NE(terminal.find("a.txt (1 of 2)"), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.find('\n'), std::string::npos) << terminal;
+    const std::size_t clearedFrom = terminal.rfind('\r', terminal.size() - 2);
+    ASSERT_NE(clearedFrom, std::string::npos) << terminal;
+    const std::string cleared = terminal.substr(clearedFrom);
+    EXPECT_EQ(cleared, "\r" + std::string(cleared.size() - 2, ' ') + "\r") << terminal;
+    EXPECT_GE(cleared.size() - 2, terminal.find('\r', 1) - 1) << "the first line is not covered";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, TerminalProgress,
+    testing::Values(TerminalCase{"Combine", {"combine", "new.kvl", "a.txt", "b.txt"}, true},
+                    TerminalCase{"Extract", {"extract", "-C", "out", "two.kvl"}, true},
+                    TerminalCase{"Quiet", {"combine", "-q", "new.kvl", "a.txt", "b.txt"}, false},
+                    TerminalCase{"QuietBeforeTheCommand",
+                                 {"--quiet", "extract", "-C", "out", "two.kvl"},
+                                 false}),
+    [](const auto& info) { return info.param.Label; });
+
+}  // namespace
