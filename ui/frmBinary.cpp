@@ -46,6 +46,13 @@ QIcon WindowIcon() {
 
 std::string ToEnginePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+QString CollisionQuestion(const std::vector<modBinary::NameCollision>& collisions) {
+    return "Some of the listed files would be extracted under the same name, and only the last "
+           "of each name would be kept: " +
+           QString::fromStdString(modBinary::DescribeCollisions(collisions)) +
+           ".\n\nCombine anyway?";
+}
+
 template <class Form, class MakeForm>
 void ShowOnce(QPointer<Form>& form, MakeForm makeForm) {
     if (!form) {
@@ -206,12 +213,21 @@ void frmBinary::cmdCombine_Click() {
                           MessageBox::Icon::Stop);
         return;
     }
+    const bool DeleteAfter = mnuDelFiles->isChecked();
+    // With the delete option on, the engine refuses such a list itself and says why.
+    if (!DeleteAfter && !CollisionsAccepted()) return;
     const std::optional<QString> output = comdiag1->ShowSave(*this);
     if (!output) return;
-    const bool DeleteAfter = mnuDelFiles->isChecked();
     RunCommand("Combine Files", [&] {
         modBinary::CombineFiles(FilePaths(), ToEnginePath(*output), FileNames(), DeleteAfter);
     });
+}
+
+bool frmBinary::CollisionsAccepted() {
+    const std::vector<modBinary::NameCollision> collisions =
+        modBinary::FindNameCollisions(FilePaths(), FileNames());
+    return collisions.empty() ||
+           messageBox_->AskYesNo(*this, CollisionQuestion(collisions), "Combine Files");
 }
 
 void frmBinary::cmdExtract_Click() {
@@ -222,8 +238,11 @@ void frmBinary::cmdExtract_Click() {
         return;
     }
     const QString combined = QDir(File1->folder()).filePath(name);
+    // Extracted files land beside korvanel-cli and maybe other programs; none is replaced.
+    modBinary::ExtractOptions options;
+    options.KeepPrograms = true;
     RunCommand("Extract Files", [&] {
-        modBinary::ExtractFiles(ToEnginePath(combined), ToEnginePath(programFolder_));
+        modBinary::ExtractFiles(ToEnginePath(combined), ToEnginePath(programFolder_), options);
     });
 }
 

@@ -54,6 +54,9 @@ class frmBinary : public QMainWindow {
     void CreateMenu();
     void ConnectEvents();
     void ShowStartFolder();
+    // False when the list holds files that would overwrite each other on
+    // extraction and the user chose not to combine them.
+    bool CollisionsAccepted();
     void RunCommand(const QString& title, const std::function<void()>& command);
     void ReportUnreadable(const QString& message);
 

@@ -14,13 +14,17 @@ namespace {
 
 class LoggedMessageBox : public MessageBox {
   public:
-    explicit LoggedMessageBox(std::vector<ShownMessage>& log) : log_(log) {}
+    explicit LoggedMessageBox(MainWindowHarness& harness) : harness_(harness) {}
     void Show(QWidget&, const QString& text, const QString& title, Icon icon) override {
-        log_.push_back({text, title, icon});
+        harness_.Messages.push_back({text, title, icon});
+    }
+    bool AskYesNo(QWidget&, const QString& text, const QString& title) override {
+        harness_.Questions.push_back({text, title, Icon::None});
+        return !harness_.QuestionAnswers.isEmpty() && harness_.QuestionAnswers.takeFirst();
     }
 
   private:
-    std::vector<ShownMessage>& log_;
+    MainWindowHarness& harness_;
 };
 
 class AnsweredSaveAsDialog : public SaveAsDialog {
@@ -50,7 +54,7 @@ Control& Find(const frmBinary& form, const char* name) {
 MainWindowHarness::MainWindowHarness(const QString& programFolder)
     : Form(std::make_unique<frmBinary>(
           programFolder, std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, SaveAsShown),
-          std::make_unique<LoggedMessageBox>(Messages))) {}
+          std::make_unique<LoggedMessageBox>(*this))) {}
 
 void MainWindowHarness::Browse(const QString& folder) { Dir1().setPath(folder); }
 

@@ -41,7 +41,9 @@ struct MainWindowHarness {
     QStringList SelectionRows() const;
 
     std::vector<ShownMessage> Messages;
-    QStringList SaveAsAnswers;  // taken front first; an empty one cancels
+    std::vector<ShownMessage> Questions;  // Yes/No boxes, their Icon always None
+    QList<bool> QuestionAnswers;          // taken front first; No once they run out
+    QStringList SaveAsAnswers;            // taken front first; an empty one cancels
     int SaveAsShown = 0;
     std::unique_ptr<frmBinary> Form;
 };
