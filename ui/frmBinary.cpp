@@ -1,5 +1,6 @@
 #include "frmBinary.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -9,10 +10,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <utility>
 
+#include "BackgroundCommand.h"
 #include "CenterForm.h"
 #include "ClassicFont.h"
+#include "CommandEngine.h"
+#include "ProgressDelay.h"
 #include "Twips.h"
 #include "controls/BusyCursor.h"
 #include "controls/DirListBox.h"
@@ -22,7 +27,6 @@
 #include "controls/SaveAsDialog.h"
 #include "frmAbout.h"
 #include "frmHelp.h"
-#include "modBinary.h"
 
 namespace {
 
@@ -46,11 +50,23 @@ QIcon WindowIcon() {
 
 std::string ToEnginePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QString& folder) {
+    return QString("Extracting stopped: %1 of %2 files %3 extracted into %4.")
+        .arg(stopped.FilesDone)
+        .arg(stopped.FileCount)
+        .arg(stopped.FilesDone == 1 ? "was" : "were", folder);
+}
+
 QString CollisionQuestion(const std::vector<modBinary::NameCollision>& collisions) {
     return "Some of the listed files would be extracted under the same name, and only the last "
            "of each name would be kept: " +
            QString::fromStdString(modBinary::DescribeCollisions(collisions)) +
            ".\n\nCombine anyway?";
+}
+
+template <class Made, class Service>
+std::unique_ptr<Service> OrMade(std::unique_ptr<Service> given) {
+    return given ? std::move(given) : std::make_unique<Made>();
 }
 
 template <class Form, class MakeForm>
@@ -66,15 +82,14 @@ void ShowOnce(QPointer<Form>& form, MakeForm makeForm) {
 
 }  // namespace
 
-frmBinary::frmBinary(QString programFolder)
-    : frmBinary(std::move(programFolder), std::make_unique<QtSaveAsDialog>(),
-                std::make_unique<QtMessageBox>()) {}
+frmBinary::frmBinary(QString programFolder) : frmBinary(std::move(programFolder), Services{}) {}
 
-frmBinary::frmBinary(QString programFolder, std::unique_ptr<SaveAsDialog> saveAsDialog,
-                     std::unique_ptr<MessageBox> messageBox)
+frmBinary::frmBinary(QString programFolder, Services services)
     : programFolder_(std::move(programFolder)),
-      comdiag1(std::move(saveAsDialog)),
-      messageBox_(std::move(messageBox)) {
+      comdiag1(OrMade<QtSaveAsDialog>(std::move(services.SaveAs))),
+      messageBox_(OrMade<QtMessageBox>(std::move(services.Messages))),
+      engine_(OrMade<ModBinaryEngine>(std::move(services.Engine))),
+      progressDelay_(OrMade<QtProgressDelay>(std::move(services.Delay))) {
     setWindowTitle("Korvanel");
     setWindowIcon(WindowIcon());
     // A fixed single border: a close box and no minimise or maximise button.
@@ -218,9 +233,14 @@ void frmBinary::cmdCombine_Click() {
     if (!DeleteAfter && !CollisionsAccepted()) return;
     const std::optional<QString> output = comdiag1->ShowSave(*this);
     if (!output) return;
-    RunCommand("Combine Files", [&] {
-        modBinary::CombineFiles(FilePaths(), ToEnginePath(*output), FileNames(), DeleteAfter);
-    });
+    RunCommand("Combine Files", "Combining",
+               [this, paths = FilePaths(), names = FileNames(), DeleteAfter,
+                outputPath = ToEnginePath(*output)](modBinary::ProgressObserver& observer) {
+                   modBinary::CombineOptions options;
+                   options.DeleteAfter = DeleteAfter;
+                   options.Observer = &observer;
+                   engine_->CombineFiles(paths, outputPath, names, options);
+               });
 }
 
 bool frmBinary::CollisionsAccepted() {
@@ -238,18 +258,33 @@ void frmBinary::cmdExtract_Click() {
         return;
     }
     const QString combined = QDir(File1->folder()).filePath(name);
-    // Extracted files land beside korvanel-cli and maybe other programs; none is replaced.
-    modBinary::ExtractOptions options;
-    options.KeepPrograms = true;
-    RunCommand("Extract Files", [&] {
-        modBinary::ExtractFiles(ToEnginePath(combined), ToEnginePath(programFolder_), options);
-    });
+    RunCommand(
+        "Extract Files", "Extracting",
+        [this, combinedPath = ToEnginePath(combined),
+         destination = ToEnginePath(programFolder_)](modBinary::ProgressObserver& observer) {
+            // Extracted files land beside korvanel-cli and maybe other programs; none is replaced.
+            modBinary::ExtractOptions options;
+            options.KeepPrograms = true;
+            options.Observer = &observer;
+            engine_->ExtractFiles(combinedPath, destination, options);
+        },
+        [this](const modBinary::StoppedError& stopped) {
+            messageBox_->Show(*this, StoppedExtractMessage(stopped, programFolder_),
+                              "Extract Files", MessageBox::Icon::None);
+        });
 }
 
-void frmBinary::RunCommand(const QString& title, const std::function<void()>& command) {
+void frmBinary::RunCommand(const QString& title, const QString& verb, const Command& command,
+                           const StopReport& reportStop) {
     try {
         const BusyCursor busy;
-        command();
+        BackgroundCommand background(*this, title, verb, *progressDelay_);
+        running_ = &background;
+        const auto notRunning = qScopeGuard([this] { running_ = nullptr; });
+        background.Run(command);
+    } catch (const modBinary::StoppedError& stopped) {
+        // Closing the window stopped it: the user is leaving, not waiting for a report.
+        if (reportStop && !closeWhenEnded_) reportStop(stopped);
     } catch (const modBinary::InvalidFileError& error) {
         messageBox_->Show(*this, QString::fromStdString(error.what()), "Invalid File",
                           MessageBox::Icon::None);
@@ -259,6 +294,17 @@ void frmBinary::RunCommand(const QString& title, const std::function<void()>& co
     }
     // Sources may be gone and new files there, whether or not the command finished.
     File1->refresh();
+    if (std::exchange(closeWhenEnded_, false)) close();
+}
+
+void frmBinary::closeEvent(QCloseEvent* event) {
+    if (!running_) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    running_->Stop();
+    closeWhenEnded_ = true;
+    event->ignore();
 }
 
 void frmBinary::ReportUnreadable(const QString& message) {

@@ -11,10 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "modBinary.h"
+
+class BackgroundCommand;
+class CommandEngine;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
 class MessageBox;
+class ProgressDelay;
 class QAction;
 class QListWidget;
 class QMenu;
@@ -26,10 +31,18 @@ class frmHelp;
 class frmBinary : public QMainWindow {
     Q_OBJECT
   public:
+    // What the window asks the user and runs the engine through. Tests stand in
+    // for any of them; the window makes the real one of each left empty.
+    struct Services {
+        std::unique_ptr<SaveAsDialog> SaveAs;
+        std::unique_ptr<MessageBox> Messages;
+        std::unique_ptr<CommandEngine> Engine;
+        std::unique_ptr<ProgressDelay> Delay;
+    };
+
     // programFolder receives extracted files and holds readme.txt for the Help window.
     explicit frmBinary(QString programFolder = QCoreApplication::applicationDirPath());
-    frmBinary(QString programFolder, std::unique_ptr<SaveAsDialog> saveAsDialog,
-              std::unique_ptr<MessageBox> messageBox);
+    frmBinary(QString programFolder, Services services);
     ~frmBinary() override;
 
     // The folder of each listed file, and "\" with its name, row for row with List1.
@@ -48,7 +61,14 @@ class frmBinary : public QMainWindow {
     void mnuHelp_Click();
     void mnuExit_Click();
 
+  protected:
+    // While a command runs, stops it and closes once it has ended.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
+    using Command = std::function<void(modBinary::ProgressObserver&)>;
+    using StopReport = std::function<void(const modBinary::StoppedError&)>;
+
     void CreateControls();
     void PlaceControls();
     void CreateMenu();
@@ -57,12 +77,19 @@ class frmBinary : public QMainWindow {
     // False when the list holds files that would overwrite each other on
     // extraction and the user chose not to combine them.
     bool CollisionsAccepted();
-    void RunCommand(const QString& title, const std::function<void()>& command);
+    // title names the command's dialog and message boxes, verb starts its progress
+    // label; reportStop, when given, tells the user what a stopped command left.
+    void RunCommand(const QString& title, const QString& verb, const Command& command,
+                    const StopReport& reportStop = {});
     void ReportUnreadable(const QString& message);
 
     QString programFolder_;
     std::unique_ptr<SaveAsDialog> comdiag1;
     std::unique_ptr<MessageBox> messageBox_;
+    std::unique_ptr<CommandEngine> engine_;
+    std::unique_ptr<ProgressDelay> progressDelay_;
+    BackgroundCommand* running_ = nullptr;
+    bool closeWhenEnded_ = false;
 
     QWidget* client_ = nullptr;
     DirListBox* Dir1 = nullptr;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QThread>
 
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
@@ -12,13 +13,20 @@
 
 namespace {
 
+void CheckOnGuiThread() {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        qFatal("a message box was shown off the GUI thread");
+}
+
 class LoggedMessageBox : public MessageBox {
   public:
     explicit LoggedMessageBox(MainWindowHarness& harness) : harness_(harness) {}
     void Show(QWidget&, const QString& text, const QString& title, Icon icon) override {
+        CheckOnGuiThread();
         harness_.Messages.push_back({text, title, icon});
     }
     bool AskYesNo(QWidget&, const QString& text, const QString& title) override {
+        CheckOnGuiThread();
         harness_.Questions.push_back({text, title, Icon::None});
         return !harness_.QuestionAnswers.isEmpty() && harness_.QuestionAnswers.takeFirst();
     }
@@ -51,10 +59,23 @@ Control& Find(const frmBinary& form, const char* name) {
 
 }  // namespace
 
-MainWindowHarness::MainWindowHarness(const QString& programFolder)
-    : Form(std::make_unique<frmBinary>(
-          programFolder, std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, SaveAsShown),
-          std::make_unique<LoggedMessageBox>(*this))) {}
+frmBinary::Services MainWindowHarness::MakeServices(DialogDelay delay) {
+    frmBinary::Services services;
+    services.SaveAs = std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, SaveAsShown);
+    services.Messages = std::make_unique<LoggedMessageBox>(*this);
+    auto engine = std::make_unique<HeldEngine>();
+    Engine = engine.get();
+    services.Engine = std::move(engine);
+    if (delay == DialogDelay::Manual) {
+        auto manual = std::make_unique<ManualProgressDelay>();
+        Delay = manual.get();
+        services.Delay = std::move(manual);
+    }
+    return services;
+}
+
+MainWindowHarness::MainWindowHarness(const QString& programFolder, DialogDelay delay)
+    : Form(std::make_unique<frmBinary>(programFolder, MakeServices(delay))) {}
 
 void MainWindowHarness::Browse(const QString& folder) { Dir1().setPath(folder); }
 

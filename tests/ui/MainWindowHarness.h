@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "HeldEngine.h"
 #include "controls/MessageBox.h"
 #include "frmBinary.h"
 
@@ -24,8 +25,13 @@ struct ShownMessage {
     MessageBox::Icon Icon;
 };
 
+enum class DialogDelay { Manual, Real };
+
 struct MainWindowHarness {
-    explicit MainWindowHarness(const QString& programFolder);
+    // With the Manual delay, a command's progress dialog appears only when the
+    // test calls Delay->Elapse().
+    explicit MainWindowHarness(const QString& programFolder,
+                               DialogDelay delay = DialogDelay::Manual);
 
     // Opens folder in the folder list, as a double-click would.
     void Browse(const QString& folder);
@@ -45,7 +51,12 @@ struct MainWindowHarness {
     QList<bool> QuestionAnswers;          // taken front first; No once they run out
     QStringList SaveAsAnswers;            // taken front first; an empty one cancels
     int SaveAsShown = 0;
+    HeldEngine* Engine = nullptr;          // the Form's; runs straight through unless told
+    ManualProgressDelay* Delay = nullptr;  // the Form's; null with the Real delay
     std::unique_ptr<frmBinary> Form;
+
+  private:
+    frmBinary::Services MakeServices(DialogDelay delay);
 };
 
 void WriteFile(const QString& path, const QByteArray& content);
