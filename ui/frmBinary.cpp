@@ -1,22 +1,27 @@
 #include "frmBinary.h"
 
+#include <sys/stat.h>
+
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QLayout>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "BackgroundCommand.h"
 #include "CenterForm.h"
 #include "ClassicFont.h"
 #include "CommandEngine.h"
+#include "DroppedFiles.h"
 #include "ProgressDelay.h"
 #include "Twips.h"
 #include "controls/BusyCursor.h"
@@ -24,7 +29,10 @@
 #include "controls/DriveListBox.h"
 #include "controls/FileListBox.h"
 #include "controls/MessageBox.h"
+#include "controls/MnemonicStyle.h"
+#include "controls/NativePath.h"
 #include "controls/SaveAsDialog.h"
+#include "controls/SelectionListBox.h"
 #include "frmAbout.h"
 #include "frmHelp.h"
 
@@ -49,6 +57,24 @@ QIcon WindowIcon() {
 }
 
 std::string ToEnginePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+std::string SourcePath(const std::string& folder, const std::string& fileName) {
+    return JoinPath(QByteArray::fromStdString(folder), QByteArray::fromStdString(fileName).mid(1))
+        .toStdString();
+}
+
+// The current folder's own bytes, which its text might not give back.
+QByteArray StartFolder() {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error) return QFile::encodeName(QDir::currentPath());
+    return QByteArray::fromStdString(current.native());
+}
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
 
 QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QString& folder) {
     return QString("Extracting stopped: %1 of %2 files %3 extracted into %4.")
@@ -121,7 +147,7 @@ void frmBinary::CreateControls() {
     cmdClear = new QPushButton("Clear", client_);
     cmdExtract = new QPushButton("Extract Files", client_);
     cmdCombine = new QPushButton("Combine Files", client_);
-    List1 = new QListWidget(client_);
+    List1 = new SelectionListBox(client_);
     Dir1->setObjectName("Dir1");
     Drive1->setObjectName("Drive1");
     File1->setObjectName("File1");
@@ -155,17 +181,25 @@ void frmBinary::PlaceControls() {
 }
 
 void frmBinary::CreateMenu() {
-    mnuopts = menuBar()->addMenu("Options");
+    QMenuBar* bar = menuBar();
+    // A style is not owned by the widgets that use it; made after the menu bar,
+    // it is destroyed after it too.
+    auto* mnemonics = new MnemonicStyle;
+    mnemonics->setParent(this);
+    bar->setStyle(mnemonics);
+    mnuopts = bar->addMenu("&Options");
     mnuopts->setObjectName("mnuopts");
-    mnuDelFiles = mnuopts->addAction("Delete Files after combining");
+    mnuopts->setStyle(mnemonics);
+    mnuDelFiles = mnuopts->addAction("&Delete Files after combining");
     mnuDelFiles->setObjectName("mnuDelFiles");
     mnuDelFiles->setCheckable(true);
     mnuDelFiles->setChecked(true);
-    mnuAbout = menuBar()->addAction("About");
+    mnuAbout = bar->addAction("&About");
     mnuAbout->setObjectName("mnuAbout");
-    mnuHelp = menuBar()->addAction("Help");
+    mnuHelp = bar->addAction("&Help");
     mnuHelp->setObjectName("mnuHelp");
-    mnuExit = menuBar()->addAction("Exit");
+    mnuHelp->setShortcut(QKeySequence::HelpContents);
+    mnuExit = bar->addAction("E&xit");
     mnuExit->setObjectName("mnuExit");
 }
 
@@ -174,6 +208,9 @@ void frmBinary::ConnectEvents() {
     connect(Dir1, &DirListBox::changed, this, &frmBinary::Dir1_Change);
     connect(Dir1, &DirListBox::readFailed, this, &frmBinary::ReportUnreadable);
     connect(File1, &FileListBox::readFailed, this, &frmBinary::ReportUnreadable);
+    connect(File1, &FileListBox::enterPressed, this, &frmBinary::cmdAdd_Click);
+    connect(List1, &SelectionListBox::deletePressed, this, &frmBinary::List1_KeyDelete);
+    connect(List1, &SelectionListBox::filesDropped, this, &frmBinary::List1_Drop);
     connect(cmdAdd, &QPushButton::clicked, this, &frmBinary::cmdAdd_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmBinary::cmdClear_Click);
     connect(cmdCombine, &QPushButton::clicked, this, &frmBinary::cmdCombine_Click);
@@ -184,9 +221,9 @@ void frmBinary::ConnectEvents() {
 }
 
 void frmBinary::ShowStartFolder() {
-    const QString start = QDir::currentPath();
-    Drive1->setDrive(start);
-    Dir1->setPath(start);  // raises Dir1_Change, which fills the file list
+    const QByteArray start = StartFolder();
+    Drive1->setDrive(ShownPath(start));
+    Dir1->setNativePath(start);  // raises Dir1_Change, which fills the file list
 }
 
 void frmBinary::Form_Load() { CenterForm(*this); }
@@ -200,26 +237,51 @@ void frmBinary::Dir1_Change() {
     // folder list across a mount point, so that it always names the volume shown.
     Drive1->setDrive(Dir1->path());
     // Back to the folder the file list still shows, unless that is the one that failed.
-    if (!File1->setPath(Dir1->path()) && !File1->folder().isEmpty() &&
-        File1->folder() != Dir1->path())
-        Dir1->setPath(File1->folder());
+    if (!File1->setNativePath(Dir1->nativePath()) && !File1->nativeFolder().isEmpty() &&
+        File1->nativeFolder() != Dir1->nativePath())
+        Dir1->setNativePath(File1->nativeFolder());
 }
 
 void frmBinary::cmdAdd_Click() {
-    const QString name = File1->selectedName();
+    const QByteArray name = File1->selectedNativeName();
     if (name.isEmpty()) return;  // an empty row would make the next combine fail
-    List1->addItem(name);
+    AddToList(File1->nativeFolder(), name);
+}
+
+void frmBinary::AddToList(const QByteArray& folder, const QByteArray& name) {
+    List1->AddFile(folder, name);
     const auto rows = static_cast<std::size_t>(List1->count());
     filePaths_.resize(rows);
     fileNames_.resize(rows);
-    fileNames_.back() = std::string(1, '\\').append(ToEnginePath(name));
-    filePaths_.back() = ToEnginePath(File1->folder());
+    fileNames_.back() = std::string(1, '\\').append(name.toStdString());
+    filePaths_.back() = folder.toStdString();
 }
 
 void frmBinary::cmdClear_Click() {
     List1->clear();
     filePaths_.assign(1, std::string());
     fileNames_.assign(1, std::string());
+}
+
+void frmBinary::List1_KeyDelete() {
+    const int row = List1->currentRow();
+    if (row < 0 || !List1->currentItem()->isSelected()) return;
+    RemoveRow(row);
+    // The next row is selected, so that Delete again takes that one off.
+    if (List1->count() > 0) List1->setCurrentRow(std::min(row, List1->count() - 1));
+}
+
+void frmBinary::RemoveRow(int row) {
+    delete List1->takeItem(row);
+    filePaths_.erase(filePaths_.begin() + row);
+    fileNames_.erase(fileNames_.begin() + row);
+}
+
+void frmBinary::List1_Drop(const QList<QUrl>& urls) {
+    const SortedDrop drop = SortDrop(urls);
+    for (const DroppedFile& file : drop.Files) AddToList(file.Folder, file.Name);
+    if (!drop.Refusals.isEmpty())
+        messageBox_->Show(*this, drop.Refusals.join('\n'), "Korvanel", MessageBox::Icon::Stop);
 }
 
 void frmBinary::cmdCombine_Click() {
@@ -233,6 +295,9 @@ void frmBinary::cmdCombine_Click() {
     if (!DeleteAfter && !CollisionsAccepted()) return;
     const std::optional<QString> output = comdiag1->ShowSave(*this);
     if (!output) return;
+    std::vector<bool> existedBefore;
+    for (std::size_t row = 0; row < fileNames_.size(); ++row)
+        existedBefore.push_back(Exists(SourcePath(filePaths_[row], fileNames_[row])));
     RunCommand("Combine Files", "Combining",
                [this, paths = FilePaths(), names = FileNames(), DeleteAfter,
                 outputPath = ToEnginePath(*output)](modBinary::ProgressObserver& observer) {
@@ -241,6 +306,17 @@ void frmBinary::cmdCombine_Click() {
                    options.Observer = &observer;
                    engine_->CombineFiles(paths, outputPath, names, options);
                });
+    if (DeleteAfter) RemoveDeletedSources(existedBefore);
+}
+
+// A file that was there and is gone now was deleted by the combine, which says
+// in its message why any other source stays.
+void frmBinary::RemoveDeletedSources(const std::vector<bool>& existedBefore) {
+    for (int row = List1->count() - 1; row >= 0; --row) {
+        const auto at = static_cast<std::size_t>(row);
+        if (existedBefore[at] && !Exists(SourcePath(filePaths_[at], fileNames_[at])))
+            RemoveRow(row);
+    }
 }
 
 bool frmBinary::CollisionsAccepted() {
@@ -251,16 +327,15 @@ bool frmBinary::CollisionsAccepted() {
 }
 
 void frmBinary::cmdExtract_Click() {
-    const QString name = File1->selectedName();
+    const QByteArray name = File1->selectedNativeName();
     if (name.isEmpty() || name == " ") {
         messageBox_->Show(*this, "Please choose a binary file to extract files from", "Error",
                           MessageBox::Icon::Stop);
         return;
     }
-    const QString combined = QDir(File1->folder()).filePath(name);
     RunCommand(
         "Extract Files", "Extracting",
-        [this, combinedPath = ToEnginePath(combined),
+        [this, combinedPath = JoinPath(File1->nativeFolder(), name).toStdString(),
          destination = ToEnginePath(programFolder_)](modBinary::ProgressObserver& observer) {
             // Extracted files land beside korvanel-cli and maybe other programs; none is replaced.
             modBinary::ExtractOptions options;

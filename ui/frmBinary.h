@@ -2,7 +2,9 @@
 // combine it into one file, extract a combined file.
 #pragma once
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -21,10 +23,11 @@ class FileListBox;
 class MessageBox;
 class ProgressDelay;
 class QAction;
-class QListWidget;
 class QMenu;
 class QPushButton;
+class QUrl;
 class SaveAsDialog;
+class SelectionListBox;
 class frmAbout;
 class frmHelp;
 
@@ -57,6 +60,8 @@ class frmBinary : public QMainWindow {
     void cmdClear_Click();
     void cmdCombine_Click();
     void cmdExtract_Click();
+    void List1_KeyDelete();
+    void List1_Drop(const QList<QUrl>& urls);
     void mnuAbout_Click();
     void mnuHelp_Click();
     void mnuExit_Click();
@@ -82,6 +87,12 @@ class frmBinary : public QMainWindow {
     void RunCommand(const QString& title, const QString& verb, const Command& command,
                     const StopReport& reportStop = {});
     void ReportUnreadable(const QString& message);
+    // A row for the file name in folder, both as the file system's bytes.
+    void AddToList(const QByteArray& folder, const QByteArray& name);
+    // The rows of sources the combine deleted leave; existedBefore says, row
+    // for row, which sources were there when it started.
+    void RemoveDeletedSources(const std::vector<bool>& existedBefore);
+    void RemoveRow(int row);
 
     QString programFolder_;
     std::unique_ptr<SaveAsDialog> comdiag1;
@@ -99,7 +110,7 @@ class frmBinary : public QMainWindow {
     QPushButton* cmdClear = nullptr;
     QPushButton* cmdExtract = nullptr;
     QPushButton* cmdCombine = nullptr;
-    QListWidget* List1 = nullptr;
+    SelectionListBox* List1 = nullptr;
     QMenu* mnuopts = nullptr;
     QAction* mnuDelFiles = nullptr;
     QAction* mnuAbout = nullptr;

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QThread>
+#include <cstdio>
 
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
@@ -119,6 +120,25 @@ QByteArray ReadFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return "<missing>";
     return file.readAll();
+}
+
+void WriteNativeFile(const QByteArray& path, const QByteArray& content) {
+    std::FILE* file = std::fopen(path.constData(), "wb");
+    const bool written =
+        file && std::fwrite(content.constData(), 1, static_cast<std::size_t>(content.size()),
+                            file) == static_cast<std::size_t>(content.size());
+    if (!file || std::fclose(file) != 0 || !written) qFatal("cannot write %s", path.constData());
+}
+
+QByteArray ReadNativeFile(const QByteArray& path) {
+    std::FILE* file = std::fopen(path.constData(), "rb");
+    if (!file) return "<missing>";
+    QByteArray content;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        content.append(buffer, static_cast<qsizetype>(got));
+    std::fclose(file);
+    return content;
 }
 
 QStringList FolderSnapshot(const QString& folder) {

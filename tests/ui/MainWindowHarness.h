@@ -61,5 +61,8 @@ struct MainWindowHarness {
 
 void WriteFile(const QString& path, const QByteArray& content);
 QByteArray ReadFile(const QString& path);
+// The same for a path as the file system's bytes, which need not be valid UTF-8.
+void WriteNativeFile(const QByteArray& path, const QByteArray& content);
+QByteArray ReadNativeFile(const QByteArray& path);
 // Every file name in the folder with its content, to see that nothing changed.
 QStringList FolderSnapshot(const QString& folder);

@@ -131,6 +131,7 @@ class ProgressTest : public QObject {
             rowsWhileHeld = harness_->List1().count();
         };
 
+        harness_->Choose("mnuDelFiles");  // keep the sources, and so their rows
         Combine(In(*sources_, "out.kvl"));
 
         QCOMPARE(rowsWhileHeld, 2);
