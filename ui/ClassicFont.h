@@ -3,5 +3,6 @@
 
 #include <QFont>
 
-// "MS Sans Serif" at the given size; the desktop's own sans-serif stands in where it is missing.
+// "MS Sans Serif" at the given size. Where it is missing, the desktop's own
+// sans-serif stands in, narrowed where needed to the classic letter widths.
 QFont ClassicFont(double pointSize);

@@ -1,28 +1,40 @@
 #include "frmBinary.h"
 
+#include <sys/stat.h>
+
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QLayout>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
+#include "BackgroundCommand.h"
 #include "CenterForm.h"
 #include "ClassicFont.h"
+#include "CommandEngine.h"
+#include "DroppedFiles.h"
+#include "ProgressDelay.h"
 #include "Twips.h"
 #include "controls/BusyCursor.h"
 #include "controls/DirListBox.h"
 #include "controls/DriveListBox.h"
 #include "controls/FileListBox.h"
 #include "controls/MessageBox.h"
+#include "controls/MnemonicStyle.h"
+#include "controls/NativePath.h"
 #include "controls/SaveAsDialog.h"
+#include "controls/SelectionListBox.h"
 #include "frmAbout.h"
 #include "frmHelp.h"
-#include "modBinary.h"
 
 namespace {
 
@@ -46,6 +58,43 @@ QIcon WindowIcon() {
 
 std::string ToEnginePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+std::string SourcePath(const std::string& folder, const std::string& fileName) {
+    return JoinPath(QByteArray::fromStdString(folder), QByteArray::fromStdString(fileName).mid(1))
+        .toStdString();
+}
+
+// The current folder's own bytes, which its text might not give back.
+QByteArray StartFolder() {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error) return QFile::encodeName(QDir::currentPath());
+    return QByteArray::fromStdString(current.native());
+}
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QString& folder) {
+    return QString("Extracting stopped: %1 of %2 files %3 extracted into %4.")
+        .arg(stopped.FilesDone)
+        .arg(stopped.FileCount)
+        .arg(stopped.FilesDone == 1 ? "was" : "were", folder);
+}
+
+QString CollisionQuestion(const std::vector<modBinary::NameCollision>& collisions) {
+    return "Some of the listed files would be extracted under the same name, and only the last "
+           "of each name would be kept: " +
+           QString::fromStdString(modBinary::DescribeCollisions(collisions)) +
+           ".\n\nCombine anyway?";
+}
+
+template <class Made, class Service>
+std::unique_ptr<Service> OrMade(std::unique_ptr<Service> given) {
+    return given ? std::move(given) : std::make_unique<Made>();
+}
+
 template <class Form, class MakeForm>
 void ShowOnce(QPointer<Form>& form, MakeForm makeForm) {
     if (!form) {
@@ -59,15 +108,14 @@ void ShowOnce(QPointer<Form>& form, MakeForm makeForm) {
 
 }  // namespace
 
-frmBinary::frmBinary(QString programFolder)
-    : frmBinary(std::move(programFolder), std::make_unique<QtSaveAsDialog>(),
-                std::make_unique<QtMessageBox>()) {}
+frmBinary::frmBinary(QString programFolder) : frmBinary(std::move(programFolder), Services{}) {}
 
-frmBinary::frmBinary(QString programFolder, std::unique_ptr<SaveAsDialog> saveAsDialog,
-                     std::unique_ptr<MessageBox> messageBox)
+frmBinary::frmBinary(QString programFolder, Services services)
     : programFolder_(std::move(programFolder)),
-      comdiag1(std::move(saveAsDialog)),
-      messageBox_(std::move(messageBox)) {
+      comdiag1(OrMade<QtSaveAsDialog>(std::move(services.SaveAs))),
+      messageBox_(OrMade<QtMessageBox>(std::move(services.Messages))),
+      engine_(OrMade<ModBinaryEngine>(std::move(services.Engine))),
+      progressDelay_(OrMade<QtProgressDelay>(std::move(services.Delay))) {
     setWindowTitle("Korvanel");
     setWindowIcon(WindowIcon());
     // A fixed single border: a close box and no minimise or maximise button.
@@ -99,7 +147,7 @@ void frmBinary::CreateControls() {
     cmdClear = new QPushButton("Clear", client_);
     cmdExtract = new QPushButton("Extract Files", client_);
     cmdCombine = new QPushButton("Combine Files", client_);
-    List1 = new QListWidget(client_);
+    List1 = new SelectionListBox(client_);
     Dir1->setObjectName("Dir1");
     Drive1->setObjectName("Drive1");
     File1->setObjectName("File1");
@@ -133,17 +181,25 @@ void frmBinary::PlaceControls() {
 }
 
 void frmBinary::CreateMenu() {
-    mnuopts = menuBar()->addMenu("Options");
+    QMenuBar* bar = menuBar();
+    // A style is not owned by the widgets that use it; made after the menu bar,
+    // it is destroyed after it too.
+    auto* mnemonics = new MnemonicStyle;
+    mnemonics->setParent(this);
+    bar->setStyle(mnemonics);
+    mnuopts = bar->addMenu("&Options");
     mnuopts->setObjectName("mnuopts");
-    mnuDelFiles = mnuopts->addAction("Delete Files after combining");
+    mnuopts->setStyle(mnemonics);
+    mnuDelFiles = mnuopts->addAction("&Delete Files after combining");
     mnuDelFiles->setObjectName("mnuDelFiles");
     mnuDelFiles->setCheckable(true);
     mnuDelFiles->setChecked(true);
-    mnuAbout = menuBar()->addAction("About");
+    mnuAbout = bar->addAction("&About");
     mnuAbout->setObjectName("mnuAbout");
-    mnuHelp = menuBar()->addAction("Help");
+    mnuHelp = bar->addAction("&Help");
     mnuHelp->setObjectName("mnuHelp");
-    mnuExit = menuBar()->addAction("Exit");
+    mnuHelp->setShortcut(QKeySequence::HelpContents);
+    mnuExit = bar->addAction("E&xit");
     mnuExit->setObjectName("mnuExit");
 }
 
@@ -152,6 +208,9 @@ void frmBinary::ConnectEvents() {
     connect(Dir1, &DirListBox::changed, this, &frmBinary::Dir1_Change);
     connect(Dir1, &DirListBox::readFailed, this, &frmBinary::ReportUnreadable);
     connect(File1, &FileListBox::readFailed, this, &frmBinary::ReportUnreadable);
+    connect(File1, &FileListBox::enterPressed, this, &frmBinary::cmdAdd_Click);
+    connect(List1, &SelectionListBox::deletePressed, this, &frmBinary::List1_KeyDelete);
+    connect(List1, &SelectionListBox::filesDropped, this, &frmBinary::List1_Drop);
     connect(cmdAdd, &QPushButton::clicked, this, &frmBinary::cmdAdd_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmBinary::cmdClear_Click);
     connect(cmdCombine, &QPushButton::clicked, this, &frmBinary::cmdCombine_Click);
@@ -162,9 +221,9 @@ void frmBinary::ConnectEvents() {
 }
 
 void frmBinary::ShowStartFolder() {
-    const QString start = QDir::currentPath();
-    Drive1->setDrive(start);
-    Dir1->setPath(start);  // raises Dir1_Change, which fills the file list
+    const QByteArray start = StartFolder();
+    Drive1->setDrive(ShownPath(start));
+    Dir1->setNativePath(start);  // raises Dir1_Change, which fills the file list
 }
 
 void frmBinary::Form_Load() { CenterForm(*this); }
@@ -178,20 +237,24 @@ void frmBinary::Dir1_Change() {
     // folder list across a mount point, so that it always names the volume shown.
     Drive1->setDrive(Dir1->path());
     // Back to the folder the file list still shows, unless that is the one that failed.
-    if (!File1->setPath(Dir1->path()) && !File1->folder().isEmpty() &&
-        File1->folder() != Dir1->path())
-        Dir1->setPath(File1->folder());
+    if (!File1->setNativePath(Dir1->nativePath()) && !File1->nativeFolder().isEmpty() &&
+        File1->nativeFolder() != Dir1->nativePath())
+        Dir1->setNativePath(File1->nativeFolder());
 }
 
 void frmBinary::cmdAdd_Click() {
-    const QString name = File1->selectedName();
+    const QByteArray name = File1->selectedNativeName();
     if (name.isEmpty()) return;  // an empty row would make the next combine fail
-    List1->addItem(name);
+    AddToList(File1->nativeFolder(), name);
+}
+
+void frmBinary::AddToList(const QByteArray& folder, const QByteArray& name) {
+    List1->AddFile(folder, name);
     const auto rows = static_cast<std::size_t>(List1->count());
     filePaths_.resize(rows);
     fileNames_.resize(rows);
-    fileNames_.back() = std::string(1, '\\').append(ToEnginePath(name));
-    filePaths_.back() = ToEnginePath(File1->folder());
+    fileNames_.back() = std::string(1, '\\').append(name.toStdString());
+    filePaths_.back() = folder.toStdString();
 }
 
 void frmBinary::cmdClear_Click() {
@@ -200,37 +263,103 @@ void frmBinary::cmdClear_Click() {
     fileNames_.assign(1, std::string());
 }
 
+void frmBinary::List1_KeyDelete() {
+    const int row = List1->currentRow();
+    if (row < 0 || !List1->currentItem()->isSelected()) return;
+    RemoveRow(row);
+    // The next row is selected, so that Delete again takes that one off.
+    if (List1->count() > 0) List1->setCurrentRow(std::min(row, List1->count() - 1));
+}
+
+void frmBinary::RemoveRow(int row) {
+    delete List1->takeItem(row);
+    filePaths_.erase(filePaths_.begin() + row);
+    fileNames_.erase(fileNames_.begin() + row);
+}
+
+void frmBinary::List1_Drop(const QList<QUrl>& urls) {
+    const SortedDrop drop = SortDrop(urls);
+    for (const DroppedFile& file : drop.Files) AddToList(file.Folder, file.Name);
+    if (!drop.Refusals.isEmpty())
+        messageBox_->Show(*this, drop.Refusals.join('\n'), "Korvanel", MessageBox::Icon::Stop);
+}
+
 void frmBinary::cmdCombine_Click() {
     if (List1->count() == 0) {
         messageBox_->Show(*this, "Please choose files to compile", "Warning",
                           MessageBox::Icon::Stop);
         return;
     }
+    const bool DeleteAfter = mnuDelFiles->isChecked();
+    // With the delete option on, the engine refuses such a list itself and says why.
+    if (!DeleteAfter && !CollisionsAccepted()) return;
     const std::optional<QString> output = comdiag1->ShowSave(*this);
     if (!output) return;
-    const bool DeleteAfter = mnuDelFiles->isChecked();
-    RunCommand("Combine Files", [&] {
-        modBinary::CombineFiles(FilePaths(), ToEnginePath(*output), FileNames(), DeleteAfter);
-    });
+    std::vector<bool> existedBefore;
+    for (std::size_t row = 0; row < fileNames_.size(); ++row)
+        existedBefore.push_back(Exists(SourcePath(filePaths_[row], fileNames_[row])));
+    RunCommand("Combine Files", "Combining",
+               [this, paths = FilePaths(), names = FileNames(), DeleteAfter,
+                outputPath = ToEnginePath(*output)](modBinary::ProgressObserver& observer) {
+                   modBinary::CombineOptions options;
+                   options.DeleteAfter = DeleteAfter;
+                   options.Observer = &observer;
+                   engine_->CombineFiles(paths, outputPath, names, options);
+               });
+    if (DeleteAfter) RemoveDeletedSources(existedBefore);
+}
+
+// A file that was there and is gone now was deleted by the combine, which says
+// in its message why any other source stays.
+void frmBinary::RemoveDeletedSources(const std::vector<bool>& existedBefore) {
+    for (int row = List1->count() - 1; row >= 0; --row) {
+        const auto at = static_cast<std::size_t>(row);
+        if (existedBefore[at] && !Exists(SourcePath(filePaths_[at], fileNames_[at])))
+            RemoveRow(row);
+    }
+}
+
+bool frmBinary::CollisionsAccepted() {
+    const std::vector<modBinary::NameCollision> collisions =
+        modBinary::FindNameCollisions(FilePaths(), FileNames());
+    return collisions.empty() ||
+           messageBox_->AskYesNo(*this, CollisionQuestion(collisions), "Combine Files");
 }
 
 void frmBinary::cmdExtract_Click() {
-    const QString name = File1->selectedName();
+    const QByteArray name = File1->selectedNativeName();
     if (name.isEmpty() || name == " ") {
         messageBox_->Show(*this, "Please choose a binary file to extract files from", "Error",
                           MessageBox::Icon::Stop);
         return;
     }
-    const QString combined = QDir(File1->folder()).filePath(name);
-    RunCommand("Extract Files", [&] {
-        modBinary::ExtractFiles(ToEnginePath(combined), ToEnginePath(programFolder_));
-    });
+    RunCommand(
+        "Extract Files", "Extracting",
+        [this, combinedPath = JoinPath(File1->nativeFolder(), name).toStdString(),
+         destination = ToEnginePath(programFolder_)](modBinary::ProgressObserver& observer) {
+            // Extracted files land beside korvanel-cli and maybe other programs; none is replaced.
+            modBinary::ExtractOptions options;
+            options.KeepPrograms = true;
+            options.Observer = &observer;
+            engine_->ExtractFiles(combinedPath, destination, options);
+        },
+        [this](const modBinary::StoppedError& stopped) {
+            messageBox_->Show(*this, StoppedExtractMessage(stopped, programFolder_),
+                              "Extract Files", MessageBox::Icon::None);
+        });
 }
 
-void frmBinary::RunCommand(const QString& title, const std::function<void()>& command) {
+void frmBinary::RunCommand(const QString& title, const QString& verb, const Command& command,
+                           const StopReport& reportStop) {
     try {
         const BusyCursor busy;
-        command();
+        BackgroundCommand background(*this, title, verb, *progressDelay_);
+        running_ = &background;
+        const auto notRunning = qScopeGuard([this] { running_ = nullptr; });
+        background.Run(command);
+    } catch (const modBinary::StoppedError& stopped) {
+        // Closing the window stopped it: the user is leaving, not waiting for a report.
+        if (reportStop && !closeWhenEnded_) reportStop(stopped);
     } catch (const modBinary::InvalidFileError& error) {
         messageBox_->Show(*this, QString::fromStdString(error.what()), "Invalid File",
                           MessageBox::Icon::None);
@@ -240,6 +369,17 @@ void frmBinary::RunCommand(const QString& title, const std::function<void()>& co
     }
     // Sources may be gone and new files there, whether or not the command finished.
     File1->refresh();
+    if (std::exchange(closeWhenEnded_, false)) close();
+}
+
+void frmBinary::closeEvent(QCloseEvent* event) {
+    if (!running_) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    running_->Stop();
+    closeWhenEnded_ = true;
+    event->ignore();
 }
 
 void frmBinary::ReportUnreadable(const QString& message) {

@@ -2,7 +2,9 @@
 // combine it into one file, extract a combined file.
 #pragma once
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -11,25 +13,39 @@
 #include <string>
 #include <vector>
 
+#include "modBinary.h"
+
+class BackgroundCommand;
+class CommandEngine;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
 class MessageBox;
+class ProgressDelay;
 class QAction;
-class QListWidget;
 class QMenu;
 class QPushButton;
+class QUrl;
 class SaveAsDialog;
+class SelectionListBox;
 class frmAbout;
 class frmHelp;
 
 class frmBinary : public QMainWindow {
     Q_OBJECT
   public:
+    // What the window asks the user and runs the engine through. Tests stand in
+    // for any of them; the window makes the real one of each left empty.
+    struct Services {
+        std::unique_ptr<SaveAsDialog> SaveAs;
+        std::unique_ptr<MessageBox> Messages;
+        std::unique_ptr<CommandEngine> Engine;
+        std::unique_ptr<ProgressDelay> Delay;
+    };
+
     // programFolder receives extracted files and holds readme.txt for the Help window.
     explicit frmBinary(QString programFolder = QCoreApplication::applicationDirPath());
-    frmBinary(QString programFolder, std::unique_ptr<SaveAsDialog> saveAsDialog,
-              std::unique_ptr<MessageBox> messageBox);
+    frmBinary(QString programFolder, Services services);
     ~frmBinary() override;
 
     // The folder of each listed file, and "\" with its name, row for row with List1.
@@ -44,22 +60,47 @@ class frmBinary : public QMainWindow {
     void cmdClear_Click();
     void cmdCombine_Click();
     void cmdExtract_Click();
+    void List1_KeyDelete();
+    void List1_Drop(const QList<QUrl>& urls);
     void mnuAbout_Click();
     void mnuHelp_Click();
     void mnuExit_Click();
 
+  protected:
+    // While a command runs, stops it and closes once it has ended.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
+    using Command = std::function<void(modBinary::ProgressObserver&)>;
+    using StopReport = std::function<void(const modBinary::StoppedError&)>;
+
     void CreateControls();
     void PlaceControls();
     void CreateMenu();
     void ConnectEvents();
     void ShowStartFolder();
-    void RunCommand(const QString& title, const std::function<void()>& command);
+    // False when the list holds files that would overwrite each other on
+    // extraction and the user chose not to combine them.
+    bool CollisionsAccepted();
+    // title names the command's dialog and message boxes, verb starts its progress
+    // label; reportStop, when given, tells the user what a stopped command left.
+    void RunCommand(const QString& title, const QString& verb, const Command& command,
+                    const StopReport& reportStop = {});
     void ReportUnreadable(const QString& message);
+    // A row for the file name in folder, both as the file system's bytes.
+    void AddToList(const QByteArray& folder, const QByteArray& name);
+    // The rows of sources the combine deleted leave; existedBefore says, row
+    // for row, which sources were there when it started.
+    void RemoveDeletedSources(const std::vector<bool>& existedBefore);
+    void RemoveRow(int row);
 
     QString programFolder_;
     std::unique_ptr<SaveAsDialog> comdiag1;
     std::unique_ptr<MessageBox> messageBox_;
+    std::unique_ptr<CommandEngine> engine_;
+    std::unique_ptr<ProgressDelay> progressDelay_;
+    BackgroundCommand* running_ = nullptr;
+    bool closeWhenEnded_ = false;
 
     QWidget* client_ = nullptr;
     DirListBox* Dir1 = nullptr;
@@ -69,7 +110,7 @@ class frmBinary : public QMainWindow {
     QPushButton* cmdClear = nullptr;
     QPushButton* cmdExtract = nullptr;
     QPushButton* cmdCombine = nullptr;
-    QListWidget* List1 = nullptr;
+    SelectionListBox* List1 = nullptr;
     QMenu* mnuopts = nullptr;
     QAction* mnuDelFiles = nullptr;
     QAction* mnuAbout = nullptr;

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QThread>
+#include <cstdio>
 
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
@@ -12,15 +14,26 @@
 
 namespace {
 
+void CheckOnGuiThread() {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        qFatal("a message box was shown off the GUI thread");
+}
+
 class LoggedMessageBox : public MessageBox {
   public:
-    explicit LoggedMessageBox(std::vector<ShownMessage>& log) : log_(log) {}
+    explicit LoggedMessageBox(MainWindowHarness& harness) : harness_(harness) {}
     void Show(QWidget&, const QString& text, const QString& title, Icon icon) override {
-        log_.push_back({text, title, icon});
+        CheckOnGuiThread();
+        harness_.Messages.push_back({text, title, icon});
+    }
+    bool AskYesNo(QWidget&, const QString& text, const QString& title) override {
+        CheckOnGuiThread();
+        harness_.Questions.push_back({text, title, Icon::None});
+        return !harness_.QuestionAnswers.isEmpty() && harness_.QuestionAnswers.takeFirst();
     }
 
   private:
-    std::vector<ShownMessage>& log_;
+    MainWindowHarness& harness_;
 };
 
 class AnsweredSaveAsDialog : public SaveAsDialog {
@@ -47,10 +60,23 @@ Control& Find(const frmBinary& form, const char* name) {
 
 }  // namespace
 
-MainWindowHarness::MainWindowHarness(const QString& programFolder)
-    : Form(std::make_unique<frmBinary>(
-          programFolder, std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, SaveAsShown),
-          std::make_unique<LoggedMessageBox>(Messages))) {}
+frmBinary::Services MainWindowHarness::MakeServices(DialogDelay delay) {
+    frmBinary::Services services;
+    services.SaveAs = std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, SaveAsShown);
+    services.Messages = std::make_unique<LoggedMessageBox>(*this);
+    auto engine = std::make_unique<HeldEngine>();
+    Engine = engine.get();
+    services.Engine = std::move(engine);
+    if (delay == DialogDelay::Manual) {
+        auto manual = std::make_unique<ManualProgressDelay>();
+        Delay = manual.get();
+        services.Delay = std::move(manual);
+    }
+    return services;
+}
+
+MainWindowHarness::MainWindowHarness(const QString& programFolder, DialogDelay delay)
+    : Form(std::make_unique<frmBinary>(programFolder, MakeServices(delay))) {}
 
 void MainWindowHarness::Browse(const QString& folder) { Dir1().setPath(folder); }
 
@@ -94,6 +120,25 @@ QByteArray ReadFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return "<missing>";
     return file.readAll();
+}
+
+void WriteNativeFile(const QByteArray& path, const QByteArray& content) {
+    std::FILE* file = std::fopen(path.constData(), "wb");
+    const bool written =
+        file && std::fwrite(content.constData(), 1, static_cast<std::size_t>(content.size()),
+                            file) == static_cast<std::size_t>(content.size());
+    if (!file || std::fclose(file) != 0 || !written) qFatal("cannot write %s", path.constData());
+}
+
+QByteArray ReadNativeFile(const QByteArray& path) {
+    std::FILE* file = std::fopen(path.constData(), "rb");
+    if (!file) return "<missing>";
+    QByteArray content;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        content.append(buffer, static_cast<qsizetype>(got));
+    std::fclose(file);
+    return content;
 }
 
 QStringList FolderSnapshot(const QString& folder) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "HeldEngine.h"
 #include "controls/MessageBox.h"
 #include "frmBinary.h"
 
@@ -24,8 +25,13 @@ struct ShownMessage {
     MessageBox::Icon Icon;
 };
 
+enum class DialogDelay { Manual, Real };
+
 struct MainWindowHarness {
-    explicit MainWindowHarness(const QString& programFolder);
+    // With the Manual delay, a command's progress dialog appears only when the
+    // test calls Delay->Elapse().
+    explicit MainWindowHarness(const QString& programFolder,
+                               DialogDelay delay = DialogDelay::Manual);
 
     // Opens folder in the folder list, as a double-click would.
     void Browse(const QString& folder);
@@ -41,12 +47,22 @@ struct MainWindowHarness {
     QStringList SelectionRows() const;
 
     std::vector<ShownMessage> Messages;
-    QStringList SaveAsAnswers;  // taken front first; an empty one cancels
+    std::vector<ShownMessage> Questions;  // Yes/No boxes, their Icon always None
+    QList<bool> QuestionAnswers;          // taken front first; No once they run out
+    QStringList SaveAsAnswers;            // taken front first; an empty one cancels
     int SaveAsShown = 0;
+    HeldEngine* Engine = nullptr;          // the Form's; runs straight through unless told
+    ManualProgressDelay* Delay = nullptr;  // the Form's; null with the Real delay
     std::unique_ptr<frmBinary> Form;
+
+  private:
+    frmBinary::Services MakeServices(DialogDelay delay);
 };
 
 void WriteFile(const QString& path, const QByteArray& content);
 QByteArray ReadFile(const QString& path);
+// The same for a path as the file system's bytes, which need not be valid UTF-8.
+void WriteNativeFile(const QByteArray& path, const QByteArray& content);
+QByteArray ReadNativeFile(const QByteArray& path);
 // Every file name in the folder with its content, to see that nothing changed.
 QStringList FolderSnapshot(const QString& folder);

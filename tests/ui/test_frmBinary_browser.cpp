@@ -148,6 +148,38 @@ class BrowserTest : public QObject {
         QCOMPARE(harness_->Dir1().path(), folder_->path());
     }
 
+    // /proc is not a volume a person browses: it neither joins the drive list
+    // nor becomes the folder list's top.
+    void browsingIntoAPseudoFileSystemKeepsTheDriveListAndTheRoot() {
+        auto& drives = *harness_->Form->findChild<DriveListBox*>("Drive1");
+        QStringList offered;
+        for (int row = 0; row < drives.count(); ++row) offered.append(drives.itemText(row));
+        QVERIFY(!offered.contains("/proc"));
+        harness_->Browse("/proc/self");
+        harness_->Browse("/proc");
+        QStringList after;
+        for (int row = 0; row < drives.count(); ++row) after.append(drives.itemText(row));
+        QCOMPARE(after, offered);
+        QCOMPARE(drives.drive(), QString("/"));
+        QCOMPARE(Rows(harness_->Dir1()).value(0), QString("/"));
+        QCOMPARE(harness_->Dir1().currentItem()->text(0), QString("proc"));
+    }
+
+    void theOpenFolderStaysInViewAtAnyDepth() {
+        QString deep = folder_->path();
+        for (int level = 1; level <= 20; ++level) deep += QString("/level%1").arg(level);
+        QVERIFY(QDir().mkpath(deep + "/below"));
+        harness_->Browse(deep);
+        DirListBox& list = harness_->Dir1();
+        const QRect row = list.visualItemRect(list.currentItem());
+        const int nameStarts = row.left() + list.iconSize().width() + 4;
+        const int nameRoom = list.viewport()->width() - nameStarts;
+        const int nameWidth = list.fontMetrics().horizontalAdvance("level20");
+        QVERIFY2(nameRoom >= nameWidth,
+                 qPrintable(QString("room for %1 of %2 pixels").arg(nameRoom).arg(nameWidth)));
+        QVERIFY(list.viewport()->rect().contains(row.topLeft()));
+    }
+
   private:
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<MainWindowHarness> harness_;

@@ -113,13 +113,15 @@ class MainWindowCommandsTest : public QObject {
     void combineWritesWhatTheEngineWritesAndHonoursTheDeleteOption_data() {
         QTest::addColumn<bool>("optionChosen");
         QTest::addColumn<QStringList>("listedAfter");
-        QTest::newRow("checked as at start") << false << QStringList{"out.kvl"};
+        QTest::addColumn<QStringList>("selectionAfter");  // rows of deleted files leave
+        QTest::newRow("checked as at start") << false << QStringList{"out.kvl"} << QStringList{};
         QTest::newRow("unchecked by choosing it")
-            << true << QStringList{"a.txt", "b.bin", "out.kvl"};
+            << true << QStringList{"a.txt", "b.bin", "out.kvl"} << QStringList{"a.txt", "b.bin"};
     }
     void combineWritesWhatTheEngineWritesAndHonoursTheDeleteOption() {
         QFETCH(bool, optionChosen);
         QFETCH(QStringList, listedAfter);
+        QFETCH(QStringList, selectionAfter);
         harness_->Add("a.txt");
         harness_->Add("b.bin");
         QTemporaryDir reference;
@@ -135,7 +137,7 @@ class MainWindowCommandsTest : public QObject {
         QCOMPARE(ReadFile(In(*sources_, "out.kvl")), ReadFile(In(reference, "expected")));
         QCOMPARE(harness_->ListedFiles(), listedAfter);
         QCOMPARE(QFile::exists(In(*sources_, "a.txt")), optionChosen);
-        QCOMPARE(harness_->SelectionRows(), (QStringList{"a.txt", "b.bin"}));
+        QCOMPARE(harness_->SelectionRows(), selectionAfter);
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
@@ -157,6 +159,30 @@ class MainWindowCommandsTest : public QObject {
         QVERIFY(harness_->Messages.empty());
         QCOMPARE(ReadFile(In(*sources_, "old.kvl")), ReadFile(In(reference, "expected")));
         QCOMPARE(harness_->ListedFiles(), (QStringList{"a.txt", "b.bin", "old.kvl"}));
+    }
+
+    // a.txt changes once it is read, so the combine leaves it in place.
+    void rowsOfDeletedSourcesLeaveAndTheRowOfAKeptOneStays() {
+        harness_->Add("a.txt");
+        harness_->Add("b.bin");
+        harness_->Engine->HoldAt = [](const modBinary::Progress& now) {
+            return now.EntryIndex == 1;
+        };
+        harness_->Engine->WhileHeld = [&] { WriteFile(In(*sources_, "a.txt"), "changed\n"); };
+        harness_->SaveAsAnswers.append(In(*sources_, "out.kvl"));
+
+        harness_->Press("cmdCombine");
+
+        QVERIFY(harness_->Engine->WasHeld());
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Title, QString("Combine Files"));
+        QVERIFY2(harness_->Messages[0].Text.contains(In(*sources_, "a.txt")),
+                 qPrintable(harness_->Messages[0].Text));
+        QCOMPARE(harness_->ListedFiles(), (QStringList{"a.txt", "out.kvl"}));
+        QCOMPARE(harness_->SelectionRows(), QStringList{"a.txt"});
+        QCOMPARE(harness_->Form->FileNames(), std::vector<std::string>{"\\a.txt"});
+        QCOMPARE(harness_->Form->FilePaths(),
+                 std::vector<std::string>{sources_->path().toStdString()});
     }
 
     void extractRecreatesThePackedFilesInTheProgramFolder_data() {

@@ -16,6 +16,13 @@
 #include "controls/DriveListBox.h"
 #include "controls/FileListBox.h"
 
+namespace {
+
+// The caption as it reads: the "&" before a letter only underlines it on Alt.
+QString Caption(const QAction& action) { return QString(action.text()).remove('&'); }
+
+}  // namespace
+
 class MainWindowLayoutTest : public QObject {
     Q_OBJECT
   private slots:
@@ -92,14 +99,14 @@ class MainWindowLayoutTest : public QObject {
     void menuBarHoldsOptionsAboutHelpAndExit() {
         QStringList captions;
         for (const QAction* action : harness_->Form->menuBar()->actions())
-            captions.append(action->text());
+            captions.append(Caption(*action));
         QCOMPARE(captions, (QStringList{"Options", "About", "Help", "Exit"}));
         const auto* options = harness_->Form->findChild<QMenu*>("mnuopts");
         QVERIFY(options);
         QCOMPARE(options->actions().size(), 1);
         const QAction* deleteOption = options->actions().first();
         QCOMPARE(deleteOption->objectName(), QString("mnuDelFiles"));
-        QCOMPARE(deleteOption->text(), QString("Delete Files after combining"));
+        QCOMPARE(Caption(*deleteOption), QString("Delete Files after combining"));
         QVERIFY(deleteOption->isCheckable());
         QVERIFY(deleteOption->isChecked());
     }

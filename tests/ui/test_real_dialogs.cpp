@@ -76,6 +76,41 @@ class RealDialogsTest : public QObject {
         QCOMPARE(icon, QMessageBox::Critical);
     }
 
+    void questionIsAYesNoBoxWhoseSafeAnswerIsNo_data() {
+        QTest::addColumn<int>("key");  // 0: click Yes
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes clicked") << 0 << true;
+        QTest::newRow("Enter") << int{Qt::Key_Return} << false;
+        QTest::newRow("Esc") << int{Qt::Key_Escape} << false;
+    }
+    void questionIsAYesNoBoxWhoseSafeAnswerIsNo() {
+        QFETCH(int, key);
+        QFETCH(bool, yes);
+        QWidget owner;
+        owner.show();
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        AnswerWhenShown<QMessageBox> question([&](QMessageBox& box) {
+            text = box.text();
+            title = box.windowTitle();
+            icon = box.icon();
+            buttons = box.standardButtons();
+            if (key == 0) {
+                box.button(QMessageBox::Yes)->click();
+            } else {
+                QTest::keyClick(&box, static_cast<Qt::Key>(key));
+            }
+        });
+        QtMessageBox boxes;
+        QCOMPARE(boxes.AskYesNo(owner, "Combine anyway?", "Combine Files"), yes);
+        QCOMPARE(question.Shown(), 1);
+        QCOMPARE(text, QString("Combine anyway?"));
+        QCOMPARE(title, QString("Combine Files"));
+        QCOMPARE(icon, QMessageBox::Warning);
+        QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+
     void saveAsIsSetUpToAskBeforeReplacing() {
         QWidget owner;
         const std::unique_ptr<QFileDialog> dialog = QtSaveAsDialog::Prepare(owner);

@@ -1,26 +1,23 @@
 #include "DirListBox.h"
 
 #include <QDir>
-#include <QStorageInfo>
+#include <QFile>
+#include <QKeyEvent>
 #include <QStyle>
+#include <algorithm>
 
+#include "FocusFrameDelegate.h"
 #include "FolderEntries.h"
+#include "NativePath.h"
+#include "Volumes.h"
 
 namespace {
 
 constexpr int FolderRole = Qt::UserRole;
 
-bool IsWithin(const QString& folder, const QString& root) {
-    return folder == root || folder.startsWith(root.endsWith('/') ? root : root + '/');
-}
-
-// A path through a link may lie on a volume whose root is not one of its
-// ancestors; such a path is shown from the root of everything.
-QString VolumeRoot(const QString& folder) {
-    const QStorageInfo volume(folder);
-    if (volume.isValid() && IsWithin(folder, volume.rootPath())) return volume.rootPath();
-    return QDir::rootPath();
-}
+// However deep the folder, the rows' indentation takes at most this share of
+// the list's width, so that the open folder's name stays in view.
+constexpr int MostIndentationPercent = 40;
 
 }  // namespace
 
@@ -30,45 +27,57 @@ DirListBox::DirListBox(QWidget* parent) : QTreeWidget(parent) {
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
     setUniformRowHeights(true);
-    setIndentation(fontMetrics().averageCharWidth() * 2);
+    setItemDelegate(new FocusFrameDelegate(this));
+    FitIndentation();
     connect(this, &QTreeWidget::itemActivated, this, &DirListBox::OpenRow);
 }
 
-QString DirListBox::path() const { return path_; }
+QString DirListBox::path() const { return ShownPath(path_); }
+
+QByteArray DirListBox::nativePath() const { return path_; }
 
 bool DirListBox::setPath(const QString& folder) {
-    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    return setNativePath(QFile::encodeName(QDir::cleanPath(QDir(folder).absolutePath())));
+}
+
+bool DirListBox::setNativePath(const QByteArray& folder) {
     try {
-        ShowFolder(absolute, ReadFolderNames(absolute, EntryKind::Folders));
+        ShowFolder(folder, ReadFolderEntries(folder, EntryKind::Folders));
     } catch (const FolderReadError& error) {
         emit readFailed(QString::fromStdString(error.what()));
         return false;
     }
-    path_ = absolute;
+    path_ = folder;
     emit changed();  // also for the folder already shown: opening it again re-reads it
     return true;
 }
 
-void DirListBox::ShowFolder(const QString& folder, const QStringList& subfolders) {
+void DirListBox::ShowFolder(const QByteArray& folder, const std::vector<FolderEntry>& subfolders) {
     clear();
-    const QString root = VolumeRoot(folder);
-    QTreeWidgetItem* row = AddRow(nullptr, root, root, true);
-    QString ancestor = root;
-    for (const QString& name : folder.mid(root.size()).split('/', Qt::SkipEmptyParts)) {
-        ancestor = QDir(ancestor).filePath(name);
-        row = AddRow(row, name, ancestor, true);
+    const QByteArray root = QFile::encodeName(BrowsedVolumeRoot(ShownPath(folder)));
+    QTreeWidgetItem* row = AddRow(nullptr, ShownPath(root), root, true);
+    QByteArray ancestor = root;
+    depth_ = 1;
+    for (const QByteArray& name : folder.mid(root.size()).split('/')) {
+        if (name.isEmpty()) continue;
+        ancestor = JoinPath(ancestor, name);
+        row = AddRow(row, ShownPath(name), ancestor, true);
+        ++depth_;
     }
     QTreeWidgetItem* current = row;
-    for (const QString& name : subfolders)
-        AddRow(current, name, QDir(folder).filePath(name), false);
+    for (const FolderEntry& subfolder : subfolders)
+        AddRow(current, subfolder.Text, JoinPath(folder, subfolder.Name), false);
     expandAll();
+    FitIndentation();
     setCurrentItem(current);
+    scrollToItem(current);
 }
 
 QTreeWidgetItem* DirListBox::AddRow(QTreeWidgetItem* parent, const QString& text,
-                                    const QString& folder, bool open) {
+                                    const QByteArray& folder, bool open) {
     auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     row->setText(0, text);
+    row->setToolTip(0, text);
     row->setData(0, FolderRole, folder);
     row->setIcon(0,
                  style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
@@ -77,4 +86,26 @@ QTreeWidgetItem* DirListBox::AddRow(QTreeWidgetItem* parent, const QString& text
 
 void DirListBox::drawBranches(QPainter*, const QRect&, const QModelIndex&) const {}
 
-void DirListBox::OpenRow(QTreeWidgetItem* row) { setPath(row->data(0, FolderRole).toString()); }
+void DirListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Backspace) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    const QByteArray parent = ParentFolder(path_);
+    if (parent != path_) setNativePath(parent);
+}
+
+void DirListBox::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    FitIndentation();
+}
+
+void DirListBox::FitIndentation() {
+    const int usual = fontMetrics().averageCharWidth() * 2;
+    const int most = viewport()->width() * MostIndentationPercent / 100 / std::max(depth_, 1);
+    setIndentation(std::clamp(most, 1, usual));
+}
+
+void DirListBox::OpenRow(QTreeWidgetItem* row) {
+    setNativePath(row->data(0, FolderRole).toByteArray());
+}

@@ -2,8 +2,12 @@
 // root, one indented row per folder, and the current folder's subfolders below.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTreeWidget>
+#include <vector>
+
+#include "FolderEntries.h"
 
 class DirListBox : public QTreeWidget {
     Q_OBJECT
@@ -11,9 +15,11 @@ class DirListBox : public QTreeWidget {
     explicit DirListBox(QWidget* parent = nullptr);
 
     QString path() const;
+    QByteArray nativePath() const;
     // Shows folder and raises changed. When the folder cannot be read, raises
     // readFailed and stays where it was.
     bool setPath(const QString& folder);
+    bool setNativePath(const QByteArray& folder);
 
   signals:
     void changed();
@@ -23,12 +29,17 @@ class DirListBox : public QTreeWidget {
     // Every row is always open: no expand or collapse marks.
     void drawBranches(QPainter* painter, const QRect& rect,
                       const QModelIndex& index) const override;
+    // Backspace opens the parent folder.
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void ShowFolder(const QString& folder, const QStringList& subfolders);
-    QTreeWidgetItem* AddRow(QTreeWidgetItem* parent, const QString& text, const QString& folder,
+    void ShowFolder(const QByteArray& folder, const std::vector<FolderEntry>& subfolders);
+    QTreeWidgetItem* AddRow(QTreeWidgetItem* parent, const QString& text, const QByteArray& folder,
                             bool open);
     void OpenRow(QTreeWidgetItem* row);
+    void FitIndentation();
 
-    QString path_;
+    QByteArray path_;
+    int depth_ = 0;  // of the subfolder rows
 };

@@ -1,4 +1,5 @@
-// The drive list of the browser: a drop-down of the mounted volumes by their root paths.
+// The drive list of the browser: a drop-down of the volumes a person browses,
+// by their root paths.
 #pragma once
 
 #include <QComboBox>

@@ -1,11 +1,26 @@
 #include "FileListBox.h"
 
+#include <QFile>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <algorithm>
 
-#include "FolderEntries.h"
+#include "FocusFrameDelegate.h"
+#include "NativePath.h"
+
+namespace {
+
+template <class Matches>
+int RowWhere(const std::vector<FolderEntry>& entries, Matches matches) {
+    const auto found = std::find_if(entries.begin(), entries.end(), matches);
+    return found == entries.end() ? -1 : static_cast<int>(found - entries.begin());
+}
+
+}  // namespace
 
 FileListBox::FileListBox(QWidget* parent) : QListView(parent) {
-    setModel(&names_);
+    setModel(&entries_);
+    setItemDelegate(new FocusFrameDelegate(this));
     // Uniform rows let the view skip measuring each of a large folder's names.
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -13,8 +28,12 @@ FileListBox::FileListBox(QWidget* parent) : QListView(parent) {
 }
 
 bool FileListBox::setPath(const QString& folder) {
+    return setNativePath(QFile::encodeName(folder));
+}
+
+bool FileListBox::setNativePath(const QByteArray& folder) {
     try {
-        names_.setStringList(ReadFolderNames(folder, EntryKind::Files));
+        entries_.SetEntries(ReadFolderEntries(folder, EntryKind::Files));
     } catch (const FolderReadError& error) {
         emit readFailed(QString::fromStdString(error.what()));
         return false;
@@ -24,24 +43,48 @@ bool FileListBox::setPath(const QString& folder) {
 }
 
 void FileListBox::refresh() {
-    const QString selected = selectedName();
-    if (setPath(folder_) && !selected.isEmpty()) selectName(selected);
+    const QByteArray selected = selectedNativeName();
+    if (!setNativePath(folder_) || selected.isEmpty()) return;
+    const int row = RowWhere(entries_.Entries(),
+                             [&](const FolderEntry& entry) { return entry.Name == selected; });
+    if (row >= 0) SelectRow(row);
 }
 
-QString FileListBox::folder() const { return folder_; }
+QString FileListBox::folder() const { return ShownPath(folder_); }
 
-int FileListBox::rowCount() const { return names_.rowCount(); }
+QByteArray FileListBox::nativeFolder() const { return folder_; }
+
+int FileListBox::rowCount() const { return entries_.rowCount(); }
 
 QString FileListBox::selectedName() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? QString() : rows.first().data().toString();
 }
 
+QByteArray FileListBox::selectedNativeName() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? QByteArray()
+                          : rows.first().data(FolderEntryModel::NameRole).toByteArray();
+}
+
 bool FileListBox::selectName(const QString& name) {
-    const qsizetype row = names_.stringList().indexOf(name);
+    const int row =
+        RowWhere(entries_.Entries(), [&](const FolderEntry& entry) { return entry.Text == name; });
     if (row < 0) return false;
-    const QModelIndex index = names_.index(static_cast<int>(row));
+    SelectRow(row);
+    return true;
+}
+
+void FileListBox::SelectRow(int row) {
+    const QModelIndex index = entries_.index(row);
     setCurrentIndex(index);
     scrollTo(index);
-    return true;
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit enterPressed();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }

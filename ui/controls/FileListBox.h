@@ -1,9 +1,11 @@
 // The file list of the browser: the names of one folder's files, one row selectable.
 #pragma once
 
+#include <QByteArray>
 #include <QListView>
 #include <QString>
-#include <QStringListModel>
+
+#include "FolderEntryModel.h"
 
 class FileListBox : public QListView {
     Q_OBJECT
@@ -13,20 +15,29 @@ class FileListBox : public QListView {
     // Lists the files of folder. When it cannot be read, raises readFailed and
     // keeps showing what it showed; the result says which happened.
     bool setPath(const QString& folder);
+    bool setNativePath(const QByteArray& folder);
     // Reads the folder again, keeping the selected name when it is still there.
     void refresh();
 
     QString folder() const;
+    QByteArray nativeFolder() const;
     int rowCount() const;
     // Empty when no row is selected.
     QString selectedName() const;
-    // Selects the row of that name; false when there is none.
+    QByteArray selectedNativeName() const;
+    // Selects the row of that text; false when there is none.
     bool selectName(const QString& name);
 
   signals:
     void readFailed(const QString& message);
+    void enterPressed();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    QStringListModel names_;
-    QString folder_;
+    void SelectRow(int row);
+
+    FolderEntryModel entries_;
+    QByteArray folder_;
 };

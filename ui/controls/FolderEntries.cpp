@@ -2,13 +2,13 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <QFile>
 
 #include <cerrno>
 #include <memory>
 #include <string>
 #include <system_error>
 
+#include "NativePath.h"
 #include "NaturalOrder.h"
 
 namespace {
@@ -18,8 +18,8 @@ struct FolderCloser {
 };
 using FolderHandle = std::unique_ptr<DIR, FolderCloser>;
 
-[[noreturn]] void ThrowReadError(const QString& folder, int error) {
-    throw FolderReadError("Cannot read " + folder.toStdString() + ": " +
+[[noreturn]] void ThrowReadError(const QByteArray& folder, int error) {
+    throw FolderReadError("Cannot read " + ShownPath(folder).toStdString() + ": " +
                           std::generic_category().message(error) + ".");
 }
 
@@ -37,18 +37,23 @@ bool IsOfKind(DIR* folder, const dirent& entry, EntryKind kind) {
 
 }  // namespace
 
-QStringList ReadFolderNames(const QString& folder, EntryKind kind) {
-    const FolderHandle handle(::opendir(QFile::encodeName(folder).constData()));
+std::vector<FolderEntry> ReadFolderEntries(const QByteArray& folder, EntryKind kind) {
+    const FolderHandle handle(::opendir(folder.constData()));
     if (!handle) ThrowReadError(folder, errno);
-    QStringList names;
+    std::vector<FolderEntry> found;
+    QStringList texts;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(handle.get());
         if (!entry) break;
-        if (!IsHidden(entry->d_name) && IsOfKind(handle.get(), *entry, kind))
-            names.append(QFile::decodeName(entry->d_name));
+        if (IsHidden(entry->d_name) || !IsOfKind(handle.get(), *entry, kind)) continue;
+        const QByteArray name(entry->d_name);
+        texts.append(ShownPath(name));
+        found.push_back({texts.back(), name});
     }
     if (errno != 0) ThrowReadError(folder, errno);
-    SortNaturally(names);
-    return names;
+    std::vector<FolderEntry> sorted;
+    sorted.reserve(found.size());
+    for (const std::size_t at : NaturalOrderOf(texts)) sorted.push_back(std::move(found[at]));
+    return sorted;
 }

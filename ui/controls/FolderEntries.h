@@ -1,11 +1,18 @@
 // Reading a folder's names the way the browser lists show them.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <stdexcept>
+#include <vector>
 
 enum class EntryKind { Files, Folders };
+
+// One name in a folder: the file system's bytes, and the text shown for them.
+struct FolderEntry {
+    QString Text;
+    QByteArray Name;
+};
 
 // A folder that could not be read; what() names it and says why.
 class FolderReadError : public std::runtime_error {
@@ -13,6 +20,6 @@ class FolderReadError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The names of the folder's files or subfolders, hidden ones left out, sorted
-// naturally. A link counts as what it points to. Throws FolderReadError.
-QStringList ReadFolderNames(const QString& folder, EntryKind kind);
+// The folder's files or subfolders, hidden ones left out, sorted naturally by
+// their text. A link counts as what it points to. Throws FolderReadError.
+std::vector<FolderEntry> ReadFolderEntries(const QByteArray& folder, EntryKind kind);

@@ -1,4 +1,4 @@
-// Message boxes with an OK button, behind an interface so that tests can answer them.
+// Message boxes, behind an interface so that tests can answer them.
 #pragma once
 
 #include <QString>
@@ -10,11 +10,14 @@ class MessageBox {
     enum class Icon { None, Stop };
 
     virtual ~MessageBox() = default;
-    // Returns once the user has dismissed the box.
+    // An OK button; returns once the user has dismissed the box.
     virtual void Show(QWidget& owner, const QString& text, const QString& title, Icon icon) = 0;
+    // Yes and No, No the default; true when the user chose Yes.
+    virtual bool AskYesNo(QWidget& owner, const QString& text, const QString& title) = 0;
 };
 
 class QtMessageBox : public MessageBox {
   public:
     void Show(QWidget& owner, const QString& text, const QString& title, Icon icon) override;
+    bool AskYesNo(QWidget& owner, const QString& text, const QString& title) override;
 };

@@ -29,11 +29,6 @@ void AppendNumber(QString& key, QStringView digits) {
     key.append(digits);
 }
 
-struct KeyedName {
-    QString Key;
-    QString Name;
-};
-
 }  // namespace
 
 QString NaturalSortKey(const QString& name) {
@@ -54,14 +49,26 @@ QString NaturalSortKey(const QString& name) {
     return key;
 }
 
-void SortNaturally(QStringList& names) {
-    std::vector<KeyedName> keyed;
-    keyed.reserve(static_cast<std::size_t>(names.size()));
-    for (QString& name : names) keyed.push_back({NaturalSortKey(name), std::move(name)});
-    std::sort(keyed.begin(), keyed.end(), [](const KeyedName& a, const KeyedName& b) {
-        const int order = a.Key.compare(b.Key);
-        return order != 0 ? order < 0 : a.Name < b.Name;  // names alike but for case keep one order
+std::vector<std::size_t> NaturalOrderOf(const QStringList& texts) {
+    std::vector<QString> keys;
+    keys.reserve(static_cast<std::size_t>(texts.size()));
+    for (const QString& text : texts) keys.push_back(NaturalSortKey(text));
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (const int byKey = keys[a].compare(keys[b]); byKey != 0) return byKey < 0;
+        // Texts alike but for case keep one order, and equal texts the order they came in.
+        const int byText =
+            texts[static_cast<qsizetype>(a)].compare(texts[static_cast<qsizetype>(b)]);
+        return byText != 0 ? byText < 0 : a < b;
     });
-    for (qsizetype i = 0; i < names.size(); ++i)
-        names[i] = std::move(keyed[static_cast<std::size_t>(i)].Name);
+    return order;
+}
+
+void SortNaturally(QStringList& names) {
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const std::size_t at : NaturalOrderOf(names))
+        sorted.append(names[static_cast<qsizetype>(at)]);
+    names = std::move(sorted);
 }

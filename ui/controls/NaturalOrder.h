@@ -4,8 +4,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <vector>
 
 // A key whose plain order is that order.
 QString NaturalSortKey(const QString& name);
 
 void SortNaturally(QStringList& names);
+
+// The positions of texts in that order.
+std::vector<std::size_t> NaturalOrderOf(const QStringList& texts);

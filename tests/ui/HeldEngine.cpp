@@ -1,0 +1,62 @@
+#include "HeldEngine.h"
+
+#include <QCoreApplication>
+#include <future>
+
+class HeldEngine::Observer : public modBinary::ProgressObserver {
+  public:
+    Observer(modBinary::ProgressObserver& window, HeldEngine& engine)
+        : window_(window), engine_(engine) {}
+
+    void Started(std::int64_t TotalBytes, std::size_t EntryCount) override {
+        window_.Started(TotalBytes, EntryCount);
+    }
+    void Progressed(const modBinary::Progress& Now) override {
+        window_.Progressed(Now);
+        if (engine_.wasHeld_ || !engine_.HoldAt || !engine_.HoldAt(Now)) return;
+        engine_.wasHeld_ = true;
+        std::promise<void> released;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                if (engine_.WhileHeld) engine_.WhileHeld();
+                released.set_value();
+            },
+            Qt::QueuedConnection);
+        released.get_future().wait();
+    }
+    bool StopRequested() override { return window_.StopRequested(); }
+
+  private:
+    modBinary::ProgressObserver& window_;
+    HeldEngine& engine_;
+};
+
+bool HeldEngine::WasHeld() const { return wasHeld_; }
+
+void HeldEngine::CombineFiles(const std::vector<std::string>& FilePaths,
+                              const std::string& OutputPath,
+                              const std::vector<std::string>& FileNames,
+                              const modBinary::CombineOptions& Options) {
+    Observer observer(*Options.Observer, *this);
+    modBinary::CombineOptions held = Options;
+    held.Observer = &observer;
+    real_.CombineFiles(FilePaths, OutputPath, FileNames, held);
+}
+
+void HeldEngine::ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder,
+                              const modBinary::ExtractOptions& Options) {
+    Observer observer(*Options.Observer, *this);
+    modBinary::ExtractOptions held = Options;
+    held.Observer = &observer;
+    real_.ExtractFiles(CombinedPath, DestFolder, held);
+}
+
+void ManualProgressDelay::Start(QObject& context, std::function<void()> elapsed) {
+    started_.emplace_back(&context, std::move(elapsed));
+}
+
+void ManualProgressDelay::Elapse() {
+    for (auto& [context, elapsed] : std::exchange(started_, {}))
+        if (context) elapsed();
+}

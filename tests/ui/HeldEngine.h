@@ -1,0 +1,45 @@
+// Stand-ins for the window's engine and progress delay that let a test act in
+// the middle of a command, without any clock.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "CommandEngine.h"
+#include "ProgressDelay.h"
+
+// The real engine, held at one point of a command: its first progress report
+// that HoldAt accepts. WhileHeld runs on the GUI thread meanwhile; once it
+// returns the engine goes on, asking first whether to stop.
+class HeldEngine : public CommandEngine {
+  public:
+    std::function<bool(const modBinary::Progress&)> HoldAt;  // empty: never held
+    std::function<void()> WhileHeld;
+    bool WasHeld() const;
+
+    void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
+                      const std::vector<std::string>& FileNames,
+                      const modBinary::CombineOptions& Options) override;
+    void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder,
+                      const modBinary::ExtractOptions& Options) override;
+
+  private:
+    class Observer;
+
+    ModBinaryEngine real_;
+    bool wasHeld_ = false;
+};
+
+// The dialog's delay is over when the test says so.
+class ManualProgressDelay : public ProgressDelay {
+  public:
+    void Start(QObject& context, std::function<void()> elapsed) override;
+    // Ends every delay started so far whose context is still there.
+    void Elapse();
+
+  private:
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> started_;
+};

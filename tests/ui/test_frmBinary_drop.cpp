@@ -1,0 +1,82 @@
+// Files dropped from a file manager onto the selection list: added as Add >>
+// adds them, in the order dropped; a folder is refused by name, and the rest
+// of the drop still added.
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "MainWindowHarness.h"
+
+namespace {
+
+// A file URL as a file manager writes it: the path's bytes, percent-encoded.
+QUrl FileUrl(const QByteArray& path) {
+    return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+}
+
+}  // namespace
+
+class DropTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        folder_ = std::make_unique<QTemporaryDir>();
+        harness_ = std::make_unique<MainWindowHarness>(folder_->path());
+    }
+    void cleanup() {
+        harness_.reset();
+        folder_.reset();
+    }
+
+    void twoFilesAndAFolderDroppedAddTheFilesAndNameTheFolder() {
+        const QByteArray folder = QFile::encodeName(folder_->path());
+        WriteNativeFile(folder + "/first.txt", "1");
+        WriteNativeFile(folder + "/second\xff.bin", "2");
+        QCOMPARE(::mkdir((folder + "/Archive").constData(), 0755), 0);
+        QMimeData dropped;
+        dropped.setUrls({FileUrl(folder + "/second\xff.bin"), FileUrl(folder + "/Archive"),
+                         FileUrl(folder + "/first.txt")});
+        QWidget& list = *harness_->List1().viewport();
+
+        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&list, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&list, &drop);
+
+        QCOMPARE(harness_->SelectionRows(),
+                 (QStringList{QString::fromUtf8("second\uFFFD.bin"), "first.txt"}));
+        QCOMPARE(harness_->Form->FileNames(),
+                 (std::vector<std::string>{"\\second\xff.bin", "\\first.txt"}));
+        QCOMPARE(harness_->Form->FilePaths(),
+                 (std::vector<std::string>{folder.toStdString(), folder.toStdString()}));
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text,
+                 "Cannot add " + folder_->path() +
+                     "/Archive: it is a folder, and only files can be combined.");
+        QCOMPARE(harness_->Messages[0].Icon, MessageBox::Icon::Stop);
+    }
+
+    void aDragWithoutFilesIsNotTaken() {
+        QMimeData text;
+        text.setText("not a file");
+        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &text, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(harness_->List1().viewport(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QCOMPARE(harness_->List1().count(), 0);
+    }
+
+  private:
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<MainWindowHarness> harness_;
+};
+
+QTEST_MAIN(DropTest)
+#include "test_frmBinary_drop.moc"

@@ -1,0 +1,138 @@
+// Every name the file system can hold, and the whole of it on demand: a name
+// that is not valid UTF-8 goes through Add, Combine and Extract by its bytes,
+// and each row of the lists shows its full name as a tooltip.
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "MainWindowHarness.h"
+#include "controls/DirListBox.h"
+#include "controls/FileListBox.h"
+
+namespace {
+
+QString In(const QTemporaryDir& folder, const QString& name) {
+    return QDir(folder.path()).filePath(name);
+}
+
+QByteArray NativeIn(const QTemporaryDir& folder, const QByteArray& name) {
+    return QFile::encodeName(folder.path()) + '/' + name;
+}
+
+// Selects the folder list's row of that text and presses Enter, as a user would.
+void Open(DirListBox& list, const QString& text) {
+    const QList<QTreeWidgetItem*> found =
+        list.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY2(!found.isEmpty(), qPrintable(text));
+    list.setCurrentItem(found.first());
+    QTest::keyClick(&list, Qt::Key_Return);
+}
+
+QString FileToolTip(const FileListBox& list, const QString& name) {
+    const QAbstractItemModel& model = *list.model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.index(row, 0).data().toString() == name)
+            return model.index(row, 0).data(Qt::ToolTipRole).toString();
+    return "<no row " + name + ">";
+}
+
+}  // namespace
+
+class NamesTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        sources_ = std::make_unique<QTemporaryDir>();
+        program_ = std::make_unique<QTemporaryDir>();
+        harness_ = std::make_unique<MainWindowHarness>(program_->path());
+    }
+    void cleanup() {
+        harness_.reset();
+        sources_.reset();
+        program_.reset();
+    }
+
+    void aNameThatIsNotUtf8IsAddedCombinedAndExtractedByItsBytes() {
+        const QByteArray folder = NativeIn(*sources_, "dir\xff");
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        const QByteArray content("\x00\xff packed \xfe", 12);
+        WriteNativeFile(folder + "/bad\xffname.txt", content);
+        harness_->Browse(sources_->path());
+        Open(harness_->Dir1(), QString::fromUtf8("dir\uFFFD"));
+        QCOMPARE(harness_->Dir1().nativePath(), folder);
+        QCOMPARE(harness_->ListedFiles(), QStringList{QString::fromUtf8("bad\uFFFDname.txt")});
+
+        harness_->Add(QString::fromUtf8("bad\uFFFDname.txt"));
+        QCOMPARE(harness_->Form->FileNames(), std::vector<std::string>{"\\bad\xffname.txt"});
+        QCOMPARE(harness_->Form->FilePaths(), std::vector<std::string>{folder.toStdString()});
+        harness_->Choose("mnuDelFiles");  // keep the source to compare with
+        harness_->SaveAsAnswers.append(In(*sources_, "out.kvl"));
+        harness_->Press("cmdCombine");
+        QVERIFY(harness_->Messages.empty());
+
+        // The combined file, under a name of the same kind, is extracted by its bytes too.
+        QCOMPARE(::rename(QFile::encodeName(In(*sources_, "out.kvl")).constData(),
+                          (folder + "/pack\xff.kvl").constData()),
+                 0);
+        harness_->Browse(sources_->path());
+        Open(harness_->Dir1(), QString::fromUtf8("dir\uFFFD"));
+        QVERIFY(harness_->File1().selectName(QString::fromUtf8("pack\uFFFD.kvl")));
+        harness_->Press("cmdExtract");
+
+        QVERIFY(harness_->Messages.empty());
+        QCOMPARE(FolderSnapshot(program_->path()),
+                 QStringList{"bad_name.txt=" + QString::fromLatin1(content.toHex())});
+        QCOMPARE(ReadNativeFile(folder + "/bad\xffname.txt"), content);
+    }
+
+    void browserRowsShowTheirWholeNameAsATooltip() {
+        const QString longFile = "a file name far too long for the list to show.txt";
+        const QString longFolder = "a folder name far too long for the list to show";
+        WriteFile(In(*sources_, longFile), "x");
+        QVERIFY(QDir(sources_->path()).mkdir(longFolder));
+        harness_->Browse(sources_->path());
+        QCOMPARE(FileToolTip(harness_->File1(), longFile), longFile);
+        const QList<QTreeWidgetItem*> rows =
+            harness_->Dir1().findItems(longFolder, Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first()->toolTip(0), longFolder);
+    }
+
+    void selectionRowsShowTheFileItsFolderAndTheNameItIsStoredUnder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("storedLine");  // empty: stored as it is
+        QTest::newRow("stored as it is") << "notes.txt" << QString();
+        QTest::newRow("accents the combined file holds")
+            << QString::fromUtf8("na\u00efve \u20ac.txt") << QString();
+        QTest::newRow("cut to 15 characters") << "holiday-photos-2024.jpg"
+                                              << "Stored as: holiday-photos-";
+        QTest::newRow("characters it cannot hold")
+            << QString::fromUtf8("\u65e5\u672c.txt") << "Stored as: __.txt";
+        QTest::newRow("a name that cannot be stored")
+            << " "
+            << "This name cannot be stored in a combined file.";
+    }
+    void selectionRowsShowTheFileItsFolderAndTheNameItIsStoredUnder() {
+        QFETCH(QString, name);
+        QFETCH(QString, storedLine);
+        WriteFile(In(*sources_, name), "x");
+        harness_->Browse(sources_->path());
+        harness_->Add(name);
+        QString expected = name + "\nFolder: " + sources_->path();
+        if (!storedLine.isEmpty()) expected += "\n" + storedLine;
+        QCOMPARE(harness_->List1().item(0)->toolTip(), expected);
+    }
+
+  private:
+    std::unique_ptr<QTemporaryDir> sources_;
+    std::unique_ptr<QTemporaryDir> program_;
+    std::unique_ptr<MainWindowHarness> harness_;
+};
+
+QTEST_MAIN(NamesTest)
+#include "test_frmBinary_names.moc"

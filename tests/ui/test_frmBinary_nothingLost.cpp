@@ -1,0 +1,188 @@
+// What the window does so that no file is lost: it asks before combining files
+// that would overwrite each other on extraction, shows the engine's refusal of
+// them, and never lets an extracted file replace a program beside it.
+#include <sys/stat.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "MainWindowHarness.h"
+#include "controls/DirListBox.h"
+#include "controls/FileListBox.h"
+#include "modBinary.h"
+
+namespace {
+
+using Icon = MessageBox::Icon;
+
+QString In(const QTemporaryDir& folder, const QString& name) {
+    return QDir(folder.path()).filePath(name);
+}
+
+QString EngineFailure(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const modBinary::Error& error) {
+        return QString::fromStdString(error.what());
+    }
+    return "<no failure>";
+}
+
+}  // namespace
+
+class NothingLostTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        first_ = std::make_unique<QTemporaryDir>();
+        second_ = std::make_unique<QTemporaryDir>();
+        output_ = std::make_unique<QTemporaryDir>();
+        harness_ = std::make_unique<MainWindowHarness>(output_->path());
+    }
+    void cleanup() {
+        harness_.reset();
+        first_.reset();
+        second_.reset();
+        output_.reset();
+    }
+
+    void collidingNamesAreAskedAboutWithTheDeleteOptionOff_data() {
+        QTest::addColumn<QStringList>("fromFirst");
+        QTest::addColumn<QStringList>("fromSecond");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("described");  // empty: no question
+        QTest::newRow("case aside, combined anyway")
+            << QStringList{"notes.txt"} << QStringList{"NOTES.TXT"} << true
+            << R"("notes.txt" (2 entries))";
+        QTest::newRow("cut to 15 characters, declined")
+            << QStringList{"holiday-photos-2024.jpg", "holiday-photos-2025.jpg"} << QStringList{}
+            << false << R"("holiday-photos-" (2 entries))";
+        QTest::newRow("two groups, declined")
+            << QStringList{"a.txt", "b.txt"} << QStringList{"b.txt", "A.txt"} << false
+            << R"("a.txt" (2 entries) and "b.txt" (2 entries))";
+        QTest::newRow("one file listed twice is no collision")
+            << QStringList{"a.txt", "a.txt"} << QStringList{} << false << QString();
+    }
+    void collidingNamesAreAskedAboutWithTheDeleteOptionOff() {
+        QFETCH(QStringList, fromFirst);
+        QFETCH(QStringList, fromSecond);
+        QFETCH(bool, answer);
+        QFETCH(QString, described);
+        AddFiles(*first_, fromFirst);
+        AddFiles(*second_, fromSecond);
+        const QStringList firstBefore = FolderSnapshot(first_->path());
+        const QStringList secondBefore = FolderSnapshot(second_->path());
+        harness_->Choose("mnuDelFiles");
+        harness_->QuestionAnswers.append(answer);
+        const QString output = In(*output_, "out.kvl");
+        harness_->SaveAsAnswers.append(output);
+
+        harness_->Press("cmdCombine");
+
+        const bool asked = !described.isEmpty();
+        QCOMPARE(harness_->Questions.size(), std::size_t{asked});
+        if (asked) {
+            QCOMPARE(harness_->Questions[0].Title, QString("Combine Files"));
+            const QString& question = harness_->Questions[0].Text;
+            QVERIFY2(question.contains(": " + described + "."), qPrintable(question));
+            QVERIFY2(question.endsWith("\n\nCombine anyway?"), qPrintable(question));
+        }
+        const bool combined = answer || !asked;
+        QCOMPARE(harness_->SaveAsShown, int{combined});
+        QVERIFY(harness_->Messages.empty());
+        QCOMPARE(QFile::exists(output), combined);
+        if (combined)
+            QCOMPARE(modBinary::ListFiles(output.toStdString()).Entries.size(),
+                     static_cast<std::size_t>(fromFirst.size() + fromSecond.size()));
+        QCOMPARE(FolderSnapshot(first_->path()), firstBefore);
+        QCOMPARE(FolderSnapshot(second_->path()), secondBefore);
+    }
+
+    void collidingNamesWithTheDeleteOptionOnShowTheEnginesRefusal() {
+        AddFiles(*first_, {"report.txt"});
+        AddFiles(*second_, {"Report.txt"});
+        const QStringList firstBefore = FolderSnapshot(first_->path());
+        const QStringList secondBefore = FolderSnapshot(second_->path());
+        const QString output = In(*output_, "out.kvl");
+        const QString refusal = EngineFailure([&] {
+            modBinary::CombineFiles(harness_->Form->FilePaths(), output.toStdString(),
+                                    harness_->Form->FileNames(), true);
+        });
+        harness_->SaveAsAnswers.append(output);
+
+        harness_->Press("cmdCombine");
+
+        QVERIFY(harness_->Questions.empty());
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text, refusal);
+        QCOMPARE(harness_->Messages[0].Title, QString("Combine Files"));
+        QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);
+        QVERIFY(!QFile::exists(output));
+        QCOMPARE(FolderSnapshot(first_->path()), firstBefore);
+        QCOMPARE(FolderSnapshot(second_->path()), secondBefore);
+    }
+
+    void extractNeverReplacesAProgramInTheProgramFolder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("mode");  // of the file already in the program folder
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("korvanel-cli") << "korvanel-cli" << 0755 << false;
+        QTest::newRow("another program") << "convert" << 0700 << false;
+        QTest::newRow("a file that runs nothing") << "notes" << 0644 << true;
+    }
+    void extractNeverReplacesAProgramInTheProgramFolder() {
+        QFETCH(QString, name);
+        QFETCH(int, mode);
+        QFETCH(bool, replaced);
+        const QString installed = In(*output_, name);
+        WriteFile(installed, "#!/bin/sh\n");
+        QCOMPARE(::chmod(QFile::encodeName(installed).constData(), static_cast<mode_t>(mode)), 0);
+        WriteFile(In(*first_, name), "packed data");
+        WriteFile(In(*first_, "readme.txt"), "more packed data");
+        const QString combined = In(*second_, "pack.kvl");
+        const std::string folder = first_->path().toStdString();
+        modBinary::CombineFiles({folder, folder}, combined.toStdString(),
+                                {"\\readme.txt", "\\" + name.toStdString()}, false);
+        modBinary::ExtractOptions keepPrograms;
+        keepPrograms.KeepPrograms = true;
+        const QString refusal = replaced ? QString() : EngineFailure([&] {
+            modBinary::ExtractFiles(combined.toStdString(), output_->path().toStdString(),
+                                    keepPrograms);
+        });
+        harness_->Browse(second_->path());
+        QVERIFY(harness_->File1().selectName("pack.kvl"));
+
+        harness_->Press("cmdExtract");
+
+        QCOMPARE(ReadFile(installed), replaced ? QByteArray("packed data") : "#!/bin/sh\n");
+        // Refused before anything is written.
+        QCOMPARE(QFile::exists(In(*output_, "readme.txt")), replaced);
+        QCOMPARE(harness_->Messages.size(), std::size_t{!replaced});
+        if (!replaced) {
+            QVERIFY2(refusal.contains(installed), qPrintable(refusal));
+            QCOMPARE(harness_->Messages[0].Text, refusal);
+            QCOMPARE(harness_->Messages[0].Title, QString("Extract Files"));
+            QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);
+        }
+    }
+
+  private:
+    // Writes each file into folder, with content of its own, and adds it.
+    void AddFiles(const QTemporaryDir& folder, const QStringList& names) {
+        if (names.isEmpty()) return;
+        for (const QString& name : names)
+            WriteFile(In(folder, name), folder.path().toUtf8() + name.toUtf8());
+        harness_->Browse(folder.path());
+        for (const QString& name : names) harness_->Add(name);
+    }
+
+    std::unique_ptr<QTemporaryDir> first_;
+    std::unique_ptr<QTemporaryDir> second_;
+    std::unique_ptr<QTemporaryDir> output_;
+    std::unique_ptr<MainWindowHarness> harness_;
+};
+
+QTEST_MAIN(NothingLostTest)
+#include "test_frmBinary_nothingLost.moc"

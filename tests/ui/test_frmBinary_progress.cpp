@@ -1,0 +1,299 @@
+// A long command as the user watches it: the window stays alive but takes no
+// other command, a progress dialog appears once the delay is over, Cancel (or
+// Esc) stops the engine, and closing the window stops it first. The engine is
+// held at a chosen point until the test has acted there; nothing waits on a clock.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "MainWindowHarness.h"
+#include "controls/FileListBox.h"
+#include "controls/ProgressDialog.h"
+#include "modBinary.h"
+
+namespace {
+
+using Icon = MessageBox::Icon;
+
+QString In(const QTemporaryDir& folder, const QString& name) {
+    return QDir(folder.path()).filePath(name);
+}
+
+ProgressDialog* ShownDialog(const MainWindowHarness& harness) {
+    auto* dialog = harness.Form->findChild<ProgressDialog*>();
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+bool AtSecondEntry(const modBinary::Progress& now) { return now.EntryIndex == 1; }
+
+bool InsideFirstEntry(const modBinary::Progress& now) {
+    return now.EntryIndex == 0 && now.BytesDone > 0;
+}
+
+struct DialogSeen {
+    bool BeforeTheDelay = true;
+    QString Title, Status, Bar, Cancel;
+    bool ModalForTheWindow = false;
+};
+
+}  // namespace
+
+class ProgressTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        sources_ = std::make_unique<QTemporaryDir>();
+        program_ = std::make_unique<QTemporaryDir>();
+        WriteFile(In(*sources_, "a.txt"), "alpha\n");
+        WriteFile(In(*sources_, "b.bin"), QByteArray("\x00\x01\x02\xff", 4));
+        harness_ = std::make_unique<MainWindowHarness>(program_->path());
+        harness_->Form->show();
+    }
+    void cleanup() {
+        harness_.reset();
+        sources_.reset();
+        program_.reset();
+    }
+
+    void dialogAppearsOnceTheDelayIsOverAndShowsWhereTheCommandIs_data() {
+        QTest::addColumn<bool>("extract");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("combine") << false << "Combine Files"
+                                 << "Combining b.bin (2 of 2)";
+        QTest::newRow("extract") << true << "Extract Files"
+                                 << "Extracting b.bin (2 of 2)";
+    }
+    void dialogAppearsOnceTheDelayIsOverAndShowsWhereTheCommandIs() {
+        QFETCH(bool, extract);
+        QFETCH(QString, title);
+        QFETCH(QString, status);
+        DialogSeen seen;
+        harness_->Engine->HoldAt = AtSecondEntry;
+        harness_->Engine->WhileHeld = [&] {
+            seen.BeforeTheDelay = ShownDialog(*harness_) != nullptr;
+            harness_->Delay->Elapse();
+            const ProgressDialog* dialog = ShownDialog(*harness_);
+            if (!dialog) return;
+            seen.Title = dialog->windowTitle();
+            seen.Status = dialog->findChild<QLabel*>("lblStatus")->text();
+            seen.Bar = dialog->findChild<QProgressBar*>("barBytes")->text();
+            seen.Cancel = dialog->findChild<QPushButton*>("cmdCancel")->text();
+            seen.ModalForTheWindow = dialog->windowModality() == Qt::WindowModal &&
+                                     dialog->parentWidget() == harness_->Form.get();
+        };
+
+        if (extract) {
+            Extract(PackOfAB());
+        } else {
+            Combine(In(*sources_, "out.kvl"));
+        }
+
+        QVERIFY(harness_->Engine->WasHeld());
+        QVERIFY(!seen.BeforeTheDelay);
+        QCOMPARE(seen.Title, title);
+        QCOMPARE(seen.Status, status);
+        QCOMPARE(seen.Bar, QString("60%"));  // "alpha\n" is 6 of the 10 bytes
+        QCOMPARE(seen.Cancel, QString("Cancel"));
+        QVERIFY(seen.ModalForTheWindow);
+        QVERIFY(!ShownDialog(*harness_));
+        QVERIFY(harness_->Messages.empty());
+        const QString done = extract ? In(*program_, "b.bin") : In(*sources_, "out.kvl");
+        QVERIFY(QFile::exists(done));
+    }
+
+    void windowTakesNoOtherCommandWhileOneRuns_data() {
+        QTest::addColumn<bool>("dialogShown");
+        QTest::newRow("before the delay is over") << false;
+        QTest::newRow("with the dialog up") << true;
+    }
+    void windowTakesNoOtherCommandWhileOneRuns() {
+        QFETCH(bool, dialogShown);
+        int rowsWhileHeld = -1;
+        bool menuOpened = true;
+        harness_->Engine->HoldAt = AtSecondEntry;
+        harness_->Engine->WhileHeld = [&] {
+            if (dialogShown) harness_->Delay->Elapse();
+            QVERIFY(harness_->File1().selectName("b.bin"));
+            for (const char* button : {"cmdAdd", "cmdCombine", "cmdClear", "cmdAdd"})
+                QTest::mouseClick(harness_->Form->findChild<QPushButton*>(button), Qt::LeftButton);
+            QMenuBar* menu = harness_->Form->menuBar();
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(menu->actions().first()).center());
+            menuOpened = QApplication::activePopupWidget() != nullptr;
+            rowsWhileHeld = harness_->List1().count();
+        };
+
+        harness_->Choose("mnuDelFiles");  // keep the sources, and so their rows
+        Combine(In(*sources_, "out.kvl"));
+
+        QCOMPARE(rowsWhileHeld, 2);
+        QVERIFY(!menuOpened);
+        QCOMPARE(harness_->SaveAsShown, 1);
+        QCOMPARE(harness_->SelectionRows(), (QStringList{"a.txt", "b.bin"}));
+        QVERIFY(QFile::exists(In(*sources_, "out.kvl")));
+    }
+
+    void cancelledCombineLeavesEveryFileAsItWasAndSaysNothing_data() {
+        QTest::addColumn<bool>("byEsc");
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("Cancel, new file") << false << false;
+        QTest::newRow("Esc, replacing a file") << true << true;
+    }
+    void cancelledCombineLeavesEveryFileAsItWasAndSaysNothing() {
+        QFETCH(bool, byEsc);
+        QFETCH(bool, replacing);
+        const QString output = In(*sources_, "out.kvl");
+        if (replacing) WriteFile(output, "an older combined file");
+        const QStringList before = FolderSnapshot(sources_->path());
+        harness_->Engine->HoldAt = AtSecondEntry;
+        harness_->Engine->WhileHeld = [&] { CancelInTheDialog(byEsc); };
+
+        Combine(output);  // the delete option is on, as at start
+
+        QVERIFY(harness_->Engine->WasHeld());
+        QVERIFY(harness_->Messages.empty());
+        QCOMPARE(FolderSnapshot(sources_->path()), before);
+        QCOMPARE(harness_->SelectionRows(), (QStringList{"a.txt", "b.bin"}));
+        QVERIFY(!ShownDialog(*harness_));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void cancelledExtractSaysHowManyFilesItExtracted_data() {
+        QTest::addColumn<bool>("byEsc");
+        QTest::addColumn<bool>("insideALargeEntry");
+        QTest::addColumn<QStringList>("extracted");
+        QTest::newRow("Cancel between entries") << false << false << QStringList{"a.txt"};
+        QTest::newRow("Esc inside a large entry") << true << true << QStringList{};
+    }
+    void cancelledExtractSaysHowManyFilesItExtracted() {
+        QFETCH(bool, byEsc);
+        QFETCH(bool, insideALargeEntry);
+        QFETCH(QStringList, extracted);
+        const std::string folder = sources_->path().toStdString();
+        const QString pack = In(*program_, "pack.kvl");
+        if (insideALargeEntry) {
+            WriteFile(In(*sources_, "large.bin"), QByteArray(5 << 20, 'x'));
+            modBinary::CombineFiles({folder, folder}, pack.toStdString(),
+                                    {"\\large.bin", "\\a.txt"}, false);
+        } else {
+            modBinary::CombineFiles({folder, folder}, pack.toStdString(), {"\\a.txt", "\\b.bin"},
+                                    false);
+        }
+        harness_->Engine->HoldAt = insideALargeEntry ? InsideFirstEntry : AtSecondEntry;
+        harness_->Engine->WhileHeld = [&] { CancelInTheDialog(byEsc); };
+
+        Extract(pack);
+
+        QVERIFY(harness_->Engine->WasHeld());
+        const QString count = extracted.isEmpty() ? "0 of 2 files were" : "1 of 2 files was";
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text,
+                 "Extracting stopped: " + count + " extracted into " + program_->path() + ".");
+        QCOMPARE(harness_->Messages[0].Title, QString("Extract Files"));
+        QCOMPARE(harness_->Messages[0].Icon, Icon::None);
+        // No half file under any name, and the file list shows what is there now.
+        QCOMPARE(harness_->ListedFiles(), extracted + QStringList{"pack.kvl"});
+        QCOMPARE(QDir(program_->path()).entryList(QDir::Files | QDir::Hidden),
+                 extracted + QStringList{"pack.kvl"});
+        if (!extracted.isEmpty()) QCOMPARE(ReadFile(In(*program_, "a.txt")), "alpha\n");
+    }
+
+    void closingTheWindowStopsTheCommandThenCloses_data() {
+        QTest::addColumn<bool>("extract");
+        QTest::newRow("combine") << false;
+        QTest::newRow("extract") << true;
+    }
+    void closingTheWindowStopsTheCommandThenCloses() {
+        QFETCH(bool, extract);
+        bool closedWhileRunning = true;
+        harness_->Engine->HoldAt = AtSecondEntry;
+        harness_->Engine->WhileHeld = [&] {
+            closedWhileRunning = harness_->Form->close() || !harness_->Form->isVisible();
+        };
+        const QString output = In(*sources_, "out.kvl");
+        const QStringList before = FolderSnapshot(sources_->path());
+
+        if (extract) {
+            Extract(PackOfAB());
+        } else {
+            Combine(output);
+        }
+
+        QVERIFY(!closedWhileRunning);
+        QVERIFY(!harness_->Form->isVisible());
+        QVERIFY(harness_->Messages.empty());
+        if (extract) {
+            QCOMPARE(FolderSnapshot(program_->path()),
+                     (QStringList{"a.txt=" + QString::fromLatin1(QByteArray("alpha\n").toHex())}));
+        } else {
+            QCOMPARE(FolderSnapshot(sources_->path()), before);
+        }
+    }
+
+    void dialogAppearsOnItsOwnWhenTheCommandTakesAWhile() {
+        harness_ = std::make_unique<MainWindowHarness>(program_->path(), DialogDelay::Real);
+        harness_->Form->show();
+        bool appeared = false;
+        harness_->Engine->HoldAt = AtSecondEntry;
+        harness_->Engine->WhileHeld = [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(ShownDialog(*harness_), WaitLimitMs);
+            appeared = true;
+            CancelInTheDialog(false);
+        };
+        const QStringList before = FolderSnapshot(sources_->path());
+
+        Combine(In(*sources_, "out.kvl"));
+
+        QVERIFY(appeared);
+        QCOMPARE(FolderSnapshot(sources_->path()), before);
+    }
+
+  private:
+    void Combine(const QString& output) {
+        harness_->Browse(sources_->path());
+        harness_->Add("a.txt");
+        harness_->Add("b.bin");
+        harness_->SaveAsAnswers.append(output);
+        harness_->Press("cmdCombine");
+    }
+
+    void Extract(const QString& pack) {
+        harness_->Browse(QFileInfo(pack).path());
+        QVERIFY(harness_->File1().selectName(QFileInfo(pack).fileName()));
+        harness_->Press("cmdExtract");
+    }
+
+    QString PackOfAB() {
+        const std::string folder = sources_->path().toStdString();
+        const QString pack = In(*sources_, "pack.kvl");
+        modBinary::CombineFiles({folder, folder}, pack.toStdString(), {"\\a.txt", "\\b.bin"},
+                                false);
+        return pack;
+    }
+
+    void CancelInTheDialog(bool byEsc) {
+        if (harness_->Delay) harness_->Delay->Elapse();
+        ProgressDialog* dialog = ShownDialog(*harness_);
+        QVERIFY(dialog);
+        if (byEsc) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+        }
+    }
+
+    std::unique_ptr<QTemporaryDir> sources_;
+    std::unique_ptr<QTemporaryDir> program_;
+    std::unique_ptr<MainWindowHarness> harness_;
+};
+
+QTEST_MAIN(ProgressTest)
+#include "test_frmBinary_progress.moc"

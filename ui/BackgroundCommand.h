@@ -1,0 +1,56 @@
+// Runs one engine command off the GUI thread, so that the program stays painted
+// and responsive. Its window takes no input meanwhile; once the delay is over a
+// progress dialog, modal for that window, shows how far it is and offers Cancel.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "modBinary.h"
+
+class ProgressDelay;
+class ProgressDialog;
+class QWidget;
+
+class BackgroundCommand : public QObject, private modBinary::ProgressObserver {
+    Q_OBJECT
+  public:
+    using Command = std::function<void(modBinary::ProgressObserver&)>;
+
+    // title and verb name the dialog and start its label: "Combine Files", "Combining".
+    BackgroundCommand(QWidget& owner, QString title, QString verb, ProgressDelay& delay);
+    ~BackgroundCommand() override;
+
+    // Returns once the command has ended, and throws what it threw: a
+    // modBinary::StoppedError when it stopped on request.
+    void Run(const Command& command);
+    // Asks the command to stop at its next check; Run still waits for it.
+    void Stop();
+
+  private:
+    // On the command's thread.
+    void Started(std::int64_t TotalBytes, std::size_t EntryCount) override;
+    void Progressed(const modBinary::Progress& Now) override;
+    bool StopRequested() override;
+
+    // On the GUI thread.
+    void ShowDialog();
+    void ShowLatestProgress();
+    modBinary::Progress LatestProgress();
+
+    QWidget& owner_;
+    QString title_;
+    QString verb_;
+    ProgressDelay& delay_;
+    bool running_ = false;
+    std::unique_ptr<ProgressDialog> dialog_;
+
+    std::atomic<bool> stopRequested_ = false;
+    std::atomic<bool> progressPosted_ = false;
+    std::mutex latestLock_;
+    modBinary::Progress latest_;
+};

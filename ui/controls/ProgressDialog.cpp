@@ -1,0 +1,65 @@
+#include "ProgressDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int BarSteps = 1000;
+constexpr int StatusWidthInCharacters = 48;
+
+int BarValue(const modBinary::Progress& now) {
+    if (now.TotalBytes <= 0) return 0;
+    return static_cast<int>(now.BytesDone * BarSteps / now.TotalBytes);
+}
+
+}  // namespace
+
+ProgressDialog::ProgressDialog(QWidget& owner, const QString& title, const QString& verb)
+    : QDialog(&owner), verb_(verb) {
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    status_ = new QLabel(verb, this);
+    status_->setObjectName("lblStatus");
+    status_->setFixedWidth(status_->fontMetrics().averageCharWidth() * StatusWidthInCharacters);
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName("barBytes");
+    bar_->setRange(0, BarSteps);
+    cancel_ = new QPushButton("Cancel", this);
+    cancel_->setObjectName("cmdCancel");
+    connect(cancel_, &QPushButton::clicked, this, &ProgressDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(status_);
+    layout->addWidget(bar_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void ProgressDialog::ShowProgress(const modBinary::Progress& now) {
+    status_->setText(StatusText(now));
+    bar_->setValue(BarValue(now));
+}
+
+// Long names are cut in the middle, where the end that tells files apart stays.
+QString ProgressDialog::StatusText(const modBinary::Progress& now) const {
+    if (now.EntryCount == 0) return verb_;
+    const QString count = QString(" (%1 of %2)").arg(now.EntryIndex + 1).arg(now.EntryCount);
+    const QFontMetrics metrics = status_->fontMetrics();
+    const int room = status_->width() - metrics.horizontalAdvance(verb_ + ' ' + count);
+    const QString name = QString::fromStdString(now.EntryName);
+    return verb_ + ' ' + metrics.elidedText(name, Qt::ElideMiddle, room) + count;
+}
+
+// The command stops at its next check, within a moment; until then the dialog
+// stays, so that the window is not used while files are still being written.
+void ProgressDialog::reject() {
+    cancel_->setEnabled(false);
+    emit cancelRequested();
+}

@@ -1,0 +1,54 @@
+#include "SelectionListBox.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <string>
+
+#include "FocusFrameDelegate.h"
+#include "NativePath.h"
+#include "modBinary.h"
+
+SelectionListBox::SelectionListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new FocusFrameDelegate(this));
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setDropIndicatorShown(false);  // dropped files go at the end, wherever they are let go
+}
+
+void SelectionListBox::AddFile(const QByteArray& folder, const QByteArray& name) {
+    auto* row = new QListWidgetItem(ShownPath(name), this);
+    row->setToolTip(SelectionToolTip(folder, name));
+}
+
+void SelectionListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete) {
+        emit deletePressed();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void SelectionListBox::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void SelectionListBox::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void SelectionListBox::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls()) return;
+    event->acceptProposedAction();
+    emit filesDropped(event->mimeData()->urls());
+}
+
+QString SelectionToolTip(const QByteArray& folder, const QByteArray& name) {
+    QString tip = ShownPath(name) + "\nFolder: " + ShownPath(folder);
+    const std::optional<std::string> stored = modBinary::ExtractedName("\\" + name.toStdString());
+    if (!stored) return tip + "\nThis name cannot be stored in a combined file.";
+    const QString storedName = QString::fromStdString(*stored);
+    if (storedName.toUtf8() != name) tip += "\nStored as: " + storedName;
+    return tip;
+}

@@ -1,0 +1,31 @@
+// The selection list: the files to combine, one row each, with the whole name,
+// its folder and the name it will be stored under as the row's tooltip. Delete
+// asks to take the selected row off; files dropped on it ask to be added.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QListWidget>
+#include <QUrl>
+
+class SelectionListBox : public QListWidget {
+    Q_OBJECT
+  public:
+    explicit SelectionListBox(QWidget* parent = nullptr);
+
+    // A row for the file name in folder, both as the file system's bytes.
+    void AddFile(const QByteArray& folder, const QByteArray& name);
+
+  signals:
+    void deletePressed();
+    void filesDropped(const QList<QUrl>& urls);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+// What a row's tooltip says about the file.
+QString SelectionToolTip(const QByteArray& folder, const QByteArray& name);
