@@ -8,7 +8,6 @@ CommandObserver::CommandObserver(std::optional<ProgressLine> line, std::ostream*
 
 CommandObserver::~CommandObserver() {
     if (line_) line_->Clear();
-    if (const auto last = finished_.LastAtEnd(stopAsked_)) Name(*last);
 }
 
 void CommandObserver::Started(std::int64_t, std::size_t) {
@@ -16,14 +15,11 @@ void CommandObserver::Started(std::int64_t, std::size_t) {
 }
 
 void CommandObserver::Progressed(const modBinary::Progress& Now) {
-    if (const auto finished = finished_.Heard(Now)) Name(*finished);
+    if (Now.EntryDone) Name(Now.EntryName);
     if (line_) line_->Show(Now);
 }
 
-bool CommandObserver::StopRequested() {
-    if (StopSignal() != 0) stopAsked_ = true;
-    return stopAsked_;
-}
+bool CommandObserver::StopRequested() { return StopSignal() != 0; }
 
 // Flushed at once: a reader of the names follows the command as it goes.
 void CommandObserver::Name(const std::string& entryName) {

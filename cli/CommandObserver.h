@@ -5,7 +5,6 @@
 #include <optional>
 #include <ostream>
 
-#include "FinishedEntries.h"
 #include "ProgressLine.h"
 #include "modBinary.h"
 
@@ -15,7 +14,7 @@ class CommandObserver : public modBinary::ProgressObserver {
     CommandObserver(std::optional<ProgressLine> line, std::ostream* names);
     CommandObserver(const CommandObserver&) = delete;
     CommandObserver& operator=(const CommandObserver&) = delete;
-    // However the command ended: the line is cleared and the last entry named if it finished.
+    // However the command ended, the line is cleared.
     ~CommandObserver() override;
 
     void Started(std::int64_t TotalBytes, std::size_t EntryCount) override;
@@ -27,6 +26,4 @@ class CommandObserver : public modBinary::ProgressObserver {
 
     std::optional<ProgressLine> line_;
     std::ostream* names_;
-    FinishedEntries finished_;
-    bool stopAsked_ = false;
 };

@@ -41,10 +41,6 @@ struct WrittenOutput {
     std::vector<ReadSource> Sources;
 };
 
-std::int64_t DirectoryEnd(std::size_t entryCount) {
-    return static_cast<std::int64_t>(HeaderSize + EntrySize * entryCount);
-}
-
 OutputTarget OpenOutputTarget(const std::string& OutputPath) {
     namespace fs = std::filesystem;
     OutputTarget target;
@@ -87,7 +83,7 @@ void CopyLargeSource(const PlannedSource& source, std::size_t index, int folderF
         CheckWhole(source, SourceEnd::Shorter);
     }
     CheckWhole(source, EndAt(from, size));
-    entry.End(false);
+    entry.End(true);
 }
 
 ReadSource DeletionRecord(const PlannedSource& source) {
@@ -98,7 +94,7 @@ ReadSource DeletionRecord(const PlannedSource& source) {
 WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders& folders,
                           StagedFile& output, ProgressObserver* observer) {
     WrittenOutput written;
-    ProgressTracker progress(observer, DataBytes(plan), plan.size());
+    ProgressTracker progress(observer, DataBytes(plan), plan.size(), false);
     WorkerPool readers(UsefulThreads(ReadThreads));
     SourceBatch batch(output.Fd(), output.FinalPath());
     std::int64_t offset = DirectoryEnd(plan.size());

@@ -1,6 +1,7 @@
 // The four record operations of the combined-file format.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -8,6 +9,11 @@
 #include "modBinary.h"
 
 namespace modBinary {
+
+// Where the data of a file of this many entries starts: after the header and directory.
+inline std::int64_t DirectoryEnd(std::size_t entryCount) {
+    return static_cast<std::int64_t>(HeaderSize + EntrySize * entryCount);
+}
 
 void WriteHeader(ByteWriter& out, const FileHeader& header);
 void WriteDirectory(ByteWriter& out, std::span<const FileEntry> entries);

@@ -32,10 +32,6 @@ std::vector<unsigned char> ReadRun(const CombinedFile& file, const std::string& 
     return bytes;
 }
 
-std::int64_t DirectoryEnd(const FileHeader& header) {
-    return HeaderSize + std::int64_t{EntrySize} * header.EntryCount;
-}
-
 FileHeader ReadValidHeader(const CombinedFile& file, const std::string& path, std::int64_t length) {
     if (length < static_cast<std::int64_t>(HeaderSize)) {
         throw InvalidFileError("The file is " + std::to_string(length) +
@@ -53,7 +49,7 @@ FileHeader ReadValidHeader(const CombinedFile& file, const std::string& path, st
         throw InvalidFileError("The header lists " + std::to_string(header.EntryCount) +
                                " entries; a combined file holds at most 1365.");
     }
-    const std::int64_t directoryEnd = DirectoryEnd(header);
+    const std::int64_t directoryEnd = DirectoryEnd(static_cast<std::size_t>(header.EntryCount));
     if (directoryEnd > length) {
         throw InvalidFileError("The directory of " + std::to_string(header.EntryCount) +
                                " entries would end at byte " + std::to_string(directoryEnd) +
@@ -135,7 +131,8 @@ CombinedFile OpenCombinedFile(const std::string& path) {
     const auto bytes = ReadRun(file, path, HeaderSize, EntrySize * count);
     ByteReader reader(bytes);
     const std::vector<FileEntry> entries = ReadDirectory(reader, count);
-    const std::int64_t directoryEnd = DirectoryEnd(file.Listing.Header);
+    const std::int64_t directoryEnd =
+        DirectoryEnd(static_cast<std::size_t>(file.Listing.Header.EntryCount));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         file.Listing.Entries.push_back(CheckedEntry(entries[i], i, length, directoryEnd));
     }

@@ -211,7 +211,7 @@ void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder
 
     const std::size_t count = plan.Entries.size();
     const std::int64_t bytes = DataBytes(listing, plan.Entries);
-    ProgressTracker progress(Options.Observer, bytes, count);
+    ProgressTracker progress(Options.Observer, bytes, count, true);
     EntryWriter writer(combined, CombinedPath, folder.Get(), DestFolder, guard,
                        Options.KeepOldFiles, progress);
     std::vector<EntryResult> results(count);
@@ -237,7 +237,7 @@ void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t
     const CombinedFile combined = OpenCombinedFile(CombinedPath);
     const CombinedListing& listing = combined.Listing;
     SelectedEntries(listing, Entries, CombinedPath);
-    ProgressTracker progress(Observer, DataBytes(listing, Entries), Entries.size());
+    ProgressTracker progress(Observer, DataBytes(listing, Entries), Entries.size(), true);
     for (std::size_t i = 0; i < Entries.size(); ++i) {
         const ListedEntry& listed = listing.Entries[Entries[i]];
         EntryProgress entry = progress.Begin(i, listed.FileName, listed.Entry.DataSize);

@@ -22,8 +22,8 @@ StoppedError::StoppedError(std::size_t FilesDone, std::size_t FileCount)
     : Error(StoppedMessage(FilesDone, FileCount)), FilesDone(FilesDone), FileCount(FileCount) {}
 
 ProgressTracker::ProgressTracker(ProgressObserver* observer, std::int64_t totalBytes,
-                                 std::size_t entryCount)
-    : observer_(observer), entryCount_(entryCount) {
+                                 std::size_t entryCount, bool keepsFiles)
+    : observer_(observer), entryCount_(entryCount), keepsFiles_(keepsFiles) {
     now_.TotalBytes = totalBytes;
     now_.EntryCount = entryCount;
     if (observer_) observer_->Started(totalBytes, entryCount);
@@ -33,11 +33,12 @@ void ProgressTracker::ThrowIfAbandoned() const {
     if (abandoned_.load(std::memory_order_relaxed)) throw Abandoned{};
 }
 
-void ProgressTracker::Report(const EntryProgress& entry, std::int64_t bytes, bool ask) {
+void ProgressTracker::Report(const EntryProgress& entry, std::int64_t bytes, bool ask, bool done) {
     const std::lock_guard lock(mutex_);
     now_.BytesDone += bytes;
     now_.EntryIndex = entry.index_;
     now_.EntryName = entry.name_;
+    now_.EntryDone = done;
     observer_->Progressed(now_);
     if (ask && observer_->StopRequested()) throw StoppedError(filesKept_, entryCount_);
 }
@@ -63,9 +64,9 @@ void EntryProgress::Advance(std::int64_t bytes) {
 }
 
 // Not asked here: the entry is complete, and stopping after the last would stop nothing.
-void EntryProgress::End(bool kept) {
-    if (kept) ++tracker_.filesKept_;
-    if (tracker_.observer_) tracker_.Report(*this, std::exchange(unreported_, 0), false);
+void EntryProgress::End(bool done) {
+    if (done && tracker_.keepsFiles_) ++tracker_.filesKept_;
+    if (tracker_.observer_) tracker_.Report(*this, std::exchange(unreported_, 0), false, done);
 }
 
 }  // namespace modBinary

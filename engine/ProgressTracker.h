@@ -21,8 +21,9 @@ class EntryProgress {
   public:
     // Reports every half MiB and at the entry's last byte.
     void Advance(std::int64_t bytes);
-    // Reports the end; Kept counts the entry among the files a stop leaves done.
-    void End(bool kept);
+    // Reports the end: Done when the entry's work is all there (for an extract,
+    // its file), which counts it among the files a stop of an extract leaves.
+    void End(bool done);
 
   private:
     friend class ProgressTracker;
@@ -40,7 +41,9 @@ struct Abandoned {};
 
 class ProgressTracker {
   public:
-    ProgressTracker(ProgressObserver* observer, std::int64_t totalBytes, std::size_t entryCount);
+    // KeepsFiles: each entry done leaves a file, as in an extract.
+    ProgressTracker(ProgressObserver* observer, std::int64_t totalBytes, std::size_t entryCount,
+                    bool keepsFiles);
 
     EntryProgress Begin(std::size_t index, std::string_view name, std::int64_t size);
     // Every copy still running ends at its next chunk.
@@ -51,11 +54,12 @@ class ProgressTracker {
 
   private:
     friend class EntryProgress;
-    void Report(const EntryProgress& entry, std::int64_t bytes, bool ask);
+    void Report(const EntryProgress& entry, std::int64_t bytes, bool ask, bool done = false);
     void ThrowIfAbandoned() const;
 
     ProgressObserver* observer_;
     const std::size_t entryCount_;
+    const bool keepsFiles_;
     std::atomic<bool> abandoned_{false};
     std::atomic<std::size_t> filesKept_{0};
     std::mutex mutex_;  // the observer hears one call at a time

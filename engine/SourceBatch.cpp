@@ -57,7 +57,7 @@ void SourceBatch::Flush(WorkerPool& pool, ProgressTracker& progress) {
         const std::int64_t size = member.Source->Info.st_size;
         EntryProgress entry = progress.Begin(member.Index, member.Source->Place.Name, size);
         entry.Advance(size);
-        entry.End(false);
+        entry.End(true);
     }
     WriteAllAt({outputFd_, offset_, outputName_}, std::span(buffer_).first(Compact()));
     members_.clear();

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "CombinedFormat.h"
 #include "NameCollisions.h"
 #include "ReadableFile.h"
 #include "SystemError.h"
@@ -12,10 +13,6 @@
 
 namespace modBinary {
 namespace {
-
-std::int64_t DirectoryEnd(std::size_t entryCount) {
-    return static_cast<std::int64_t>(HeaderSize + EntrySize * entryCount);
-}
 
 std::string DisplayedStoredName(const EntryNameField& name) {
     const std::string bytes(name.begin(), name.end());

@@ -54,6 +54,9 @@ struct Progress {
     std::size_t EntryIndex = 0;
     std::size_t EntryCount = 0;
     std::string EntryName;  // the file's bare name, UTF-8 where the file system's bytes are
+    // In the one report that ends the entry: its bytes are all through and, when
+    // extracting, its file is in place.
+    bool EntryDone = false;
 };
 
 // Hears how a combine or an extract goes and may stop it. Called on the threads

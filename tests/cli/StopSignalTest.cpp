@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+
 #include <signal.h>
+#include <algorithm>
+#include <sstream>
 
 #include <filesystem>
 
@@ -67,21 +70,27 @@ TEST(StoppedExtract, KeepsTheFilesDoneAndNothingOfTheOneBeingWritten) {
         std::filesystem::file_size(scratch.Path() / "big.kvl") + 2 * LargeSize);
     std::filesystem::create_directory(scratch.Path() / "out");
     RunningCli running({"extract", "-v", "-C", "out", "big.kvl"}, scratch.Path());
-    ASSERT_EQ(running.ReadLine(), "first.txt");
+    // Entries are written several at once, so any of them may be named first.
+    std::vector<std::string> named{running.ReadLine()};
 
     running.Signal(SIGINT);
     const CliResult result = running.Wait();
+    std::istringstream rest(result.Out);
+    for (std::string line; std::getline(rest, line);) named.push_back(line);
+    std::sort(named.begin(), named.end());
 
+    const std::filesystem::path out = scratch.Path() / "out";
+    EXPECT_EQ(FolderContents(out), named);
+    for (const std::string& name : named) {
+        EXPECT_EQ(std::filesystem::file_size(out / name), name == "first.txt" ? 1 : LargeSize);
+    }
     if (result.ExitCode == 0) {
-        EXPECT_EQ(FolderContents(scratch.Path() / "out"),
-                  (std::vector<std::string>{"big1", "big2", "first.txt"}));
-        EXPECT_EQ(std::filesystem::file_size(scratch.Path() / "out" / "big2"), LargeSize);
+        EXPECT_EQ(named, (std::vector<std::string>{"big1", "big2", "first.txt"}));
         return;
     }
     EXPECT_EQ(result.ExitCode, 130);
-    EXPECT_EQ(result.Err, "korvanel-cli: stopped after 1 of 3 files.\n");
-    EXPECT_EQ(FolderContents(scratch.Path() / "out"), std::vector<std::string>{"first.txt"});
-    EXPECT_EQ(ReadBytes(scratch.Path() / "out" / "first.txt"), "x");
+    EXPECT_EQ(result.Err,
+              "korvanel-cli: stopped after " + std::to_string(named.size()) + " of 3 files.\n");
 }
 
 }  // namespace

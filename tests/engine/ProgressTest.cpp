@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Points, ExtractStopAt,
 
 class ProgressOf : public testing::TestWithParam<unsigned> {};  // 0: combining
 
-TEST_P(ProgressOf, IsMonotoneReportedEveryMebibyteAtMostAndEndsAtTheTotal) {
+TEST_P(ProgressOf, IsMonotoneReportedEveryMebibyteAtMostEndsEachEntryOnceAndEndsAtTheTotal) {
     const unsigned workers = GetParam();
     ThreeSources sources;
     RecordingObserver observer;
@@ -192,6 +192,10 @@ TEST_P(ProgressOf, IsMonotoneReportedEveryMebibyteAtMostAndEndsAtTheTotal) {
         entry = now.EntryIndex;
     }
     EXPECT_EQ(observer.Reports.back().BytesDone, sources.Total());
+    std::vector<int> doneReports(3);
+    for (const modBinary::Progress& now : observer.Reports)
+        doneReports[now.EntryIndex] += now.EntryDone;
+    EXPECT_EQ(doneReports, (std::vector<int>{1, 1, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ProgressOf, testing::Values(0u, 1u, 4u), [](const auto& info) {
