@@ -171,6 +171,7 @@ class ProgressTest : public QObject {
         QTest::addColumn<bool>("insideALargeEntry");
         QTest::addColumn<QStringList>("extracted");
         QTest::newRow("Cancel between entries") << false << false << QStringList{"a.txt"};
+        // The small entry is written beside the large one, so it may be done or not.
         QTest::newRow("Esc inside a large entry") << true << true << QStringList{};
     }
     void cancelledExtractSaysHowManyFilesItExtracted() {
@@ -193,6 +194,7 @@ class ProgressTest : public QObject {
         Extract(pack);
 
         QVERIFY(harness_->Engine->WasHeld());
+        if (insideALargeEntry && QFile::exists(In(*program_, "a.txt"))) extracted = {"a.txt"};
         const QString count = extracted.isEmpty() ? "0 of 2 files were" : "1 of 2 files was";
         QCOMPARE(harness_->Messages.size(), std::size_t{1});
         QCOMPARE(harness_->Messages[0].Text,
