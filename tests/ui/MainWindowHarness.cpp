@@ -11,6 +11,7 @@
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
 #include "controls/SaveAsDialog.h"
+#include "modBinary.h"
 
 namespace {
 
@@ -147,4 +148,17 @@ QStringList FolderSnapshot(const QString& folder) {
         snapshot.append(name + "=" +
                         QString::fromLatin1(ReadFile(QDir(folder).filePath(name)).toHex()));
     return snapshot;
+}
+
+QString In(const QTemporaryDir& folder, const QString& name) {
+    return QDir(folder.path()).filePath(name);
+}
+
+QString EngineFailure(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const modBinary::Error& error) {
+        return QString::fromStdString(error.what());
+    }
+    return "<no failure>";
 }

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,3 +68,7 @@ void WriteNativeFile(const QByteArray& path, const QByteArray& content);
 QByteArray ReadNativeFile(const QByteArray& path);
 // Every file name in the folder with its content, to see that nothing changed.
 QStringList FolderSnapshot(const QString& folder);
+// The path of Name in the folder.
+QString In(const QTemporaryDir& folder, const QString& name);
+// The message the engine itself gives for a call, to compare the window's with.
+QString EngineFailure(const std::function<void()>& call);

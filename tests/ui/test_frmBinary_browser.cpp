@@ -13,10 +13,6 @@
 
 namespace {
 
-QString In(const QTemporaryDir& folder, const QString& name) {
-    return QDir(folder.path()).filePath(name);
-}
-
 // Each row as its indentation in spaces and its text, top to bottom.
 QStringList Rows(const QTreeWidget& tree) {
     QStringList rows;

@@ -14,20 +14,6 @@ namespace {
 
 using Icon = MessageBox::Icon;
 
-QString In(const QTemporaryDir& folder, const QString& name) {
-    return QDir(folder.path()).filePath(name);
-}
-
-// The message the engine itself gives for the same call.
-QString EngineFailure(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const modBinary::Error& error) {
-        return QString::fromStdString(error.what());
-    }
-    return "<no failure>";
-}
-
 }  // namespace
 
 class MainWindowCommandsTest : public QObject {

@@ -19,10 +19,6 @@
 
 namespace {
 
-QString In(const QTemporaryDir& folder, const QString& name) {
-    return QDir(folder.path()).filePath(name);
-}
-
 template <typename Form>
 bool IsOpen() {
     for (QWidget* widget : QApplication::topLevelWidgets())

@@ -16,10 +16,6 @@
 
 namespace {
 
-QString In(const QTemporaryDir& folder, const QString& name) {
-    return QDir(folder.path()).filePath(name);
-}
-
 QByteArray NativeIn(const QTemporaryDir& folder, const QByteArray& name) {
     return QFile::encodeName(folder.path()) + '/' + name;
 }

@@ -22,10 +22,6 @@ namespace {
 
 using Icon = MessageBox::Icon;
 
-QString In(const QTemporaryDir& folder, const QString& name) {
-    return QDir(folder.path()).filePath(name);
-}
-
 ProgressDialog* ShownDialog(const MainWindowHarness& harness) {
     auto* dialog = harness.Form->findChild<ProgressDialog*>();
     return dialog && dialog->isVisible() ? dialog : nullptr;
