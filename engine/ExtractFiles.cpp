@@ -38,18 +38,25 @@ std::optional<struct stat> Existing(int folderFd, const std::string& name) {
     return existing;
 }
 
-std::vector<std::size_t> SelectedEntries(const CombinedListing& listing,
-                                         const std::vector<std::size_t>& only,
-                                         const std::string& CombinedPath) {
+void CheckIndexes(const CombinedListing& listing, const std::vector<std::size_t>& indexes,
+                  const std::string& CombinedPath) {
     const std::size_t count = listing.Entries.size();
-    std::vector<bool> wanted(count, only.empty());
-    for (const std::size_t index : only) {
+    for (const std::size_t index : indexes) {
         if (index >= count) {
             throw Error("There is no entry " + std::to_string(index + 1) + " in " + CombinedPath +
                         ": it holds " + std::to_string(count) + ".");
         }
-        wanted[index] = true;
     }
+}
+
+// The chosen entries in list order, each once; all of them when none are chosen.
+std::vector<std::size_t> SelectedEntries(const CombinedListing& listing,
+                                         const std::vector<std::size_t>& only,
+                                         const std::string& CombinedPath) {
+    CheckIndexes(listing, only, CombinedPath);
+    const std::size_t count = listing.Entries.size();
+    std::vector<bool> wanted(count, only.empty());
+    for (const std::size_t index : only) wanted[index] = true;
     std::vector<std::size_t> selected;
     for (std::size_t i = 0; i < count; ++i) {
         if (wanted[i]) selected.push_back(i);
@@ -140,10 +147,8 @@ void ReportKept(const std::set<std::string>& kept, const std::string& DestFolder
                 ".");
 }
 
-enum class Outcome { NotDone, Written, FoundTaken, Failed };
-
 struct EntryResult {
-    Outcome State = Outcome::NotDone;
+    bool FoundTaken = false;  // with old files kept, one turned up at the name meanwhile
     std::exception_ptr Failure;
 };
 
@@ -167,14 +172,13 @@ class EntryWriter {
             EntryProgress entry = progress_.Begin(order, listed.FileName, listed.Entry.DataSize);
             const bool written = ExtractEntry(combined_, combinedPath_, listed, folderFd_,
                                               destFolder_, guard_, keepOldFiles_, entry);
-            result.State = written ? Outcome::Written : Outcome::FoundTaken;
+            result.FoundTaken = !written;
             entry.End(written);
         } catch (const StoppedError&) {
             stopped_ = true;
             progress_.Abandon();
         } catch (const Abandoned&) {
         } catch (...) {
-            result.State = Outcome::Failed;
             result.Failure = std::current_exception();
             progress_.Abandon();
         }
@@ -225,7 +229,7 @@ void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder
     }
     if (writer.Stopped()) throw StoppedError(progress.FilesKept(), count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (results[i].State == Outcome::FoundTaken) {
+        if (results[i].FoundTaken) {
             plan.KeptNames.insert(listing.Entries[plan.Entries[i]].FileName);
         }
     }
@@ -236,7 +240,7 @@ void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t
                   int OutputFd, ProgressObserver* Observer) {
     const CombinedFile combined = OpenCombinedFile(CombinedPath);
     const CombinedListing& listing = combined.Listing;
-    SelectedEntries(listing, Entries, CombinedPath);
+    CheckIndexes(listing, Entries, CombinedPath);
     ProgressTracker progress(Observer, DataBytes(listing, Entries), Entries.size(), true);
     for (std::size_t i = 0; i < Entries.size(); ++i) {
         const ListedEntry& listed = listing.Entries[Entries[i]];

@@ -36,7 +36,8 @@ bool UnnamedFilesUnsupported(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-// Setting the mask to read it would, for a moment, change it for every thread.
+// Setting the mask to read it changes it, for a moment, for every thread: only
+// where /proc cannot tell is that the way.
 mode_t CurrentUmask() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {

@@ -29,6 +29,21 @@ inline ssize_t NoKernelCopy(int, off_t*, int, off_t*, size_t) {
     return -1;
 }
 
+// A file system that keeps no permissions.
+inline int NoPermissions(int, mode_t) {
+    errno = ENOSYS;
+    return -1;
+}
+
+// A file system that cannot rename without replacing.
+inline int NoRenameFlags(int, const char*, int, const char*) {
+    errno = EINVAL;
+    return -1;
+}
+
+// A process that cannot tell which file it runs from.
+inline bool NoRunningProgram(struct stat*) { return false; }
+
 inline int NoUnnamedFiles(int) {
     errno = EOPNOTSUPP;
     return -1;

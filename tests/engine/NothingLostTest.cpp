@@ -59,8 +59,6 @@ int UnlinkAfterAction(int folderFd, const char* name, int flags) {
     return ::unlinkat(folderFd, name, flags);
 }
 
-bool NoRunningProgram(struct stat*) { return false; }
-
 // Runs Action at the first call the change hooks, for the lifetime of the object.
 class HookedIo {
   public:
@@ -486,11 +484,6 @@ ssize_t WriteNotingMode(int fd, const void* buffer, size_t count, off_t offset) 
     struct stat info;
     if (::fstat(fd, &info) == 0) ModeOfWrites |= info.st_mode & 07777;
     return ::pwrite(fd, buffer, count, offset);
-}
-
-int NoPermissions(int, mode_t) {
-    errno = ENOSYS;
-    return -1;
 }
 
 }  // namespace

@@ -7,15 +7,6 @@
 #include "IoFaults.h"
 #include "TestFolder.h"
 
-namespace {
-
-int NoRenameFlags(int, const char*, int, const char*) {
-    errno = EINVAL;
-    return -1;
-}
-
-}  // namespace
-
 TEST(StagedFile, TakingAFreeNameNeverReplacesWhereRenamesCannotPromiseIt) {
     for (const bool taken : {false, true}) {
         SCOPED_TRACE(taken ? "name taken" : "name free");
