@@ -190,7 +190,7 @@ void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& 
     ReadBack(target, written, headerAndDirectory);
     std::set<FileId> kept{IdOf(written)};
     if (target.Replaced) kept.insert(IdOf(*target.Replaced));
-    DeleteSources(copied.Sources, folders, kept, target.Path);
+    DeleteSources(copied.Sources, folders, kept, target.Path, Options.Observer);
 }
 
 }  // namespace modBinary

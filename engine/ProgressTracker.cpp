@@ -21,6 +21,16 @@ std::string StoppedMessage(std::size_t filesDone, std::size_t fileCount) {
 StoppedError::StoppedError(std::size_t FilesDone, std::size_t FileCount)
     : Error(StoppedMessage(FilesDone, FileCount)), FilesDone(FilesDone), FileCount(FileCount) {}
 
+StoppedWhileDeletingError::StoppedWhileDeletingError(const std::string& OutputPath,
+                                                     std::size_t FilesDeleted,
+                                                     std::size_t FileCount)
+    : Error("Stopped while deleting: " + OutputPath + " is complete; deleted " +
+            std::to_string(FilesDeleted) + " of " + std::to_string(FileCount) +
+            " files, kept the rest."),
+      OutputPath(OutputPath),
+      FilesDeleted(FilesDeleted),
+      FileCount(FileCount) {}
+
 ProgressTracker::ProgressTracker(ProgressObserver* observer, std::int64_t totalBytes,
                                  std::size_t entryCount, bool keepsFiles)
     : observer_(observer), entryCount_(entryCount), keepsFiles_(keepsFiles) {

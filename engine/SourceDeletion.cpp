@@ -65,16 +65,44 @@ std::vector<std::vector<const ReadSource*>> NamesByFile(const std::vector<ReadSo
     return groups;
 }
 
+std::size_t NameCount(const std::vector<std::vector<const ReadSource*>>& groups) {
+    std::size_t count = 0;
+    for (const auto& names : groups) count += names.size();
+    return count;
+}
+
+// Tells the observer which file goes next; true when it asks to stop instead.
+bool StopBefore(ProgressObserver* observer, const ReadSource& next, std::size_t index,
+                std::size_t count) {
+    if (!observer) return false;
+    Progress now;
+    now.Deleting = true;
+    now.EntryIndex = index;
+    now.EntryCount = count;
+    now.EntryName = next.Name;
+    observer->Progressed(now);
+    return observer->StopRequested();
+}
+
 }  // namespace
 
 void DeleteSources(const std::vector<ReadSource>& sources, SourceFolders& folders,
-                   const std::set<FileId>& kept, const std::string& outputPath) {
+                   const std::set<FileId>& kept, const std::string& outputPath,
+                   ProgressObserver* observer) {
     std::string leftInPlace;
     int leftCount = 0;
     const auto leave = [&](const ReadSource& source, const std::string& reason) {
         leftInPlace += (leftCount++ ? "; " : "") + source.Path + " (" + reason + ")";
     };
-    for (const auto& names : NamesByFile(sources, kept)) {
+    const auto groups = NamesByFile(sources, kept);
+    const std::size_t count = NameCount(groups);
+    std::size_t index = 0;
+    std::size_t deleted = 0;
+    for (const auto& names : groups) {
+        if (StopBefore(observer, *names.front(), index, count)) {
+            throw StoppedWhileDeletingError(outputPath, deleted, count);
+        }
+        index += names.size();
         folders.Trim();
         std::vector<const ReadSource*> unchanged;
         for (const ReadSource* source : names) {
@@ -85,7 +113,11 @@ void DeleteSources(const std::vector<ReadSource>& sources, SourceFolders& folder
             }
         }
         for (const ReadSource* source : unchanged) {
-            if (const Reason reason = Unlink(*source, folders)) leave(*source, *reason);
+            if (const Reason reason = Unlink(*source, folders)) {
+                leave(*source, *reason);
+            } else {
+                ++deleted;
+            }
         }
     }
     if (leftCount > 0) {

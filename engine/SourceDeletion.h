@@ -10,6 +10,7 @@
 
 #include "FileId.h"
 #include "SourceFolders.h"
+#include "modBinary.h"
 
 namespace modBinary {
 
@@ -23,8 +24,10 @@ struct ReadSource {
 };
 
 // Deletes every source once; never one that is, or leads to, a file in Kept.
-// Throws, naming each source left in place and why, when any could not go.
+// Throws, naming each source left in place and why, when any could not go, and
+// StoppedWhileDeletingError when the observer asks to stop before a file goes.
 void DeleteSources(const std::vector<ReadSource>& sources, SourceFolders& folders,
-                   const std::set<FileId>& kept, const std::string& outputPath);
+                   const std::set<FileId>& kept, const std::string& outputPath,
+                   ProgressObserver* observer);
 
 }  // namespace modBinary

@@ -57,6 +57,9 @@ struct Progress {
     // In the one report that ends the entry: its bytes are all through and, when
     // extracting, its file is in place.
     bool EntryDone = false;
+    // A combine's output is complete and on disk and its sources are being deleted:
+    // EntryIndex and EntryCount then count the files to delete, EntryName the next.
+    bool Deleting = false;
 };
 
 // Hears how a combine or an extract goes and may stop it. Called on the threads
@@ -78,6 +81,17 @@ class StoppedError : public Error {
   public:
     StoppedError(std::size_t FilesDone, std::size_t FileCount);
     std::size_t FilesDone;  // entries extracted in full; 0 for a combine
+    std::size_t FileCount;
+};
+
+// A combine stopped while it deleted its sources: the combined file is complete
+// and on disk, the sources not yet deleted are kept. Neither success nor a plain stop.
+class StoppedWhileDeletingError : public Error {
+  public:
+    StoppedWhileDeletingError(const std::string& OutputPath, std::size_t FilesDeleted,
+                              std::size_t FileCount);
+    std::string OutputPath;
+    std::size_t FilesDeleted;
     std::size_t FileCount;
 };
 

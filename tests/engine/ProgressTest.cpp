@@ -201,3 +201,46 @@ TEST_P(ProgressOf, IsMonotoneReportedEveryMebibyteAtMostEndsEachEntryOnceAndEnds
 INSTANTIATE_TEST_SUITE_P(Commands, ProgressOf, testing::Values(0u, 1u, 4u), [](const auto& info) {
     return info.param == 0 ? std::string("combine") : "extract_" + WorkersName(info.param);
 });
+
+class CombineStopWhileDeleting : public testing::TestWithParam<std::size_t> {};
+
+// The output is complete before the first source goes, so a stop then keeps it
+// and every source not yet deleted.
+TEST_P(CombineStopWhileDeleting, KeepsTheOutputAndTheSourcesNotYetDeleted) {
+    const std::size_t stopAt = GetParam();
+    ThreeSources sources;
+    RecordingObserver observer([stopAt](const modBinary::Progress& now) {
+        return now.Deleting && now.EntryIndex == stopAt;
+    });
+    const fs::path output = sources.Folder / "out.kvn";
+    try {
+        CombineWith(sources.Paths, output, true, observer);
+        FAIL() << "the deleting was not stopped";
+    } catch (const modBinary::StoppedWhileDeletingError& stopped) {
+        EXPECT_EQ(stopped.FilesDeleted, stopAt);
+        EXPECT_EQ(stopped.FileCount, 3u);
+        EXPECT_EQ(stopped.OutputPath, output.string());
+        EXPECT_EQ(std::string(stopped.what()),
+                  "Stopped while deleting: " + output.string() + " is complete; deleted " +
+                      std::to_string(stopAt) + " of 3 files, kept the rest.");
+    }
+    for (std::size_t i = 0; i < sources.Paths.size(); ++i) {
+        EXPECT_EQ(fs::exists(sources.Paths[i]), i >= stopAt) << sources.Paths[i];
+    }
+    EXPECT_EQ(modBinary::ListFiles(output.string()).Entries.size(), 3u);
+    std::vector<std::string> deletingNames;
+    for (const modBinary::Progress& now : observer.Reports) {
+        if (!now.Deleting) continue;
+        EXPECT_EQ(now.EntryIndex, deletingNames.size());
+        EXPECT_EQ(now.EntryCount, 3u);
+        deletingNames.push_back(now.EntryName);
+    }
+    const std::vector<std::string> expected{"first", "second", "large"};
+    EXPECT_EQ(deletingNames,
+              std::vector<std::string>(expected.begin(), expected.begin() + stopAt + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CombineStopWhileDeleting, testing::Values(0u, 1u, 2u),
+                         [](const auto& info) {
+                             return "before_file_" + std::to_string(info.param + 1);
+                         });
