@@ -63,6 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "The header lists -3 entries; a combined file holds at least one."},
         BrokenCase{"more entries than a combine writes", CraftCombined(2000, {}, Bytes(24 * 2000)),
                    "The header lists 2000 entries; a combined file holds at most 1365."},
+        BrokenCase{"one entry more than a combine writes",
+                   CraftCombined(1366, {}, Bytes(24 * 1366)),
+                   "The header lists 1366 entries; a combined file holds at most 1365."},
+        BrokenCase{"data at the directory's last byte",
+                   CraftCombined(2, {{1, 55, Name16("\\a")}, {1, 54, Name16("\\b")}}, {7}),
+                   "Entry 2 (b) starts at position 54, inside the header and directory, which "
+                   "end at byte 54."},
+        BrokenCase{"data one byte past the end", CraftCombined(1, {{2, 31, Name16("\\a")}}, {7}),
+                   "Entry 1 (a) ends at byte 32 of a 31-byte file."},
+        BrokenCase{"entries one byte more than the data",
+                   CraftCombined(2, {{1, 55, Name16("\\a")}, {1, 55, Name16("\\b")}}, {7}),
+                   "Its entries add up to 2 bytes, more than the 1 bytes of data it holds."},
         BrokenCase{"data inside the directory",
                    CraftCombined(2, {{1, 55, Name16("\\a")}, {4, 30, Name16("\\b")}}, {7}),
                    "Entry 2 (b) starts at position 30, inside the header and directory, which "
@@ -108,6 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
                    CraftCombined(2, {{1, 55, Name16("\\good")}, {1, 56, Name16("\\..")}}, {7, 8}),
                    "Entry 2 is named \"..\", which is not a file name."}),
     [](const auto& info) { return CaseName(info.param.Fault); });
+
+// The other side of each limit above: the most entries, data right after the
+// directory, the last entry ending at the last byte, entries filling the data.
+TEST(BrokenFile, AFileAtEveryLimitIsAccepted) {
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (int i = 0; i < 1365; ++i) entries.push_back({"e" + std::to_string(i), {7}});
+    TestFolder folder;
+    WriteBytes(folder / "full.kvn", CraftValid(entries));
+    EXPECT_EQ(modBinary::ListFiles((folder / "full.kvn").string()).Entries.size(), 1365u);
+}
 
 TEST(BrokenFile, EveryTruncationOfAValidFileIsRefused) {
     const Bytes valid = CraftValid({{"a.txt", PatternBytes(40, 1)}, {"b", {}}, {"c", {9, 9}}});

@@ -85,6 +85,16 @@ INSTANTIATE_TEST_SUITE_P(
         CollisionCase{"letter case", {"README", "readme", "ReadMe"}, {}, "\"README\" (3 entries)"},
         CollisionCase{
             "eight-bit letter case", {"caf\u00E9", "CAF\u00C9"}, {}, "\"caf\u00E9\" (2 entries)"},
+        // Each end of the Windows-1252 capitals, the sign inside them, and the four
+        // capitals that sit elsewhere.
+        CollisionCase{"A grave", {"\u00C0", "\u00E0"}, {}, "\"\u00C0\" (2 entries)"},
+        CollisionCase{"multiplication sign is no letter", {"\u00D7", "\u00F7"}, {}, ""},
+        CollisionCase{"thorn", {"\u00DE", "\u00FE"}, {}, "\"\u00DE\" (2 entries)"},
+        CollisionCase{"sharp s is no capital", {"\u00DF", "\u00FF"}, {}, ""},
+        CollisionCase{"S caron", {"\u0160", "\u0161"}, {}, "\"\u0160\" (2 entries)"},
+        CollisionCase{"OE", {"\u0152", "\u0153"}, {}, "\"\u0152\" (2 entries)"},
+        CollisionCase{"Z caron", {"\u017D", "\u017E"}, {}, "\"\u017D\" (2 entries)"},
+        CollisionCase{"Y diaeresis", {"\u0178", "\u00FF"}, {}, "\"\u0178\" (2 entries)"},
         CollisionCase{
             "the same replacement", {"\u4E2D.txt", "\u6587.txt"}, {}, "\"_.txt\" (2 entries)"},
         CollisionCase{"trailing spaces", {"notes", "notes  "}, {}, "\"notes\" (2 entries)"},

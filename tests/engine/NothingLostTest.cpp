@@ -243,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TestFolder& f) {
                         WriteBytes(f / "in.kvn", CraftValid({{"notes", {'1'}}, {"tool", {'2'}}}));
                         WriteText(f / "tool", "#!/bin/sh\n");
-                        fs::permissions(f / "tool", fs::perms(0755));
+                        // Only its group may run it: a program all the same.
+                        fs::permissions(f / "tool", fs::perms(0654));
                     },
                     [](TestFolder& f) {
                         ScopedFileIo io(ChangedIo(
@@ -258,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TestFolder& f) {
                         WriteBytes(f / "in.kvn", CraftValid({{"korvanel-cli", {'1'}}}));
                         WriteText(f / "korvanel-cli", "the real one");
-                        fs::permissions(f / "korvanel-cli", fs::perms(0755));
+                        // Only others may run it: a program all the same.
+                        fs::permissions(f / "korvanel-cli", fs::perms(0641));
                     },
                     [](TestFolder& f) {
                         modBinary::ExtractOptions options;
