@@ -2,7 +2,9 @@
 // name it lists; whatever it refuses, it refuses with everything as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -10,31 +12,52 @@
 
 namespace {
 
-// Pieces that make the names users and attackers have: blanks, dots,
-// backslashes, 8-bit and non-Latin letters, case variants, names of 15, 16
-// and 20 characters.
-const std::vector<std::string> NamePieces = {"a",
-                                             "B",
-                                             "readme",
-                                             "README",
-                                             " ",
-                                             "  ",
-                                             ".",
-                                             "..",
-                                             "\\",
-                                             "\u00E9",
-                                             "\u00C9",
-                                             "\u4E2D",
-                                             "x.txt",
-                                             "fifteen-chars.x",
-                                             "sixteen-chars.xy",
-                                             "~",
-                                             "notes.",
-                                             "twenty-characters.tx"};
+// Names users and attackers give files, each with the name it extracts under,
+// written out by hand: blanks, dots, backslashes, 8-bit and non-Latin letters,
+// case variants, names of 15, 16 and 20 characters. Nothing: it cannot come back.
+struct NameCase {
+    std::string FileName;
+    std::optional<std::string> Extracted;
+};
+
+const std::vector<NameCase> Names = {
+    {"a", "a"},
+    {"B", "B"},
+    {"readme", "readme"},
+    {"README", "README"},
+    {"readme ", "readme"},
+    {" a", " a"},
+    {" ", std::nullopt},
+    {"  ", std::nullopt},
+    {"\\", std::nullopt},
+    {". ", std::nullopt},
+    {"..  ", std::nullopt},
+    {"x\\..", std::nullopt},
+    {"fourteen-chars\\tail", std::nullopt},
+    {"...", "..."},
+    {"a\\b", "b"},
+    {"\u00E9", "\u00E9"},
+    {"\u00C9", "\u00C9"},
+    {"\u00FF", "\u00FF"},
+    {"\u0178", "\u0178"},
+    {"\u20AC", "\u20AC"},
+    {"\u4E2D", "_"},
+    {"\u4E2D\u6587.txt", "__.txt"},
+    {"x.txt", "x.txt"},
+    {"X.TXT", "X.TXT"},
+    {"fifteen-chars.x", "fifteen-chars.x"},
+    {"sixteen-chars.xy", "sixteen-chars.x"},
+    {"twenty-characters.tx", "twenty-characte"},
+    {"caf\u00E9-au-lait.txt", "caf\u00E9-au-lait.tx"},
+    {"fourteen-chars ", "fourteen-chars"},
+    {"~", "~"},
+    {"notes.", "notes."},
+};
 
 struct Source {
     fs::path Path;
     Bytes Content;
+    std::optional<std::string> Extracted;
 };
 
 class RandomList {
@@ -51,7 +74,10 @@ class RandomList {
             }
             const fs::path folder = root / std::to_string(i);
             fs::create_directories(folder);
-            sources.push_back({folder / Name(), PatternBytes(Size(), random_())});
+            const NameCase& name = Names[static_cast<std::size_t>(
+                Pick(0, static_cast<int>(Names.size()) - 1))];
+            sources.push_back({folder / name.FileName, PatternBytes(Size(), random_()),
+                               name.Extracted});
             WriteBytes(sources.back().Path, sources.back().Content);
         }
         return sources;
@@ -62,16 +88,6 @@ class RandomList {
     int Pick(int low, int high) { return std::uniform_int_distribution(low, high)(random_); }
     std::size_t Size() {
         return static_cast<std::size_t>(Pick(0, 9) == 0 ? Pick(65537, 70000) : Pick(0, 40));
-    }
-    std::string Name() {
-        for (;;) {
-            std::string name;
-            for (int pieces = Pick(1, 3); pieces > 0; --pieces) {
-                name += NamePieces[static_cast<std::size_t>(
-                    Pick(0, static_cast<int>(NamePieces.size()) - 1))];
-            }
-            if (name != "." && name != "..") return name;  // the file system's own
-        }
     }
     std::mt19937 random_;
 };
@@ -86,9 +102,8 @@ struct Outcomes {
 std::map<std::string, Bytes> ExpectedFiles(const std::vector<Source>& sources) {
     std::map<std::string, Bytes> expected;
     for (const Source& source : sources) {
-        const auto name = modBinary::ExtractedName("\\" + source.Path.filename().string());
-        EXPECT_TRUE(name.has_value()) << source.Path;
-        if (name) expected[*name] = source.Content;
+        EXPECT_TRUE(source.Extracted.has_value()) << source.Path;
+        if (source.Extracted) expected[*source.Extracted] = source.Content;
     }
     return expected;
 }
@@ -100,8 +115,7 @@ bool CheckRoundTrip(const std::vector<Source>& sources, const fs::path& combined
     EXPECT_EQ(listing.Entries.size(), sources.size());
     if (listing.Entries.size() != sources.size()) return false;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        EXPECT_EQ(listing.Entries[i].FileName,
-                  modBinary::ExtractedName("\\" + sources[i].Path.filename().string()));
+        EXPECT_EQ(listing.Entries[i].FileName, sources[i].Extracted);
         EXPECT_EQ(listing.Entries[i].Entry.DataSize,
                   static_cast<std::int32_t>(sources[i].Content.size()));
     }
@@ -132,6 +146,11 @@ TEST(RoundTripLaw, HoldsForRandomListsOfNamesAndSizes) {
         const auto before = DescribeTree(folder.Path());
 
         const std::string error = ErrorOf([&] { Combine(paths, folder / "out.kvn", deleteAfter); });
+        const bool cannotComeBack = std::any_of(sources.begin(), sources.end(),
+                                                [](const Source& s) { return !s.Extracted; });
+        if (cannotComeBack) {
+            EXPECT_FALSE(error.empty()) << "a name that cannot come back was accepted";
+        }
         if (!error.empty()) {
             EXPECT_EQ(DescribeTree(folder.Path()), before) << error;
             ++outcomes.Refused;
