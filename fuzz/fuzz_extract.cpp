@@ -129,6 +129,23 @@ void CheckExtracted(const std::optional<modBinary::CombinedListing>& listing,
     if (extracted.size() != expected.size()) Finding("a listed entry was not extracted");
 }
 
+// What a name extracted from a combined file lists as once combined again,
+// worked out apart from the engine: each of its characters is one Windows-1252
+// byte, so it keeps its first 15 characters, less trailing blanks; nothing
+// when that leaves no file name.
+std::optional<std::string> NameCombinedAgain(const std::string& utf8) {
+    std::size_t end = 0;
+    for (int characters = 0; end < utf8.size() && characters < 15; ++characters) {
+        do {
+            ++end;
+        } while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80);
+    }
+    std::string name = utf8.substr(0, end);
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    return name;
+}
+
 // The round trip: what an extract gives back, combined again in the listed
 // order, lists under the names a combine stores them by, with the sizes of the
 // files extracted; a name no combine could store is refused, never lost.
@@ -139,7 +156,7 @@ void CheckCombinesBack(const FuzzSandbox& sandbox, const modBinary::CombinedList
     bool storable = true;
     for (const modBinary::ListedEntry& listed : listing.Entries) {
         names.push_back("\\" + listed.FileName);
-        storable = storable && modBinary::ExtractedName(names.back()).has_value();
+        storable = storable && NameCombinedAgain(listed.FileName).has_value();
     }
     const std::string again = (sandbox.Root() / "again.bin").string();
     std::optional<modBinary::CombinedListing> relisted;
@@ -157,7 +174,7 @@ void CheckCombinesBack(const FuzzSandbox& sandbox, const modBinary::CombinedList
     for (std::size_t i = 0; i < listing.Entries.size(); ++i) {
         const modBinary::ListedEntry& listed = relisted->Entries[i];
         const std::string label = "entry " + std::to_string(i + 1) + ", combined again,";
-        if (listed.FileName != modBinary::ExtractedName(names[i])) {
+        if (listed.FileName != NameCombinedAgain(listing.Entries[i].FileName)) {
             Finding(label + " lists as " + listed.FileName);
         }
         const std::size_t size = extracted.at(listing.Entries[i].FileName).size();
