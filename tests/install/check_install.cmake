@@ -158,20 +158,20 @@ endfunction()
 
 # The home install makes combined files a file type that Korvanel opens.
 function(check_file_type)
-  # The type goes by the name alone: a combined file without .kvn is none.
+  # The type goes by the name alone: a combined file without .kvn is none,
+  # though korvanel-cli writes it all the same.
   set(samples "${SCRATCH}/samples")
   file(MAKE_DIRECTORY "${samples}")
-  run_at_home("${home}/.local/bin/korvanel-cli" combine "${samples}/plain"
-              "${SOURCE_DIR}/resources/readme.txt")
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "korvanel-cli combine to a name without an extension: ${output}")
-  endif()
   foreach(sample "x.kvn|${MIME_TYPE}" "X.KVN|${MIME_TYPE}" "x.Kvn|${MIME_TYPE}"
                  "plain|application/octet-stream")
     string(REPLACE "|" ";" sample "${sample}")
     list(GET sample 0 name)
     list(GET sample 1 type)
-    file(COPY_FILE "${samples}/plain" "${samples}/${name}" ONLY_IF_DIFFERENT)
+    run_at_home("${home}/.local/bin/korvanel-cli" combine "${samples}/${name}"
+                "${SOURCE_DIR}/resources/readme.txt")
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "korvanel-cli combine ${name} failed: ${output}")
+    endif()
     run_on_desktop(xdg-mime query filetype "${samples}/${name}")
     if(NOT output STREQUAL "${type}\n")
       message(FATAL_ERROR "xdg-mime query filetype ${name} gives '${output}', not ${type}")
