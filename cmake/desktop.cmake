@@ -7,38 +7,56 @@ set(korvanel_hicolor_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
 target_compile_definitions(korvanel PRIVATE KORVANEL_APP_ID="${KORVANEL_APP_ID}")
 
-install(FILES ${korvanel_app_source}.svg DESTINATION ${korvanel_hicolor_dir}/scalable/apps)
-install(FILES ${korvanel_app_source}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Combined files are a type of their own, which the program opens.
+set(KORVANEL_MIME_TYPE application/x-korvanel)
+# The name the icon theme looks the type's icon up by.
+string(REPLACE "/" "-" KORVANEL_MIME_ICON "${KORVANEL_MIME_TYPE}")
+set(korvanel_mime_icon_source ${PROJECT_SOURCE_DIR}/resources/${KORVANEL_MIME_ICON}.svg)
 
-# Menus, docks and software centres look for PNGs of these sizes before the SVG.
+install(FILES ${korvanel_app_source}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${korvanel_app_source}.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME ${KORVANEL_APP_ID}.xml)
+
+# Menus, docks, software centres and file managers look for PNGs of these sizes
+# before the SVG.
 set(KORVANEL_ICON_SIZES 16 22 24 32 48 64 128 256)
 find_program(KORVANEL_RSVG_CONVERT rsvg-convert)
-if(KORVANEL_RSVG_CONVERT)
+if(NOT KORVANEL_RSVG_CONVERT)
+  message(WARNING "rsvg-convert (Debian package librsvg2-bin) is missing: "
+                  "only the scalable icons will be installed, without the PNG sizes.")
+endif()
+
+# Installs the SVG as the icon NAME in hicolor's CONTEXT folders, drawn in every size.
+function(korvanel_install_icon svg context name)
+  install(FILES ${svg} DESTINATION ${korvanel_hicolor_dir}/scalable/${context} RENAME ${name}.svg)
+  if(NOT KORVANEL_RSVG_CONVERT)
+    return()
+  endif()
   set(icon_files)
   foreach(size ${KORVANEL_ICON_SIZES})
-    set(icon_dir ${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps)
-    set(icon ${icon_dir}/${KORVANEL_APP_ID}.png)
+    set(icon_dir ${CMAKE_BINARY_DIR}/icons/${size}x${size}/${context})
+    set(icon ${icon_dir}/${name}.png)
     add_custom_command(
       OUTPUT ${icon}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
-      COMMAND ${KORVANEL_RSVG_CONVERT} --width ${size} --height ${size}
-              --output ${icon} ${korvanel_app_source}.svg
-      DEPENDS ${korvanel_app_source}.svg
-      COMMENT "Drawing the ${size} px icon"
+      COMMAND ${KORVANEL_RSVG_CONVERT} --width ${size} --height ${size} --output ${icon} ${svg}
+      DEPENDS ${svg}
+      COMMENT "Drawing the ${size} px icon ${name}"
       VERBATIM)
-    install(FILES ${icon} DESTINATION ${korvanel_hicolor_dir}/${size}x${size}/apps)
+    install(FILES ${icon} DESTINATION ${korvanel_hicolor_dir}/${size}x${size}/${context})
     list(APPEND icon_files ${icon})
   endforeach()
-  add_custom_target(korvanel_icons ALL DEPENDS ${icon_files})
-else()
-  message(WARNING "rsvg-convert (Debian package librsvg2-bin) is missing: "
-                  "only the scalable icon will be installed, without the PNG sizes.")
-endif()
+  add_custom_target(${name}_icons ALL DEPENDS ${icon_files})
+endfunction()
+
+korvanel_install_icon(${korvanel_app_source}.svg apps ${KORVANEL_APP_ID})
+korvanel_install_icon(${korvanel_mime_icon_source} mimetypes ${KORVANEL_MIME_ICON})
 
 # What the install-time steps below need to know, relative to the prefix.
 install(CODE "set(korvanel_desktop_template \"${korvanel_app_source}.desktop\")
 set(korvanel_program \"${KORVANEL_INSTALL_PROGRAMDIR}/korvanel\")
 set(korvanel_applications_dir \"${CMAKE_INSTALL_DATADIR}/applications\")
+set(korvanel_mime_dir \"${CMAKE_INSTALL_DATADIR}/mime\")
 set(korvanel_hicolor_dir \"${korvanel_hicolor_dir}\")
 set(korvanel_app_id \"${KORVANEL_APP_ID}\")")
 
@@ -54,7 +72,7 @@ install(CODE [[
   string(REPLACE "\\" "\\\\" quoted "${quoted}")
   file(READ "${korvanel_desktop_template}" entry)
   string(REPLACE "\nTryExec=korvanel\n" "\nTryExec=${plain}\n" entry "${entry}")
-  string(REPLACE "\nExec=korvanel\n" "\nExec=\"${quoted}\"\n" entry "${entry}")
+  string(REPLACE "\nExec=korvanel %f\n" "\nExec=\"${quoted}\" %f\n" entry "${entry}")
   set(target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${korvanel_applications_dir}")
   string(APPEND target "/${korvanel_app_id}.desktop")
   message(STATUS "Installing: ${target}")
@@ -76,7 +94,7 @@ install(CODE [[
   endforeach()
 ]])
 
-# A desktop notices a new menu entry or icon in the user's home only through
+# A desktop notices a new menu entry, icon or file type in the user's home only through
 # its caches. A staged (DESTDIR) or system install leaves them to the packaging.
 install(CODE [[
   set(home "$ENV{HOME}")
@@ -94,6 +112,10 @@ install(CODE [[
       # A home's hicolor folder has no index.theme of its own.
       execute_process(COMMAND "${gtk_update_icon_cache}" -q -t -f
                               "${CMAKE_INSTALL_PREFIX}/${korvanel_hicolor_dir}")
+    endif()
+    find_program(update_mime_database update-mime-database)
+    if(update_mime_database)
+      execute_process(COMMAND "${update_mime_database}" "${CMAKE_INSTALL_PREFIX}/${korvanel_mime_dir}")
     endif()
   endif()
 ]])

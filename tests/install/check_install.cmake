@@ -12,7 +12,8 @@ endif()
 if(NOT SCDOC)
   message(FATAL_ERROR "the build has no manual pages: install scdoc and configure again")
 endif()
-foreach(tool update-desktop-database gtk-update-icon-cache gzip man bash)
+foreach(tool update-desktop-database gtk-update-icon-cache update-mime-database xdg-mime gio gzip
+             man bash)
   find_program(found_${tool} ${tool})
   if(NOT found_${tool})
     message(FATAL_ERROR "${tool} is missing: run scripts/install-deps test")
@@ -40,15 +41,35 @@ set(installed
     "bin/korvanel-cli"
     "share/applications/${APP_ID}.desktop"
     "share/metainfo/${APP_ID}.metainfo.xml"
+    "share/mime/packages/${APP_ID}.xml"
     "share/icons/hicolor/scalable/apps/${APP_ID}.svg"
+    "share/icons/hicolor/scalable/mimetypes/${MIME_ICON}.svg"
     "share/bash-completion/completions/korvanel-cli")
+# Each icon as its context folder and its name.
+set(icons "apps/${APP_ID}" "mimetypes/${MIME_ICON}")
 foreach(size ${ICON_SIZES})
-  list(APPEND installed "share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
+  foreach(icon ${icons})
+    list(APPEND installed "share/icons/hicolor/${size}x${size}/${icon}.png")
+  endforeach()
 endforeach()
 foreach(page ${MAN_PAGES})
   list(APPEND installed "share/man/man1/${page}.1.gz")
 endforeach()
-set(caches "share/applications/mimeinfo.cache" "share/icons/hicolor/icon-theme.cache")
+set(caches "share/applications/mimeinfo.cache" "share/icons/hicolor/icon-theme.cache"
+           "share/mime/mime.cache" "share/mime/${MIME_TYPE}.xml")
+
+function(check_png_size icon size)
+  # The signature, then IHDR's width and height as 32-bit big-endian numbers.
+  file(READ "${icon}" head LIMIT 24 HEX)
+  string(SUBSTRING "${head}" 0 16 signature)
+  string(SUBSTRING "${head}" 32 8 width)
+  string(SUBSTRING "${head}" 40 8 height)
+  math(EXPR width "0x${width}")
+  math(EXPR height "0x${height}")
+  if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT width EQUAL size OR NOT height EQUAL size)
+    message(FATAL_ERROR "${icon} is not a ${size}x${size} PNG: ${head}")
+  endif()
+endfunction()
 
 # Checks each file installed under PREFIX.
 function(check_installed_files prefix)
@@ -60,7 +81,9 @@ function(check_installed_files prefix)
 
   foreach(copy "${PROGRAM_DIR}/readme.txt|${SOURCE_DIR}/resources/readme.txt"
                "share/metainfo/${APP_ID}.metainfo.xml|${SOURCE_DIR}/resources/${APP_ID}.metainfo.xml"
+               "share/mime/packages/${APP_ID}.xml|${SOURCE_DIR}/resources/${APP_ID}.mime.xml"
                "share/icons/hicolor/scalable/apps/${APP_ID}.svg|${SOURCE_DIR}/resources/${APP_ID}.svg"
+               "share/icons/hicolor/scalable/mimetypes/${MIME_ICON}.svg|${SOURCE_DIR}/resources/${MIME_ICON}.svg"
                "share/bash-completion/completions/korvanel-cli|${COMPLETION}")
     string(REPLACE "|" ";" copy "${copy}")
     list(GET copy 0 installed_file)
@@ -73,17 +96,9 @@ function(check_installed_files prefix)
   endforeach()
 
   foreach(size ${ICON_SIZES})
-    set(icon "${prefix}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
-    # The signature, then IHDR's width and height as 32-bit big-endian numbers.
-    file(READ "${icon}" head LIMIT 24 HEX)
-    string(SUBSTRING "${head}" 0 16 signature)
-    string(SUBSTRING "${head}" 32 8 width)
-    string(SUBSTRING "${head}" 40 8 height)
-    math(EXPR width "0x${width}")
-    math(EXPR height "0x${height}")
-    if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT width EQUAL size OR NOT height EQUAL size)
-      message(FATAL_ERROR "${icon} is not a ${size}x${size} PNG: ${head}")
-    endif()
+    foreach(icon ${icons})
+      check_png_size("${prefix}/share/icons/hicolor/${size}x${size}/${icon}.png" ${size})
+    endforeach()
   endforeach()
 
   foreach(page ${MAN_PAGES})
@@ -106,7 +121,7 @@ function(check_installed_files prefix)
   if(invalid OR report)
     message(FATAL_ERROR "desktop-file-validate: ${report}")
   endif()
-  foreach(key "Exec=\"${program}\"" "TryExec=${program}" "Icon=${APP_ID}" "StartupWMClass=${APP_ID}")
+  foreach(key "Exec=\"${program}\" %f" "TryExec=${program}" "Icon=${APP_ID}" "StartupWMClass=${APP_ID}")
     string(REGEX REPLACE "=.*" "" name "${key}")
     file(STRINGS "${entry}" value REGEX "^${name}=")
     if(NOT value STREQUAL key)
@@ -126,6 +141,67 @@ function(check_installed_files prefix)
   run_at_home("${prefix}/bin/korvanel-cli" --version)
   if(NOT status EQUAL 0 OR NOT output STREQUAL "korvanel-cli ${VERSION}\n")
     message(FATAL_ERROR "the installed korvanel-cli --version gave ${status}: ${output}")
+  endif()
+endfunction()
+
+# Runs COMMAND... as a desktop would in the scratch home, seeing the system's
+# file types and the home's, not those of another Korvanel in /usr/local.
+# GNOME's xdg-mime asks gio, which reads the shared MIME database; with no
+# desktop it would ask file(1), which goes by content alone.
+function(run_on_desktop)
+  run_at_home(XDG_DATA_HOME=${home}/.local/share XDG_DATA_DIRS=/usr/share
+              XDG_CONFIG_HOME=${home}/.config XDG_CONFIG_DIRS=${home}/.config-system
+              XDG_CURRENT_DESKTOP=GNOME ${ARGN})
+  set(status "${status}" PARENT_SCOPE)
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+# The home install makes combined files a file type that Korvanel opens.
+function(check_file_type)
+  # The type goes by the name alone: a combined file without .kvn is none,
+  # though korvanel-cli writes it all the same.
+  set(samples "${SCRATCH}/samples")
+  file(MAKE_DIRECTORY "${samples}")
+  foreach(sample "x.kvn|${MIME_TYPE}" "X.KVN|${MIME_TYPE}" "x.Kvn|${MIME_TYPE}"
+                 "plain|application/octet-stream")
+    string(REPLACE "|" ";" sample "${sample}")
+    list(GET sample 0 name)
+    list(GET sample 1 type)
+    run_at_home("${home}/.local/bin/korvanel-cli" combine "${samples}/${name}"
+                "${SOURCE_DIR}/resources/readme.txt")
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "korvanel-cli combine ${name} failed: ${output}")
+    endif()
+    run_on_desktop(xdg-mime query filetype "${samples}/${name}")
+    if(NOT output STREQUAL "${type}\n")
+      message(FATAL_ERROR "xdg-mime query filetype ${name} gives '${output}', not ${type}")
+    endif()
+  endforeach()
+
+  run_on_desktop(xdg-mime query default ${MIME_TYPE})
+  if(NOT output STREQUAL "${APP_ID}.desktop\n")
+    message(FATAL_ERROR "xdg-mime query default ${MIME_TYPE} gives '${output}', not ${APP_ID}.desktop")
+  endif()
+
+  # File managers show the type's name from its page in the database, and
+  # look its icon up first by the name the icon was installed under.
+  set(type_page "${home}/.local/share/mime/${MIME_TYPE}.xml")
+  file(READ "${type_page}" page)
+  string(FIND "${page}" "<comment>Korvanel combined file</comment>" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${type_page} does not name the type:\n${page}")
+  endif()
+  run_on_desktop(gio info -a standard::icon "${samples}/x.kvn")
+  string(FIND "${output}" "standard::icon: ${MIME_ICON}, " at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "gio info does not look up the icon ${MIME_ICON} first:\n${output}")
+  endif()
+
+  # Built once more where its messages are caught, the database has its say
+  # about the installed package.
+  run_on_desktop(update-mime-database "${home}/.local/share/mime")
+  if(NOT status EQUAL 0 OR output)
+    message(FATAL_ERROR "update-mime-database on the installed file type: ${output}")
   endif()
 endfunction()
 
@@ -158,11 +234,18 @@ foreach(install_case "home|${home}/.local|caches|" "elsewhere|${SCRATCH}/my apps
   list(REMOVE_ITEM missing ${found})
   set(unexpected ${found})
   list(REMOVE_ITEM unexpected ${expected})
+  if(with_caches)
+    # update-mime-database writes the database in more forms than mime.cache.
+    list(FILTER unexpected EXCLUDE REGEX "^share/mime/[^/]+$")
+  endif()
   if(missing OR unexpected)
     message(FATAL_ERROR "install ${label}: missing [${missing}], unexpected [${unexpected}]")
   endif()
   if(NOT destdir)
     check_installed_files("${prefix}")
+  endif()
+  if(with_caches)
+    check_file_type()
   endif()
 endforeach()
 

@@ -13,6 +13,8 @@ add_test(NAME install_layout
                  -DVERSION=${PROJECT_VERSION}
                  -DPROGRAM_DIR=${KORVANEL_INSTALL_PROGRAMDIR}
                  -DAPP_ID=${KORVANEL_APP_ID}
+                 -DMIME_TYPE=${KORVANEL_MIME_TYPE}
+                 -DMIME_ICON=${KORVANEL_MIME_ICON}
                  "-DICON_SIZES=${KORVANEL_ICON_SIZES}"
                  "-DMAN_PAGES=${KORVANEL_MAN_PAGES}"
                  -DMAN_DIR=${KORVANEL_MAN_DIR}
