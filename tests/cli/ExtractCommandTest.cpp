@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnmatchedCase{"NumbersPastEitherEnd",
                       {"#0", "#1", "#4", "#99999999999999999999"},
                       "korvanel-cli: Nothing in three.kvl matches \"#0\", \"#4\" or "
-                      "\"#99999999999999999999\"; it holds 3 entries.\n"},
+                      "\"#99999999999999999999\"; it holds 3 entries. \"#N\" picks the Nth "
+                      "entry; \"./#0\" picks the entry named \"#0\".\n"},
         UnmatchedCase{
             "CaseMatters",
             {"A.TXT"},

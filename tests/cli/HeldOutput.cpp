@@ -1,0 +1,127 @@
+#include "HeldOutput.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// Long enough for a machine under any load; reached only when something is broken.
+constexpr auto Deadline = std::chrono::seconds(120);
+
+void FillToTheBrim(int writeEnd) {
+    const int flags = ::fcntl(writeEnd, F_GETFL);
+    ::fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
+    const std::string chunk(4096, 'f');
+    while (::write(writeEnd, chunk.data(), chunk.size()) > 0) {
+    }
+    // Smaller pieces fill what a page left.
+    while (::write(writeEnd, "f", 1) > 0) {
+    }
+    if (errno != EAGAIN) Fail("fill the pipe");
+    ::fcntl(writeEnd, F_SETFL, flags);
+}
+
+bool InPoll(const std::filesystem::path& task) {
+    std::ifstream syscall(task / "syscall");
+    long number = -1;
+    if (!(syscall >> number)) return false;
+#ifdef SYS_poll
+    if (number == SYS_poll) return true;
+#endif
+    return number == SYS_ppoll;
+}
+
+bool AnyThreadInPoll(pid_t child) {
+    std::error_code ignored;
+    for (const auto& task : std::filesystem::directory_iterator(
+             "/proc/" + std::to_string(child) + "/task", ignored)) {
+        if (InPoll(task.path())) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+HeldOutput::HeldOutput(HeldKind kind) : kind_(kind) {
+    if (kind == HeldKind::SuspendedTerminal) {
+        testEnd_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (testEnd_ < 0 || ::grantpt(testEnd_) != 0 || ::unlockpt(testEnd_) != 0) {
+            Fail("open a terminal");
+        }
+        programEnd_ = ::open(::ptsname(testEnd_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (programEnd_ < 0) Fail("open the terminal");
+        struct termios mode;
+        ::tcgetattr(programEnd_, &mode);
+        ::cfmakeraw(&mode);
+        ::tcsetattr(programEnd_, TCSANOW, &mode);
+        // As Ctrl-S does: nothing more reaches the screen.
+        if (::tcflow(programEnd_, TCOOFF) != 0) Fail("suspend the terminal");
+        return;
+    }
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) Fail("pipe2");
+    testEnd_ = ends[0];
+    programEnd_ = ends[1];
+    if (kind == HeldKind::FullPipe) {
+        FillToTheBrim(programEnd_);
+    } else {
+        ::close(testEnd_);
+        testEnd_ = -1;
+    }
+}
+
+HeldOutput::~HeldOutput() {
+    if (programEnd_ >= 0) ::close(programEnd_);
+    if (testEnd_ >= 0) ::close(testEnd_);
+}
+
+void HeldOutput::Handed() {
+    if (kind_ == HeldKind::SuspendedTerminal) return;  // the terminal needs its side open
+    ::close(programEnd_);
+    programEnd_ = -1;
+}
+
+std::string HeldOutput::Released() {
+    if (kind_ != HeldKind::SuspendedTerminal) return {};
+    ::tcflow(programEnd_, TCOON);
+    ::close(programEnd_);
+    programEnd_ = -1;
+    std::string bytes;
+    char chunk[4096];
+    ssize_t got;
+    // With no one left holding the program's side, reading it ends in EIO.
+    while ((got = ::read(testEnd_, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0) bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+void WaitUntilPolling(pid_t child) {
+    const auto until = std::chrono::steady_clock::now() + Deadline;
+    while (!AnyThreadInPoll(child)) {
+        int status;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            throw std::runtime_error("korvanel-cli ended before it waited for its output");
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            throw std::runtime_error("korvanel-cli never waited for its output");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
