@@ -37,23 +37,41 @@ void FillToTheBrim(int writeEnd) {
     ::fcntl(writeEnd, F_SETFL, flags);
 }
 
-bool InPoll(const std::filesystem::path& task) {
-    std::ifstream syscall(task / "syscall");
-    long number = -1;
-    if (!(syscall >> number)) return false;
+using CallTest = bool (*)(long number);
+
+bool IsPoll(long number) {
 #ifdef SYS_poll
     if (number == SYS_poll) return true;
 #endif
     return number == SYS_ppoll;
 }
 
-bool AnyThreadInPoll(pid_t child) {
+bool IsWrite(long number) { return number == SYS_write; }
+
+// /proc/PID/task/TID/syscall starts with the number of the call the thread waits in.
+bool AnyThreadIn(pid_t child, CallTest isTheCall) {
     std::error_code ignored;
     for (const auto& task : std::filesystem::directory_iterator(
              "/proc/" + std::to_string(child) + "/task", ignored)) {
-        if (InPoll(task.path())) return true;
+        std::ifstream syscall(task.path() / "syscall");
+        long number = -1;
+        if (syscall >> number && isTheCall(number)) return true;
     }
     return false;
+}
+
+void WaitUntilIn(pid_t child, CallTest isTheCall) {
+    const auto until = std::chrono::steady_clock::now() + Deadline;
+    while (!AnyThreadIn(child, isTheCall)) {
+        int status;
+        if (::waitpid(child, &status, WNOHANG) == child) {
+            throw std::runtime_error("korvanel-cli ended before it waited for its output");
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            throw std::runtime_error("korvanel-cli never waited for its output");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 }  // namespace
@@ -98,30 +116,22 @@ void HeldOutput::Handed() {
 }
 
 std::string HeldOutput::Released() {
-    if (kind_ != HeldKind::SuspendedTerminal) return {};
-    ::tcflow(programEnd_, TCOON);
-    ::close(programEnd_);
-    programEnd_ = -1;
+    if (testEnd_ < 0) return {};
+    if (kind_ == HeldKind::SuspendedTerminal) {
+        ::tcflow(programEnd_, TCOON);
+        ::close(programEnd_);
+        programEnd_ = -1;
+    }
     std::string bytes;
-    char chunk[4096];
+    char chunk[65536];
     ssize_t got;
-    // With no one left holding the program's side, reading it ends in EIO.
+    // With no one left holding the program's side, a terminal reads as EIO.
     while ((got = ::read(testEnd_, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR)) {
         if (got > 0) bytes.append(chunk, static_cast<std::size_t>(got));
     }
     return bytes;
 }
 
-void WaitUntilPolling(pid_t child) {
-    const auto until = std::chrono::steady_clock::now() + Deadline;
-    while (!AnyThreadInPoll(child)) {
-        int status;
-        if (::waitpid(child, &status, WNOHANG) == child) {
-            throw std::runtime_error("korvanel-cli ended before it waited for its output");
-        }
-        if (std::chrono::steady_clock::now() > until) {
-            throw std::runtime_error("korvanel-cli never waited for its output");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
+void WaitUntilPolling(pid_t child) { WaitUntilIn(child, IsPoll); }
+
+void WaitUntilWriting(pid_t child) { WaitUntilIn(child, IsWrite); }

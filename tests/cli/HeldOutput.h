@@ -19,7 +19,7 @@ class HeldOutput {
     int ProgramEnd() const { return programEnd_; }
     // Called once the program has it: the test keeps no writing end of its own.
     void Handed();
-    // A terminal's output resumed and all the program left there; "" for a pipe.
+    // The output resumed, and everything the program left there, to its end.
     std::string Released();
 
   private:
@@ -31,3 +31,6 @@ class HeldOutput {
 // Waits until some thread of Child waits in poll(), where korvanel-cli waits for
 // an output to take its bytes; throws when the child ends first.
 void WaitUntilPolling(pid_t child);
+// Waits until some thread of Child waits in write(): the engine, once the pipe
+// korvanel-cli passes its bytes on through is full.
+void WaitUntilWriting(pid_t child);

@@ -184,4 +184,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}),
     [](const auto& info) { return info.param.Label; });
 
+// The engine is held writing the large entry while the combined file is cut
+// short under it: the failure names the entry it was reading.
+TEST(ShrunkWhileRead, NamesTheEntryBeingRead) {
+    ScratchFolder scratch;
+    constexpr std::size_t Large = std::size_t{8} << 20;
+    const std::string combined =
+        CombinedBytes({{"\\small", "s"}, {"\\large", std::string(Large, 'l')}});
+    WriteBytes(scratch.Path() / "cut.kvl", combined);
+    HeldOutput output(HeldKind::FullPipe);
+    CaptureFile err;
+    SpawnActions actions;
+    posix_spawn_file_actions_adddup2(actions.Get(), output.ProgramEnd(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(actions.Get(), err.Fd(), STDERR_FILENO);
+    const pid_t child = SpawnCli({"extract", "-O", "cut.kvl"}, scratch.Path(), actions);
+    output.Handed();
+    WaitUntilWriting(child);
+
+    std::filesystem::resize_file(scratch.Path() / "cut.kvl", combined.size() - Large + 1);
+    const std::string written = output.Released();
+    const int exitCode = WaitForExit(child);
+
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(err.Contents(),
+              "korvanel-cli: Cannot read cut.kvl for the entry large: it became shorter while it "
+              "was being read.\n");
+    EXPECT_LT(written.size(), combined.size());
+}
+
 }  // namespace
