@@ -14,8 +14,9 @@ class CommandObserver : public modBinary::ProgressObserver {
   public:
     // Line: the progress line, if any; Names: where -v names finished entries, if
     // anywhere; NamesClosed: true once no one reads Names any more.
-    CommandObserver(std::optional<ProgressLine> line, std::ostream* names,
-                    std::function<bool()> namesClosed = [] { return false; });
+    CommandObserver(
+        std::optional<ProgressLine> line, std::ostream* names,
+        std::function<bool()> namesClosed = [] { return false; });
     CommandObserver(const CommandObserver&) = delete;
     CommandObserver& operator=(const CommandObserver&) = delete;
     // However the command ended, the line is cleared.

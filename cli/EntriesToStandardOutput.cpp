@@ -80,7 +80,7 @@ void WriteToStandardOutput(const ExtractRequest& request, const modBinary::Combi
     Verbosity beside = shown;
     beside.Quiet = shown.Quiet || ::isatty(STDOUT_FILENO) == 1;
     CommandObserver observer(TerminalProgress(beside), shown.Verbose ? &std::cerr : nullptr);
-    if (StandardOutputWaitsForAReader()) {
+    if (WaitsForAReader(STDOUT_FILENO)) {
         WriteThroughRelay(request, listing, entries, observer);
         return;
     }

@@ -50,8 +50,8 @@ std::string PrintableName(const std::string& utf8Name) {
     for (std::size_t i = 0; i < utf8Name.size();) {
         const auto byte = static_cast<unsigned char>(utf8Name[i]);
         const std::size_t length = CharacterLength(utf8Name, i);
-        const bool c1Control = length == 2 && byte == 0xC2 &&
-                               static_cast<unsigned char>(utf8Name[i + 1]) <= 0x9F;
+        const bool c1Control =
+            length == 2 && byte == 0xC2 && static_cast<unsigned char>(utf8Name[i + 1]) <= 0x9F;
         if (length == 0 || byte < 0x20 || byte == 0x7F) {
             shown += Hex(byte);
             ++i;

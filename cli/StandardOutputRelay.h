@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "OwnedFd.h"
+#include "FileDescriptor.h"
 #include "StopAwareOutput.h"
 
 class StandardOutputRelay {
@@ -32,10 +32,7 @@ class StandardOutputRelay {
     void PassOn(int readEnd);
 
     StopAwareOutput output_;
-    OwnedFd engineEnd_;
+    modBinary::FileDescriptor engineEnd_;
     bool stopped_ = false;
     std::thread thread_;
 };
-
-// Standard output is one that a reader drains: a pipe, terminal or socket.
-bool StandardOutputWaitsForAReader();

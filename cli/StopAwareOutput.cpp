@@ -12,21 +12,23 @@
 
 namespace {
 
-// A file or a disk takes its bytes in bounded time; only what a reader drains can hold them.
-bool MayWaitForAReader(const struct stat& info) {
-    return !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
-}
-
-OwnedFd OpenNonBlocking(int fd) {
+modBinary::FileDescriptor OpenNonBlocking(int fd) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return OwnedFd(::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    return modBinary::FileDescriptor(
+        ::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
 }
 
 }  // namespace
 
+// A file or a disk takes its bytes in bounded time; only what a reader drains can hold them.
+bool WaitsForAReader(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
+}
+
 StopAwareOutput::StopAwareOutput(int fd) : fd_(fd) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !MayWaitForAReader(info)) return;
+    if (!WaitsForAReader(fd) || ::fstat(fd, &info) != 0) return;
     socket_ = S_ISSOCK(info.st_mode);
     if (!socket_) nonBlocking_ = OpenNonBlocking(fd);
 }
@@ -34,17 +36,6 @@ StopAwareOutput::StopAwareOutput(int fd) : fd_(fd) {
 long StopAwareOutput::WriteSome(std::string_view bytes) {
     if (socket_) return ::send(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     return ::write(nonBlocking_.IsOpen() ? nonBlocking_.Get() : fd_, bytes.data(), bytes.size());
-}
-
-// False when a stop came first.
-bool StopAwareOutput::WaitForRoom() {
-    struct pollfd waited[2] = {{fd_, POLLOUT, 0}, {StopSignalFd(), POLLIN, 0}};
-    while (StopSignal() == 0) {
-        if (::poll(waited, 2, -1) < 0 && errno != EINTR) return true;  // the write tells
-        if (waited[1].revents != 0) return false;
-        if (waited[0].revents != 0) return true;
-    }
-    return false;
 }
 
 WriteOutcome StopAwareOutput::Write(std::string_view bytes) {
@@ -58,7 +49,7 @@ WriteOutcome StopAwareOutput::Write(std::string_view bytes) {
         } else if (done < 0 && errno == EPIPE) {
             outcome_ = WriteOutcome::Closed;
         } else if (done < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (!WaitForRoom()) outcome_ = WriteOutcome::Stopped;
+            if (!WaitUnlessStopped(fd_, POLLOUT)) outcome_ = WriteOutcome::Stopped;
         } else {
             error_ = done < 0 ? errno : ENOSPC;
             outcome_ = WriteOutcome::Failed;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "OwnedFd.h"
+#include "FileDescriptor.h"
 
 enum class WriteOutcome {
     Written,
@@ -31,14 +31,16 @@ class StopAwareOutput {
   private:
     // Bytes written at once, or -1 with errno set.
     long WriteSome(std::string_view bytes);
-    bool WaitForRoom();
 
     int fd_;
     // A pipe or terminal is written through a description of its own that never
     // blocks, so that other users of the same one keep theirs as it was.
-    OwnedFd nonBlocking_;
+    modBinary::FileDescriptor nonBlocking_;
     bool socket_ = false;
     WriteOutcome outcome_ = WriteOutcome::Written;
     int error_ = 0;
     std::int64_t written_ = 0;
 };
+
+// Fd is one that a reader drains, a pipe, terminal or socket, which may keep a writer waiting.
+bool WaitsForAReader(int fd);

@@ -27,8 +27,8 @@ CommandStopped StoppedCommand(const modBinary::StoppedError& stopped) {
 
 CommandStopped StoppedDeleting(const modBinary::StoppedWhileDeletingError& stopped) {
     return {"stopped while deleting: " + stopped.OutputPath + " is complete; deleted " +
-                std::to_string(stopped.FilesDeleted) + " of " +
-                std::to_string(stopped.FileCount) + " files, kept the rest.",
+                std::to_string(stopped.FilesDeleted) + " of " + std::to_string(stopped.FileCount) +
+                " files, kept the rest.",
             StopStatus()};
 }
 

@@ -1,6 +1,7 @@
 #include "StopSignals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -50,4 +51,14 @@ void CatchStopSignals() {
 
 int StopSignal() { return lastStopSignal.load(); }
 
-int StopSignalFd() { return stopPipe[0]; }
+// The handler's byte makes the stop pipe readable for good, so a signal that
+// comes before poll() is heard as well as one that comes during it.
+bool WaitUnlessStopped(int fd, short events) {
+    struct pollfd waited[2] = {{fd, events, 0}, {stopPipe[0], POLLIN, 0}};
+    while (StopSignal() == 0) {
+        if (::poll(waited, 2, -1) < 0 && errno != EINTR) return true;  // the call after tells
+        if (waited[1].revents != 0) return false;
+        if (waited[0].revents != 0) return true;
+    }
+    return false;
+}

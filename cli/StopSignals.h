@@ -10,6 +10,6 @@ void CatchStopSignals();
 // The last stop signal that arrived, or 0.
 int StopSignal();
 
-// Readable once a stop signal has arrived, and from then on: a wait for an
-// output polls it too, so that no wait outlasts a stop. -1 before CatchStopSignals.
-int StopSignalFd();
+// Waits until Fd is ready for Events, or fails; false when a stop signal came
+// first. No wait outlasts a stop, however late in it the signal comes.
+bool WaitUnlessStopped(int fd, short events);

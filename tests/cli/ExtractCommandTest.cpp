@@ -197,9 +197,9 @@ TEST_P(WritingOverItsInput, IsRefusedAndTheCombinedFileIsUnchanged) {
     WriteBytes(scratch.Path() / "self.kvl", combined);
     std::filesystem::create_hard_link(scratch.Path() / "self.kvl", scratch.Path() / "link.kvl");
 
-    const CliResult result = RunCliWritingTo(scratch / GetParam().OpenedAs,
-                                             {"extract", "-q", "-O", "self.kvl"},
-                                             GetParam().OpenFlags, scratch.Path());
+    const CliResult result =
+        RunCliWritingTo(scratch / GetParam().OpenedAs, {"extract", "-q", "-O", "self.kvl"},
+                        GetParam().OpenFlags, scratch.Path());
 
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Err,

@@ -51,8 +51,8 @@ bool IsWrite(long number) { return number == SYS_write; }
 // /proc/PID/task/TID/syscall starts with the number of the call the thread waits in.
 bool AnyThreadIn(pid_t child, CallTest isTheCall) {
     std::error_code ignored;
-    for (const auto& task : std::filesystem::directory_iterator(
-             "/proc/" + std::to_string(child) + "/task", ignored)) {
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/task", ignored)) {
         std::ifstream syscall(task.path() / "syscall");
         long number = -1;
         if (syscall >> number && isTheCall(number)) return true;

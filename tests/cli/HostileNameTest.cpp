@@ -29,8 +29,8 @@ struct MessageCase {
     const char* Label;
     Setup Prepare;
     int ExitCode;
-    std::size_t Lines;            // of standard error, each ended by a newline
-    const char* Created;          // a file the command makes, or ""
+    std::size_t Lines;    // of standard error, each ended by a newline
+    const char* Created;  // a file the command makes, or ""
 };
 
 std::string OneEntry(const std::string& name) { return CombinedBytes({{"\\" + name, "x"}}); }
@@ -43,7 +43,8 @@ std::vector<std::string> TwoFoldersHolding(const ScratchFolder& scratch, const s
     return {"d1/" + name, "d2/" + name};
 }
 
-std::vector<std::string> Joined(std::vector<std::string> front, const std::vector<std::string>& back) {
+std::vector<std::string> Joined(std::vector<std::string> front,
+                                const std::vector<std::string>& back) {
     front.insert(front.end(), back.begin(), back.end());
     return front;
 }
@@ -120,8 +121,7 @@ bool HasControlBytes(const std::string& text) {
     return false;
 }
 
-class HostileNames
-    : public testing::TestWithParam<std::tuple<MessageCase, HostileName>> {};
+class HostileNames : public testing::TestWithParam<std::tuple<MessageCase, HostileName>> {};
 
 TEST_P(HostileNames, AreShownEscapedInTheMessage) {
     const auto& [message, name] = GetParam();
@@ -138,8 +138,7 @@ TEST_P(HostileNames, AreShownEscapedInTheMessage) {
     EXPECT_EQ(result.ExitCode, message.ExitCode) << result.Err;
     EXPECT_NE(result.Err.find(name.Shown), std::string::npos) << result.Err;
     EXPECT_FALSE(HasControlBytes(result.Err)) << result.Err;
-    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), message.Lines)
-        << result.Err;
+    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), message.Lines) << result.Err;
     EXPECT_TRUE(result.Err.ends_with('\n')) << result.Err;
     EXPECT_EQ(FilesUnder(scratch.Path()), before);
 }
@@ -165,15 +164,22 @@ TEST_P(PrintableNames, EscapeWhatIsNotPrintableUtf8AndNothingElse) {
     EXPECT_EQ(PrintableName(GetParam().Shown), GetParam().Shown) << "a second pass changes it";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, PrintableNames,
-    testing::Values(EscapeCase{"Plain", "caf\xC3\xA9 \xE2\x82\xAC.txt", "caf\xC3\xA9 \xE2\x82\xAC.txt"},
-                    EscapeCase{"DeleteAndC1Control", "a\x7F" "b\xC2\x9B" "c", "a\\x7Fb\\x9Bc"},
-                    EscapeCase{"NotUtf8", "a\xFF" "b\xC3", "a\\xFFb\\xC3"},
-                    EscapeCase{"Overlong", "\xC0\xAF", "\\xC0\\xAF"},
-                    EscapeCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
-                    EscapeCase{"CutShort", "\xE2\x82", "\\xE2\\x82"}),
-    [](const auto& info) { return info.param.Label; });
+INSTANTIATE_TEST_SUITE_P(Bytes, PrintableNames,
+                         testing::Values(EscapeCase{"Plain", "caf\xC3\xA9 \xE2\x82\xAC.txt",
+                                                    "caf\xC3\xA9 \xE2\x82\xAC.txt"},
+                                         EscapeCase{"DeleteAndC1Control",
+                                                    "a\x7F"
+                                                    "b\xC2\x9B"
+                                                    "c",
+                                                    "a\\x7Fb\\x9Bc"},
+                                         EscapeCase{"NotUtf8",
+                                                    "a\xFF"
+                                                    "b\xC3",
+                                                    "a\\xFFb\\xC3"},
+                                         EscapeCase{"Overlong", "\xC0\xAF", "\\xC0\\xAF"},
+                                         EscapeCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+                                         EscapeCase{"CutShort", "\xE2\x82", "\\xE2\\x82"}),
+                         [](const auto& info) { return info.param.Label; });
 
 TEST(PrintableMessage, KeepsOnlyTheLineBreakOfTheInvalidFileMessage) {
     EXPECT_EQ(PrintableMessage("This is not a valid file format.\nEntry 1 (a\nb) ends."),

@@ -36,7 +36,8 @@ int DeleteThenSignal(int folderFd, const char* name, int flags) {
 
 TEST(StopWhileDeleting, KeepsTheCompleteOutputAndTheSourcesNotYetDeleted) {
     ScratchFolder scratch;
-    for (const char* source : {"a.txt", "b.txt", "c.txt"}) WriteBytes(scratch.Path() / source, source);
+    for (const char* source : {"a.txt", "b.txt", "c.txt"})
+        WriteBytes(scratch.Path() / source, source);
     const std::string shownOutput = scratch / "new\\x1B[31m.kvl";
     std::string expected;
     for (const char c : "korvanel-cli: stopped while deleting: " + shownOutput +
