@@ -45,6 +45,7 @@ std::function<bool()> OutputClosed(const StopAwareStreams& streams) {
 
 void ExtractIntoFolder(const ExtractRequest& request, const std::vector<std::size_t>& entries,
                        const Verbosity& shown, const StopAwareStreams& streams) {
+    std::size_t extracted = 0;
     try {
         CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cout : nullptr,
                                  OutputClosed(streams));
@@ -53,13 +54,15 @@ void ExtractIntoFolder(const ExtractRequest& request, const std::vector<std::siz
         options.Only = entries;
         options.Observer = &observer;
         modBinary::ExtractFiles(request.CombinedPath, request.DestFolder, options);
+        extracted = observer.EntriesDone();
     } catch (const modBinary::StoppedError& stopped) {
         throw StoppedCommand(stopped);
     }
+    if (NamesWritten(shown, streams)) return;
+    // A stop that came while the last names waited for room stopped only them.
+    if (StopSignal() != 0) throw StoppedCommand(modBinary::StoppedError(extracted, extracted));
     // Names lost on a full disk or a closed pipe must not look like success.
-    if (!NamesWritten(shown, streams)) {
-        throw std::runtime_error("Cannot write the names of the entries.");
-    }
+    throw std::runtime_error("Cannot write the names of the entries.");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "HeldOutput.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,6 +16,8 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+
+#include "SpawnCli.h"
 
 namespace {
 
@@ -135,3 +139,22 @@ std::string HeldOutput::Released() {
 void WaitUntilPolling(pid_t child) { WaitUntilIn(child, IsPoll); }
 
 void WaitUntilWriting(pid_t child) { WaitUntilIn(child, IsWrite); }
+
+int WaitForExitOrKill(pid_t child) {
+    const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    if (pidFd < 0) Fail("pidfd_open");
+    struct pollfd ended {
+        pidFd, POLLIN, 0
+    };
+    const auto deadline = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline);
+    int polled;
+    while ((polled = ::poll(&ended, 1, static_cast<int>(deadline.count()))) < 0 && errno == EINTR) {
+    }
+    ::close(pidFd);
+    if (polled == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        throw std::runtime_error("korvanel-cli did not end before the deadline");
+    }
+    return WaitForExit(child);
+}

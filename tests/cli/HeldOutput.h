@@ -34,3 +34,7 @@ void WaitUntilPolling(pid_t child);
 // Waits until some thread of Child waits in write(): the engine, once the pipe
 // korvanel-cli passes its bytes on through is full.
 void WaitUntilWriting(pid_t child);
+
+// WaitForExit, but a child that has not ended by a generous deadline is killed
+// and the wait throws: a stop that does not stop fails the test, never hangs it.
+int WaitForExitOrKill(pid_t child);

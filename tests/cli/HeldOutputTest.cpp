@@ -82,7 +82,7 @@ TEST_P(HeldOutputs, EndTheCommandAsAStopPromises) {
         WaitUntilPolling(child);
         ASSERT_EQ(::kill(child, held.Signal), 0);
     }
-    const int exitCode = WaitForExit(child);
+    const int exitCode = WaitForExitOrKill(child);
 
     EXPECT_EQ(exitCode, held.ExitCode);
     EXPECT_EQ(onOut ? err.Contents() : output.Released(), held.Err);
@@ -129,6 +129,27 @@ INSTANTIATE_TEST_SUITE_P(
                  128 + SIGINT,
                  "korvanel-cli: stopped; nothing was written.\n",
                  Untouched,
+                 {}},
+        // Past the last point an extract asks to stop: only the name is left undone.
+        HeldCase{"FullPipeLastNameOfAnExtractTerminate",
+                 HeldKind::FullPipe,
+                 Held::Out,
+                 {"extract", "-v", "-C", "out", "xyz.kvl", "x"},
+                 SIGTERM,
+                 128 + SIGTERM,
+                 "korvanel-cli: stopped after 1 of 1 files.\n",
+                 Untouched,
+                 {"x"}},
+        // The combine commits past its last name; the stop then keeps the source.
+        HeldCase{"FullPipeLastNameOfACombineTerminate",
+                 HeldKind::FullPipe,
+                 Held::Out,
+                 {"combine", "-v", "--delete", "new.kvl", "a.txt"},
+                 SIGTERM,
+                 128 + SIGTERM,
+                 "korvanel-cli: stopped while deleting: new.kvl is complete; deleted 0 of 1 "
+                 "files, kept the rest.\n",
+                 With(Untouched, "new.kvl"),
                  {}},
         // The terminal can take nothing, not even the message, which is not waited for.
         HeldCase{"SuspendedTerminalProgressLineTerminate",
