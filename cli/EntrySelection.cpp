@@ -3,8 +3,7 @@
 #include <charconv>
 #include <optional>
 #include <set>
-
-#include "PrintableName.h"
+#include <string_view>
 
 namespace {
 
@@ -30,9 +29,24 @@ std::optional<std::size_t> ByName(const std::string& wanted,
     return std::nullopt;
 }
 
+// No extracted name holds a "/", so "./" before a name can only mean the name itself.
+constexpr std::string_view NamePrefix = "./";
+
 std::optional<std::size_t> Match(const std::string& wanted,
                                  const modBinary::CombinedListing& listing) {
+    if (wanted.starts_with(NamePrefix)) return ByName(wanted.substr(NamePrefix.size()), listing);
     return IsNumber(wanted) ? ByNumber(wanted, listing.Entries.size()) : ByName(wanted, listing);
+}
+
+// Said when a "#N" matched nothing: it may have been meant as a name.
+std::string HowToPickByName(const std::vector<std::string>& missing) {
+    for (const std::string& wanted : missing) {
+        if (IsNumber(wanted)) {
+            return " \"#N\" picks the Nth entry; \"./" + wanted + "\" picks the entry named \"" +
+                   wanted + "\".";
+        }
+    }
+    return {};
 }
 
 std::string Unmatched(const std::vector<std::string>& missing, const std::string& combinedPath,
@@ -40,9 +54,10 @@ std::string Unmatched(const std::vector<std::string>& missing, const std::string
     std::string text = "Nothing in " + combinedPath + " matches ";
     for (std::size_t i = 0; i < missing.size(); ++i) {
         if (i > 0) text += i + 1 == missing.size() ? " or " : ", ";
-        text += "\"" + PrintableName(missing[i]) + "\"";
+        text += "\"" + missing[i] + "\"";
     }
-    return text + "; it holds " + std::to_string(count) + (count == 1 ? " entry." : " entries.");
+    return text + "; it holds " + std::to_string(count) + (count == 1 ? " entry." : " entries.") +
+           HowToPickByName(missing);
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ void ProgressLine::Show(const modBinary::Progress& now) {
 
 std::string ProgressLine::Text(const modBinary::Progress& now,
                                std::chrono::steady_clock::time_point at) const {
+    const std::string place = PrintableName(now.EntryName) + " (" +
+                              std::to_string(now.EntryIndex + 1) + " of " +
+                              std::to_string(now.EntryCount) + ")";
+    // The bytes are all through by then; what is left is the count of files.
+    if (now.Deleting) return "deleting " + place;
     const std::int64_t percent = now.TotalBytes > 0 ? now.BytesDone * 100 / now.TotalBytes : 100;
     std::string text = ReadableBytes(static_cast<double>(now.BytesDone)) + " / " +
                        ReadableBytes(static_cast<double>(now.TotalBytes)) + "  " +
@@ -67,8 +72,7 @@ std::string ProgressLine::Text(const modBinary::Progress& now,
     if (elapsed >= MinimumInterval) {
         text += ReadableBytes(static_cast<double>(now.BytesDone) / elapsed.count()) + "/s  ";
     }
-    return text + PrintableName(now.EntryName) + " (" + std::to_string(now.EntryIndex + 1) +
-           " of " + std::to_string(now.EntryCount) + ")";
+    return text + place;
 }
 
 // Spaces cover what a longer line before left on the terminal.

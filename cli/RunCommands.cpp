@@ -1,43 +1,24 @@
 #include "RunCommands.h"
 
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 
 #include "CollisionWarnings.h"
 #include "CommandObserver.h"
+#include "EntriesToStandardOutput.h"
 #include "EntrySelection.h"
 #include "FileList.h"
 #include "ListingReport.h"
+#include "PrintableName.h"
+#include "ProgramName.h"
 #include "SelectedFiles.h"
+#include "StopReports.h"
 #include "StopSignals.h"
+#include "TerminalProgress.h"
 #include "modBinary.h"
 
 namespace {
-
-constexpr std::size_t UsualTerminalWidth = 80;
-
-std::size_t TerminalWidth(int fd) {
-    struct winsize size {};
-    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return UsualTerminalWidth;
-    return size.ws_col;
-}
-
-// A progress line is for a person watching, never for a log or a pipe.
-std::optional<ProgressLine> TerminalProgress(const Verbosity& shown) {
-    if (shown.Quiet || ::isatty(STDERR_FILENO) != 1) return std::nullopt;
-    return ProgressLine(std::cerr, TerminalWidth(STDERR_FILENO), std::chrono::steady_clock::now);
-}
-
-// Names lost on a full disk or a closed pipe must not look like success.
-void CheckNamesWritten(const Verbosity& shown) {
-    if (shown.Verbose && !std::cout.flush()) {
-        throw std::runtime_error("Cannot write the names of the entries.");
-    }
-}
 
 std::vector<std::string> FilesToCombine(const CombineRequest& request) {
     std::vector<std::string> files;
@@ -52,71 +33,78 @@ std::vector<std::string> FilesToCombine(const CombineRequest& request) {
     return files;
 }
 
-// A pipe or socket with no one left to read it.
-bool ReaderWentAway(int fd) {
-    struct pollfd output {
-        fd, POLLOUT, 0
-    };
-    return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0;
+bool NamesWritten(const Verbosity& shown, const StopAwareStreams& streams) {
+    return !shown.Verbose ||
+           (std::cout.flush() && streams.OutputOutcome() == WriteOutcome::Written);
 }
 
-// Standard output carries the bytes, so the names go to standard error; on a
-// terminal the bytes would be broken up by the progress line, so there is none.
-void WriteToStandardOutput(const ExtractRequest& request, const std::vector<std::size_t>& entries,
-                           const Verbosity& shown) {
-    Verbosity beside = shown;
-    beside.Quiet = shown.Quiet || ::isatty(STDOUT_FILENO) == 1;
-    try {
-        CommandObserver observer(TerminalProgress(beside), shown.Verbose ? &std::cerr : nullptr);
-        modBinary::WriteEntries(request.CombinedPath, entries, STDOUT_FILENO, &observer);
-    } catch (const modBinary::StoppedError&) {
-        throw;
-    } catch (const modBinary::Error&) {
-        if (ReaderWentAway(STDOUT_FILENO)) throw ReaderGone();
-        throw;
-    }
+// Whether the reader of the -v names on standard output went away.
+std::function<bool()> OutputClosed(const StopAwareStreams& streams) {
+    return [&streams] { return streams.OutputOutcome() == WriteOutcome::Closed; };
 }
 
 void ExtractIntoFolder(const ExtractRequest& request, const std::vector<std::size_t>& entries,
-                       const Verbosity& shown) {
-    {
-        CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cout : nullptr);
+                       const Verbosity& shown, const StopAwareStreams& streams) {
+    std::size_t extracted = 0;
+    try {
+        CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cout : nullptr,
+                                 OutputClosed(streams));
         modBinary::ExtractOptions options;
         options.KeepOldFiles = request.KeepOldFiles;
         options.Only = entries;
         options.Observer = &observer;
         modBinary::ExtractFiles(request.CombinedPath, request.DestFolder, options);
+        extracted = observer.EntriesDone();
+    } catch (const modBinary::StoppedError& stopped) {
+        throw StoppedCommand(stopped);
     }
-    CheckNamesWritten(shown);
+    if (NamesWritten(shown, streams)) return;
+    // A stop that came while the last names waited for room stopped only them.
+    if (StopSignal() != 0) throw StoppedCommand(modBinary::StoppedError(extracted, extracted));
+    // Names lost on a full disk or a closed pipe must not look like success.
+    throw std::runtime_error("Cannot write the names of the entries.");
 }
 
 }  // namespace
 
-void Combine(const CombineRequest& request, const Verbosity& shown) {
+void Combine(const CombineRequest& request, const Verbosity& shown,
+             const StopAwareStreams& streams) {
     const std::vector<std::string> files = FilesToCombine(request);
     const SelectedFiles selected = SelectFiles(files);
     // With --delete the engine refuses them outright.
     if (!request.DeleteAfter) WarnOfCollisions(files, selected, std::cerr);
     CatchStopSignals();
-    {
-        CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cout : nullptr);
+    try {
+        CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cout : nullptr,
+                                 OutputClosed(streams));
         modBinary::CombineOptions options;
         options.DeleteAfter = request.DeleteAfter;
         options.Observer = &observer;
         modBinary::CombineFiles(selected.FilePaths, request.OutputPath, selected.FileNames,
                                 options);
+    } catch (const modBinary::StoppedError& stopped) {
+        throw StoppedCommand(stopped);
+    } catch (const modBinary::StoppedWhileDeletingError& stopped) {
+        throw StoppedDeleting(stopped);
     }
-    CheckNamesWritten(shown);
+    // The output is in place and the sources are gone: calling that a failure
+    // would send a script to do it again, from sources no longer there.
+    if (!NamesWritten(shown, streams)) {
+        std::cerr << ProgramName << ": warning: " << PrintableName(request.OutputPath)
+                  << " is complete, but not every name could be written to standard output.\n";
+    }
 }
 
-void Extract(const ExtractRequest& request, const Verbosity& shown) {
-    const std::vector<std::size_t> entries = SelectEntries(
-        modBinary::ListFiles(request.CombinedPath), request.Entries, request.CombinedPath);
+void Extract(const ExtractRequest& request, const Verbosity& shown,
+             const StopAwareStreams& streams) {
+    const modBinary::CombinedListing listing = modBinary::ListFiles(request.CombinedPath);
+    const std::vector<std::size_t> entries =
+        SelectEntries(listing, request.Entries, request.CombinedPath);
     CatchStopSignals();
     if (request.ToStandardOutput) {
-        WriteToStandardOutput(request, entries, shown);
+        WriteToStandardOutput(request, listing, entries, shown);
     } else {
-        ExtractIntoFolder(request, entries, shown);
+        ExtractIntoFolder(request, entries, shown, streams);
     }
 }
 

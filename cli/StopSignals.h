@@ -3,8 +3,13 @@
 #pragma once
 
 // From here on the stop signals are only recorded, and a reader that goes
-// away makes writes fail instead of ending the program.
+// away makes writes fail instead of ending the program. No call is restarted
+// after a stop signal, so nothing waits on through one.
 void CatchStopSignals();
 
 // The last stop signal that arrived, or 0.
 int StopSignal();
+
+// Waits until Fd is ready for Events, or fails; false when a stop signal came
+// first. No wait outlasts a stop, however late in it the signal comes.
+bool WaitUnlessStopped(int fd, short events);

@@ -109,6 +109,11 @@ unsigned WorkerCount(unsigned asked, std::int64_t bytes, std::size_t entries) {
     return static_cast<unsigned>(std::clamp<std::size_t>(entries, 1, std::max(wanted, 1u)));
 }
 
+// What a read failure calls the combined file: the entry it was reading too.
+std::string EntryBeingRead(const std::string& combinedPath, const std::string& name) {
+    return combinedPath + " for the entry " + name;
+}
+
 // Returns false when, with old files kept, one turned up at the name meanwhile.
 bool ExtractEntry(const CombinedFile& combined, const std::string& combinedPath,
                   const ListedEntry& listed, int folderFd, const std::string& DestFolder,
@@ -117,11 +122,11 @@ bool ExtractEntry(const CombinedFile& combined, const std::string& combinedPath,
     const std::string path = JoinPath(DestFolder, name);
     StagedFile output(folderFd, name, path);
     const FileEntry& entry = listed.Entry;
-    const std::int64_t copied = CopyBytes({combined.Fd.Get(), entry.DataPosition - 1, combinedPath},
+    const std::string reading = EntryBeingRead(combinedPath, name);
+    const std::int64_t copied = CopyBytes({combined.Fd.Get(), entry.DataPosition - 1, reading},
                                           {output.Fd(), 0, path}, entry.DataSize, progress);
     if (copied < entry.DataSize) {
-        throw Error("Cannot read " + combinedPath +
-                    ": it became shorter while it was being extracted.");
+        throw Error("Cannot read " + reading + ": it became shorter while it was being extracted.");
     }
     if (output.TakeFreeName()) return true;
     if (keepOldFiles) return false;
@@ -245,7 +250,8 @@ void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t
     for (std::size_t i = 0; i < Entries.size(); ++i) {
         const ListedEntry& listed = listing.Entries[Entries[i]];
         EntryProgress entry = progress.Begin(i, listed.FileName, listed.Entry.DataSize);
-        CopyToStream({combined.Fd.Get(), listed.Entry.DataPosition - 1, CombinedPath}, OutputFd,
+        const std::string reading = EntryBeingRead(CombinedPath, listed.FileName);
+        CopyToStream({combined.Fd.Get(), listed.Entry.DataPosition - 1, reading}, OutputFd,
                      "the output", listed.Entry.DataSize, entry);
         entry.End(true);
     }

@@ -40,9 +40,10 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::string& w
     return Run(arguments, workingFolder, CaptureOut);
 }
 
-CliResult RunCliWritingTo(const std::string& outPath, const std::vector<std::string>& arguments) {
-    return Run(arguments, {}, [&](SpawnActions& actions, const CaptureFile&) {
-        posix_spawn_file_actions_addopen(actions.Get(), STDOUT_FILENO, outPath.c_str(), O_WRONLY,
+CliResult RunCliWritingTo(const std::string& outPath, const std::vector<std::string>& arguments,
+                          int openFlags, const std::string& workingFolder) {
+    return Run(arguments, workingFolder, [&](SpawnActions& actions, const CaptureFile&) {
+        posix_spawn_file_actions_addopen(actions.Get(), STDOUT_FILENO, outPath.c_str(), openFlags,
                                          0);
     });
 }

@@ -1,6 +1,8 @@
 // Runs the built korvanel-cli and collects what it printed and how it ended.
 #pragma once
 
+#include <fcntl.h>
+
 #include <string>
 #include <vector>
 
@@ -13,8 +15,9 @@ struct CliResult {
 // workingFolder empty: the test's own.
 CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingFolder = {});
 
-// Standard output goes to outPath instead of CliResult::Out.
-CliResult RunCliWritingTo(const std::string& outPath, const std::vector<std::string>& arguments);
+// Standard output goes to outPath, opened with openFlags, instead of CliResult::Out.
+CliResult RunCliWritingTo(const std::string& outPath, const std::vector<std::string>& arguments,
+                          int openFlags = O_WRONLY, const std::string& workingFolder = {});
 
 // Standard input holds Input.
 CliResult RunCliReading(const std::string& input, const std::vector<std::string>& arguments,

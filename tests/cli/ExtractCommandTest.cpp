@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnmatchedCase{"NumbersPastEitherEnd",
                       {"#0", "#1", "#4", "#99999999999999999999"},
                       "korvanel-cli: Nothing in three.kvl matches \"#0\", \"#4\" or "
-                      "\"#99999999999999999999\"; it holds 3 entries.\n"},
+                      "\"#99999999999999999999\"; it holds 3 entries. \"#N\" picks the Nth "
+                      "entry; \"./#0\" picks the entry named \"#0\".\n"},
         UnmatchedCase{
             "CaseMatters",
             {"A.TXT"},
@@ -175,6 +176,56 @@ TEST_F(ExtractSome, ToAClosedPipeEndsQuietly) {
     EXPECT_EQ(result.ExitCode, 128 + SIGPIPE);
     EXPECT_EQ(result.Err, "");
     EXPECT_EQ(FolderContents(scratch.Path()), (std::vector<std::string>{"out", "three.kvl"}));
+}
+
+}  // namespace
+
+namespace {
+
+struct SelfCase {
+    const char* Label;
+    const char* OpenedAs;  // the name standard output is opened by
+    int OpenFlags;
+};
+
+class WritingOverItsInput : public testing::TestWithParam<SelfCase> {};
+
+// As the shell's 1<>self.kvl or >>self.kvl would: the file is refused before a byte is written.
+TEST_P(WritingOverItsInput, IsRefusedAndTheCombinedFileIsUnchanged) {
+    ScratchFolder scratch;
+    const std::string combined = CombinedBytes({{"\\a.txt", "AAAA"}, {"\\b.txt", "BB"}});
+    WriteBytes(scratch.Path() / "self.kvl", combined);
+    std::filesystem::create_hard_link(scratch.Path() / "self.kvl", scratch.Path() / "link.kvl");
+
+    const CliResult result =
+        RunCliWritingTo(scratch / GetParam().OpenedAs, {"extract", "-q", "-O", "self.kvl"},
+                        GetParam().OpenFlags, scratch.Path());
+
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err,
+              "korvanel-cli: Cannot write the entries to standard output: it is self.kvl "
+              "itself, which they would overwrite.\n");
+    EXPECT_EQ(ReadBytes(scratch.Path() / "self.kvl"), combined);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenModes, WritingOverItsInput,
+                         testing::Values(SelfCase{"ReadWrite", "self.kvl", O_RDWR},
+                                         SelfCase{"Append", "self.kvl", O_WRONLY | O_APPEND},
+                                         SelfCase{"ThroughAnotherLink", "link.kvl", O_RDWR}),
+                         [](const auto& info) { return info.param.Label; });
+
+// A name that reads as a number is still a name after "./".
+TEST(ExtractByName, TakesANameThatReadsAsANumberAfterDotSlash) {
+    ScratchFolder scratch;
+    WriteBytes(scratch.Path() / "n.kvl", CombinedBytes({{"\\x", "first"}, {"\\#1", "named"}}));
+
+    const CliResult byName = RunCli({"extract", "-O", "n.kvl", "./#1"}, scratch.Path());
+    const CliResult byNumber = RunCli({"extract", "-O", "n.kvl", "#1"}, scratch.Path());
+
+    EXPECT_EQ(byName.ExitCode, 0) << byName.Err;
+    EXPECT_EQ(byName.Out, "named");
+    EXPECT_EQ(byNumber.ExitCode, 0) << byNumber.Err;
+    EXPECT_EQ(byNumber.Out, "first");
 }
 
 }  // namespace

@@ -34,6 +34,20 @@ TEST(ProgressLine, ShowsBytesPercentRateAndTheCurrentFile) {
     EXPECT_EQ(terminal.str(), "\r1.0 MiB / 4.0 MiB  25%  512.0 KiB/s  big.bin (2 of 3)");
 }
 
+// The bytes are all through by then: only the files count.
+TEST(ProgressLine, ShowsTheFileDeletedNextOnceTheOutputIsComplete) {
+    std::ostringstream terminal;
+    TestClock clock;
+    ProgressLine line(terminal, 80, clock.Reader());
+    line.Start();
+    modBinary::Progress deleting = At(0, 0, "a\x1B.txt", 4, 9);
+    deleting.Deleting = true;
+
+    line.Show(deleting);
+
+    EXPECT_EQ(terminal.str(), "\rdeleting a\\x1B.txt (5 of 9)");
+}
+
 TEST(ProgressLine, RedrawsAtMostTenTimesASecond) {
     std::ostringstream terminal;
     TestClock clock;

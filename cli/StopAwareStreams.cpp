@@ -1,0 +1,38 @@
+#include "StopAwareStreams.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <string_view>
+
+StopAwareStreamBuffer::StopAwareStreamBuffer(int fd) : output_(fd) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+// What cannot be written is dropped, and the stream hears of the failure.
+bool StopAwareStreamBuffer::Drain() {
+    const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return output_.Write(pending) == WriteOutcome::Written;
+}
+
+StopAwareStreamBuffer::int_type StopAwareStreamBuffer::overflow(int_type c) {
+    if (!Drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+}
+
+int StopAwareStreamBuffer::sync() { return Drain() ? 0 : -1; }
+
+StopAwareStreams::StopAwareStreams()
+    : out_(STDOUT_FILENO),
+      err_(STDERR_FILENO),
+      originalOut_(std::cout.rdbuf(&out_)),
+      originalErr_(std::cerr.rdbuf(&err_)) {}
+
+StopAwareStreams::~StopAwareStreams() {
+    std::cout.flush();
+    std::cerr.flush();
+    std::cout.rdbuf(originalOut_);
+    std::cerr.rdbuf(originalErr_);
+}
