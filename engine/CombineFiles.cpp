@@ -80,9 +80,9 @@ void CopyLargeSource(const PlannedSource& source, std::size_t index, int folderF
     EntryProgress entry = progress.Begin(index, source.Place.Name, size);
     const FileSpan from{fd.Get(), 0, source.Path};
     if (CopyBytes(from, {output.Fd(), offset, output.FinalPath()}, size, entry) < size) {
-        CheckWhole(source, SourceEnd::Shorter);
+        CheckWhole(source, SourceEnd::Shorter, fd.Get());
     }
-    CheckWhole(source, EndAt(from, size));
+    CheckWhole(source, EndAt(from, size), fd.Get());
     entry.End(true);
 }
 

@@ -31,7 +31,8 @@ void SourceBatch::Read(Member& member) {
         const FileDescriptor fd = OpenPlanned(*member.Source, member.FolderFd);
         const auto size = static_cast<std::size_t>(member.Source->Info.st_size);
         const std::span slot = std::span(buffer_).subspan(member.Slot, size + 1);
-        CheckWhole(*member.Source, ReadWholeSource({fd.Get(), 0, member.Source->Path}, slot));
+        const SourceEnd end = ReadWholeSource({fd.Get(), 0, member.Source->Path}, slot);
+        CheckWhole(*member.Source, end, fd.Get());
     } catch (...) {
         member.Failure = std::current_exception();
     }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "FileIo.h"
+#include "FileUnchanged.h"
 #include "SystemError.h"
 #include "modBinary.h"
 
@@ -15,16 +16,6 @@ namespace modBinary {
 namespace {
 
 using Reason = std::optional<std::string>;
-
-bool SameTime(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// Any write changes the ctime, which no one can set back, unlike the mtime.
-bool Unchanged(const struct stat& then, const struct stat& now) {
-    return then.st_size == now.st_size && SameTime(then.st_mtim, now.st_mtim) &&
-           SameTime(then.st_ctim, now.st_ctim);
-}
 
 Reason CheckUnchanged(const ReadSource& source, SourceFolders& folders) {
     const OpenedFolder folder = folders.Open(source.Folder);

@@ -6,6 +6,7 @@
 
 #include "CombinedFormat.h"
 #include "NameCollisions.h"
+#include "PseudoFiles.h"
 #include "ReadableFile.h"
 #include "SystemError.h"
 #include "Windows1252.h"
@@ -59,6 +60,7 @@ PlannedSource PlanSource(const std::string& folder, const std::string& storedNam
     if (!S_ISREG(planned.Info.st_mode)) {
         throw Error("Cannot combine " + planned.Path + ": it is not an ordinary file.");
     }
+    if (OnPseudoFileSystem(planned.Path)) ThrowSizeUntold(planned.Path);
     return planned;
 }
 
@@ -128,7 +130,8 @@ FileDescriptor OpenPlanned(const PlannedSource& source, int folderFd) {
     return fd;
 }
 
-void CheckWhole(const PlannedSource& source, SourceEnd end) {
+void CheckWhole(const PlannedSource& source, SourceEnd end, int fd) {
+    if (end != SourceEnd::Exact && SizeUntold(fd, source.Info)) ThrowSizeUntold(source.Path);
     switch (end) {
         case SourceEnd::Exact:
             return;

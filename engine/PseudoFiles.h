@@ -1,0 +1,22 @@
+// Files whose size says nothing of what reading them gives, such as those of
+// /proc and /sys: the kernel makes their bytes up when they are read.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace modBinary {
+
+// Whether the file at Path lies on a file system of such files.
+bool OnPseudoFileSystem(const std::string& path);
+
+// Whether a file whose reads gave another size than Planned is one of them:
+// it still has the size and change time it was planned with, so nothing
+// changed it.
+bool SizeUntold(int fd, const struct stat& planned);
+
+// "Cannot combine <path>: its size is not known in advance (...)."
+[[noreturn]] void ThrowSizeUntold(const std::string& path);
+
+}  // namespace modBinary
