@@ -33,12 +33,17 @@ bool SystemFindRunningProgram(struct stat* info) {
     return invoked && std::strchr(invoked, '/') && ::stat(invoked, info) == 0;
 }
 
+int SystemStartThread(pthread_t* thread, void* (*run)(void*), void* argument) {
+    return ::pthread_create(thread, nullptr, run, argument);
+}
+
 }  // namespace
 
 FileIo& CurrentFileIo() {
     static FileIo io{::pread,    ::pwrite,          SystemSplice,
                      ::fsync,    SystemOpenUnnamed, SystemRenameNoReplace,
-                     ::unlinkat, ::fchmod,          SystemFindRunningProgram};
+                     ::unlinkat, ::fchmod,          SystemFindRunningProgram,
+                     SystemStartThread};
     return io;
 }
 
