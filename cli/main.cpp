@@ -60,6 +60,8 @@ int Run(const Commands& commands, const Requests& requests) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past the file-size limit a write then fails with EFBIG, reported like any other.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"Packs files into one combined file and unpacks it again.", ProgramName};
     app.set_version_flag("--version", std::string(ProgramName) + " " + KORVANEL_VERSION);
     Requests requests;
