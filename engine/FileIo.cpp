@@ -42,8 +42,8 @@ int SystemStartThread(pthread_t* thread, void* (*run)(void*), void* argument) {
 FileIo& CurrentFileIo() {
     static FileIo io{::pread,    ::pwrite,          SystemSplice,
                      ::fsync,    SystemOpenUnnamed, SystemRenameNoReplace,
-                     ::unlinkat, ::fchmod,          SystemFindRunningProgram,
-                     SystemStartThread};
+                     ::linkat,   ::unlinkat,        ::fchmod,
+                     SystemFindRunningProgram,      SystemStartThread};
     return io;
 }
 

@@ -18,6 +18,7 @@ struct FileIo {
     int (*OpenUnnamed)(int folderFd);
     // renameat2(2) with RENAME_NOREPLACE.
     int (*RenameNoReplace)(int fromFolderFd, const char* from, int toFolderFd, const char* to);
+    int (*LinkAt)(int fromFolderFd, const char* from, int toFolderFd, const char* to, int flags);
     int (*UnlinkAt)(int folderFd, const char* name, int flags);
     int (*SetMode)(int fd, mode_t mode);
     // Fills in the running program's file; false when it cannot be found.

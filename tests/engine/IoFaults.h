@@ -42,6 +42,12 @@ inline int NoRenameFlags(int, const char*, int, const char*) {
     return -1;
 }
 
+// A file system without hard links, as a FUSE exFAT mount answers.
+inline int NoLinks(int, const char*, int, const char*, int) {
+    errno = EPERM;
+    return -1;
+}
+
 // A process that cannot tell which file it runs from.
 inline bool NoRunningProgram(struct stat*) { return false; }
 
