@@ -9,6 +9,7 @@
 
 #include "ByteTransfer.h"
 #include "CombinedFormat.h"
+#include "DescriptorBudget.h"
 #include "FileDescriptor.h"
 #include "FileId.h"
 #include "OutOfMemory.h"
@@ -93,11 +94,12 @@ ReadSource DeletionRecord(const PlannedSource& source) {
 }
 
 WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders& folders,
-                          StagedFile& output, ProgressObserver* observer) {
+                          std::size_t batchSources, StagedFile& output,
+                          ProgressObserver* observer) {
     WrittenOutput written;
     ProgressTracker progress(observer, DataBytes(plan), plan.size(), false);
     WorkerPool readers(UsefulThreads(ReadThreads));
-    SourceBatch batch(output.Fd(), output.FinalPath());
+    SourceBatch batch(output.Fd(), output.FinalPath(), batchSources);
     std::int64_t offset = DirectoryEnd(plan.size());
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const PlannedSource& source = plan[i];
@@ -159,13 +161,15 @@ void ReadBack(const OutputTarget& target, const struct stat& written,
 void Combine(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
              const std::vector<std::string>& FileNames, const CombineOptions& Options) {
     const bool DeleteAfter = Options.DeleteAfter;
-    SourceFolders folders;
+    const CombineBudget budget = CombineDescriptorBudget();
+    SourceFolders folders(budget.Folders);
     const std::vector<PlannedSource> plan = PlanSources(FilePaths, FileNames, folders);
     CheckPositionsFit(plan);
     if (DeleteAfter) CheckNoCollisions(plan);
     const OutputTarget target = OpenOutputTarget(OutputPath);
     StagedFile output(target.FolderFd.Get(), target.Name, target.Path);
-    const WrittenOutput copied = CopySources(plan, folders, output, Options.Observer);
+    const WrittenOutput copied =
+        CopySources(plan, folders, budget.BatchSources, output, Options.Observer);
     const std::vector<unsigned char> headerAndDirectory = HeaderAndDirectory(copied.Entries);
     WriteAllAt({output.Fd(), 0, output.FinalPath()}, headerAndDirectory);
     struct stat written;

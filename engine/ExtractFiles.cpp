@@ -11,6 +11,7 @@
 
 #include "ByteTransfer.h"
 #include "CombinedReader.h"
+#include "DescriptorBudget.h"
 #include "OutOfMemory.h"
 #include "Paths.h"
 #include "ProgressTracker.h"
@@ -101,12 +102,13 @@ std::int64_t DataBytes(const CombinedListing& listing, const std::vector<std::si
     return total;
 }
 
-unsigned WorkerCount(unsigned asked, std::int64_t bytes, std::size_t entries) {
+unsigned WorkerCount(unsigned asked, std::int64_t bytes, std::size_t entries, unsigned budget) {
     unsigned wanted = asked;
     if (wanted == 0 && bytes >= ParallelFrom) {
         const bool large = bytes / static_cast<std::int64_t>(entries) >= LargeEntry;
         wanted = UsefulThreads(large ? MaxWorkers : MaxWorkersForSmallEntries);
     }
+    wanted = std::min(wanted, budget);
     return static_cast<unsigned>(std::clamp<std::size_t>(entries, 1, std::max(wanted, 1u)));
 }
 
@@ -199,6 +201,7 @@ class EntryWriter {
 
 void Extract(const std::string& CombinedPath, const std::string& DestFolder,
              const ExtractOptions& Options) {
+    const unsigned writerBudget = ExtractWorkerBudget(CombinedPath);
     const CombinedFile combined = OpenCombinedFile(CombinedPath);
     const CombinedListing& listing = combined.Listing;
     const std::vector<std::size_t> selected = SelectedEntries(listing, Options.Only, CombinedPath);
@@ -214,7 +217,7 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     EntryWriter writer(combined, CombinedPath, folder.Get(), DestFolder, guard,
                        Options.KeepOldFiles, progress);
     std::vector<EntryResult> results(count);
-    WorkerPool workers(WorkerCount(Options.Workers, bytes, count));
+    WorkerPool workers(WorkerCount(Options.Workers, bytes, count, writerBudget));
     workers.Run(count, [&](std::size_t i) {
         if (!progress.IsAbandoned()) writer.Write(i, listing.Entries[plan.Entries[i]], results[i]);
     });

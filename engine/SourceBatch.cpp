@@ -7,15 +7,14 @@ namespace modBinary {
 namespace {
 
 constexpr std::int64_t MaxBytes = std::int64_t{1} << 20;
-constexpr std::size_t MaxSources = 64;
 
 }  // namespace
 
-SourceBatch::SourceBatch(int outputFd, const std::string& outputName)
-    : outputFd_(outputFd), outputName_(outputName) {}
+SourceBatch::SourceBatch(int outputFd, const std::string& outputName, std::size_t maxSources)
+    : outputFd_(outputFd), outputName_(outputName), maxSources_(maxSources) {}
 
 bool SourceBatch::Fits(std::int64_t size) const {
-    return members_.size() < MaxSources && bytes_ + size <= MaxBytes;
+    return members_.size() < maxSources_ && bytes_ + size <= MaxBytes;
 }
 
 void SourceBatch::Add(const PlannedSource& source, std::size_t index, int folderFd,
