@@ -88,9 +88,9 @@ void CopyLargeSource(const PlannedSource& source, std::size_t index, int folderF
     entry.End(true);
 }
 
-ReadSource DeletionRecord(const PlannedSource& source) {
-    return {source.Path,       source.Place.Folder, source.FolderId,
-            source.Place.Name, source.Entry,        IdOf(source.Info)};
+ReadSource DeletionRecord(const PlannedSource& source, std::int64_t offset) {
+    return {source.Path,  source.Place.Folder, source.FolderId,       source.Place.Name,
+            source.Entry, IdOf(source.Info),   offset, source.Info.st_size};
 }
 
 WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders& folders,
@@ -119,7 +119,7 @@ WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders&
         entry.DataPosition = static_cast<std::int32_t>(offset + 1);
         entry.EntryName = source.Name;
         written.Entries.push_back(entry);
-        written.Sources.push_back(DeletionRecord(source));
+        written.Sources.push_back(DeletionRecord(source, offset));
         offset += size;
     }
     batch.Flush(readers, progress);
@@ -138,8 +138,8 @@ std::vector<unsigned char> HeaderAndDirectory(const std::vector<FileEntry>& entr
 }
 
 // Before any source is given up, the file under the output's name must be ours
-// and hold the header and directory that were written.
-void ReadBack(const OutputTarget& target, const struct stat& written,
+// and hold the header and directory that were written. Returns it open.
+FileDescriptor ReadBack(const OutputTarget& target, const struct stat& written,
               const std::vector<unsigned char>& headerAndDirectory) {
     const std::string failure = "The combined file " + target.Path +
                                 " was written, but reading it back did not give what was "
@@ -156,6 +156,7 @@ void ReadBack(const OutputTarget& target, const struct stat& written,
         !ReadAllAt({fd.Get(), 0, target.Path}, back) || back != headerAndDirectory) {
         throw Error(failure);
     }
+    return fd;
 }
 
 void Combine(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
@@ -183,10 +184,10 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     }
     if (!DeleteAfter) return;
 
-    ReadBack(target, written, headerAndDirectory);
+    const FileDescriptor combined = ReadBack(target, written, headerAndDirectory);
     std::set<FileId> kept{IdOf(written)};
     if (target.Replaced) kept.insert(IdOf(*target.Replaced));
-    DeleteSources(copied.Sources, folders, kept, target.Path, Options.Observer);
+    DeleteSources(copied.Sources, folders, kept, combined.Get(), target.Path, Options.Observer);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ struct FileIo {
     int (*RenameNoReplace)(int fromFolderFd, const char* from, int toFolderFd, const char* to);
     int (*LinkAt)(int fromFolderFd, const char* from, int toFolderFd, const char* to, int flags);
     int (*UnlinkAt)(int folderFd, const char* name, int flags);
+    // fcntl(2) F_SETLEASE F_RDLCK, with no signal to the process when it breaks.
+    int (*SetReadLease)(int fd);
     int (*SetMode)(int fd, mode_t mode);
     // Fills in the running program's file; false when it cannot be found.
     bool (*FindRunningProgram)(struct stat* info);
