@@ -6,8 +6,8 @@
 #include <new>
 
 #include "CaseNames.h"
-#include "CraftedFile.h"
 #include "IoFaults.h"
+#include "NumberedFiles.h"
 
 namespace {
 
@@ -39,8 +39,6 @@ struct MemoryCase {
 
 void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.Label; }
 
-std::string NameOf(std::size_t i) { return "file" + std::to_string(i); }
-
 // Small sources go through a batch, larger ones one by one.
 Bytes ContentOf(std::size_t i) {
     return PatternBytes((i % 2 ? 70000 : 4000) + i, static_cast<unsigned>(i));
@@ -52,19 +50,8 @@ class MemoryRunsOut : public testing::TestWithParam<MemoryCase> {};
 
 TEST_P(MemoryRunsOut, EndsAsAnErrorWithEveryFileWholeOrUntouched) {
     const MemoryCase& memory = GetParam();
-    TestFolder folder;
-    const fs::path sources = folder / "sources";
-    const fs::path dest = folder / "dest";
-    fs::create_directories(sources);
-    fs::create_directories(dest);
-    std::vector<std::pair<std::string, Bytes>> entries;
-    std::vector<fs::path> files;
-    for (std::size_t i = 0; i < FileCount; ++i) {
-        entries.emplace_back(NameOf(i), ContentOf(i));
-        files.push_back(sources / NameOf(i));
-        WriteBytes(files.back(), ContentOf(i));
-    }
-    WriteBytes(folder / "in.kvn", CraftValid(entries));
+    const NumberedFiles files(FileCount, ContentOf);
+    const fs::path& dest = files.Dest;
     const auto staging = StagingWith(false);
     RunsOutAtReport observer(memory.Report, memory.WhileDeleting);
 
@@ -73,10 +60,10 @@ TEST_P(MemoryRunsOut, EndsAsAnErrorWithEveryFileWholeOrUntouched) {
             modBinary::ExtractOptions options;
             options.Workers = 4;
             options.Observer = &observer;
-            modBinary::ExtractFiles((folder / "in.kvn").string(), dest.string(), options);
+            modBinary::ExtractFiles(files.Combined.string(), dest.string(), options);
         } else {
             Selection selection;
-            for (const fs::path& file : files) selection.Add(file);
+            for (const fs::path& file : files.Files) selection.Add(file);
             modBinary::CombineOptions options;
             options.DeleteAfter = true;
             options.Observer = &observer;
@@ -90,17 +77,17 @@ TEST_P(MemoryRunsOut, EndsAsAnErrorWithEveryFileWholeOrUntouched) {
     for (const std::string& name : TestFolder::NamesIn(dest)) {
         if (name == "out.kvn") {
             EXPECT_TRUE(memory.WhileDeleting);
-            EXPECT_EQ(ReadBytes(dest / name), CraftValid(entries));
+            EXPECT_EQ(ReadBytes(dest / name), CraftValid(files.Entries));
             continue;
         }
         ASSERT_TRUE(name.starts_with("file")) << name;
-        EXPECT_EQ(ReadBytes(dest / name), ContentOf(std::stoul(name.substr(4)))) << name;
+        EXPECT_EQ(ReadBytes(dest / name), ContentOf(NumberedFiles::NumberOf(name))) << name;
     }
     if (!memory.WhileDeleting) {
-        EXPECT_EQ(TestFolder::NamesIn(sources).size(), FileCount);
+        EXPECT_EQ(TestFolder::NamesIn(files.Sources).size(), FileCount);
     }
-    for (const std::string& name : TestFolder::NamesIn(sources)) {
-        EXPECT_EQ(ReadBytes(sources / name), ContentOf(std::stoul(name.substr(4)))) << name;
+    for (const std::string& name : TestFolder::NamesIn(files.Sources)) {
+        EXPECT_EQ(ReadBytes(files.Sources / name), ContentOf(NumberedFiles::NumberOf(name))) << name;
     }
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "CaseNames.h"
-#include "CraftedFile.h"
 #include "IoFaults.h"
+#include "NumberedFiles.h"
 #include "WorkerPool.h"
 
 namespace {
@@ -41,8 +41,6 @@ int StartedBeforeRefusal(Refused at, unsigned helpers) {
     return helpers > 0 ? static_cast<int>(helpers - 1) : 0;
 }
 
-std::string NameOf(std::size_t i) { return "file" + std::to_string(i); }
-
 Bytes ContentOf(std::size_t i) { return PatternBytes(4096 + i, static_cast<unsigned>(i)); }
 
 }  // namespace
@@ -50,19 +48,7 @@ Bytes ContentOf(std::size_t i) { return PatternBytes(4096 + i, static_cast<unsig
 class ThreadsRefused : public testing::TestWithParam<ThreadShortage> {};
 
 TEST_P(ThreadsRefused, TheCommandStillDoesAllItsWork) {
-    TestFolder folder;
-    const fs::path sources = folder / "sources";
-    const fs::path dest = folder / "dest";
-    fs::create_directories(sources);
-    fs::create_directories(dest);
-    std::vector<std::pair<std::string, Bytes>> entries;
-    std::vector<fs::path> files;
-    for (std::size_t i = 0; i < FileCount; ++i) {
-        entries.emplace_back(NameOf(i), ContentOf(i));
-        files.push_back(sources / NameOf(i));
-        WriteBytes(files.back(), ContentOf(i));
-    }
-    WriteBytes(folder / "in.kvn", CraftValid(entries));
+    const NumberedFiles files(FileCount, ContentOf);
 
     threadsLeft = StartedBeforeRefusal(GetParam().At, HelpersAsked(GetParam().Extract));
     {
@@ -71,20 +57,21 @@ TEST_P(ThreadsRefused, TheCommandStillDoesAllItsWork) {
         if (GetParam().Extract) {
             modBinary::ExtractOptions options;
             options.Workers = ExtractWorkers;
-            modBinary::ExtractFiles((folder / "in.kvn").string(), dest.string(), options);
+            modBinary::ExtractFiles(files.Combined.string(), files.Dest.string(), options);
         } else {
-            Combine(files, folder / "out.kvn", true);
+            Combine(files.Files, files.Root / "out.kvn", true);
         }
     }
 
     if (GetParam().Extract) {
-        ASSERT_EQ(TestFolder::NamesIn(dest).size(), FileCount);
+        ASSERT_EQ(TestFolder::NamesIn(files.Dest).size(), FileCount);
         for (std::size_t i = 0; i < FileCount; ++i) {
-            EXPECT_EQ(ReadBytes(dest / NameOf(i)), ContentOf(i)) << NameOf(i);
+            const std::string name = NumberedFiles::NameOf(i);
+            EXPECT_EQ(ReadBytes(files.Dest / name), ContentOf(i)) << name;
         }
     } else {
-        EXPECT_TRUE(TestFolder::NamesIn(sources).empty());
-        EXPECT_EQ(ReadBytes(folder / "out.kvn"), CraftValid(entries));
+        EXPECT_TRUE(TestFolder::NamesIn(files.Sources).empty());
+        EXPECT_EQ(ReadBytes(files.Root / "out.kvn"), CraftValid(files.Entries));
     }
 }
 
