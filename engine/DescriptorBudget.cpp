@@ -10,7 +10,8 @@
 namespace modBinary {
 namespace {
 
-// Past this many, the fixed sizes below fit with room to spare.
+// With this many, the largest sizes below fit with room to spare for whatever
+// else the process holds open, so the open ones need not be counted.
 constexpr std::size_t Plenty = 1024;
 constexpr std::size_t MaxFolders = 256;
 constexpr std::size_t MaxBatchSources = 64;
@@ -30,6 +31,7 @@ std::size_t Limit() {
 // The descriptors the limit leaves beside those open already, such as the window's.
 std::size_t FreeDescriptors() {
     const std::size_t limit = Limit();
+    if (limit >= Plenty) return Plenty;
     std::size_t open = 0;
     for (std::size_t fd = 0; fd < limit; ++fd) {
         if (::fcntl(static_cast<int>(fd), F_GETFD) != -1) ++open;

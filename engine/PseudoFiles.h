@@ -4,12 +4,23 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
+
+#include "FileId.h"
 
 namespace modBinary {
 
-// Whether the file at Path lies on a file system of such files.
-bool OnPseudoFileSystem(const std::string& path);
+// Whether files lie on a file system of such files, asked once per folder.
+class PseudoFileSystems {
+  public:
+    // Entry is what stands at Path in the folder, not following a link.
+    bool Holds(int folderFd, const FileId& folder, const struct stat& entry,
+               const std::string& path);
+
+  private:
+    std::map<FileId, bool> folders_;
+};
 
 // Whether a file whose reads gave another size than Planned is one of them:
 // it still has the size and change time it was planned with, so nothing

@@ -39,7 +39,7 @@ void CheckExtractable(const std::string& path, const EntryNameField& name) {
 }
 
 PlannedSource PlanSource(const std::string& folder, const std::string& storedName,
-                         SourceFolders& folders) {
+                         SourceFolders& folders, PseudoFileSystems& pseudo) {
     PlannedSource planned;
     planned.Path = SourcePath(folder, storedName);
     planned.Place = SplitLast(planned.Path);
@@ -60,7 +60,9 @@ PlannedSource PlanSource(const std::string& folder, const std::string& storedNam
     if (!S_ISREG(planned.Info.st_mode)) {
         throw Error("Cannot combine " + planned.Path + ": it is not an ordinary file.");
     }
-    if (OnPseudoFileSystem(planned.Path)) ThrowSizeUntold(planned.Path);
+    if (pseudo.Holds(opened.Fd, opened.Id, planned.Entry, planned.Path)) {
+        ThrowSizeUntold(planned.Path);
+    }
     return planned;
 }
 
@@ -79,8 +81,9 @@ std::vector<PlannedSource> PlanSources(const std::vector<std::string>& FilePaths
     }
     std::vector<PlannedSource> plan;
     plan.reserve(FileNames.size());
+    PseudoFileSystems pseudo;
     for (std::size_t i = 0; i < FileNames.size(); ++i) {
-        plan.push_back(PlanSource(FilePaths[i], FileNames[i], folders));
+        plan.push_back(PlanSource(FilePaths[i], FileNames[i], folders, pseudo));
     }
     return plan;
 }
