@@ -55,6 +55,15 @@ int LeaseAfterAction(int fd) {
     return -1;
 }
 
+// Leases may be switched off (fs.leases-enable) or missing from the file system.
+bool LeasesGranted(const fs::path& folder) {
+    WriteText(folder / "probe", "");
+    const modBinary::FileDescriptor probe(::open((folder / "probe").c_str(), O_RDONLY | O_CLOEXEC));
+    const bool granted = systemLease(probe.Get()) == 0;
+    fs::remove(folder / "probe");
+    return granted;
+}
+
 struct WriterCase {
     const char* Label;
     bool LeaseAllowed;
@@ -71,6 +80,9 @@ class WriterAtWork : public testing::TestWithParam<WriterCase> {};
 TEST_P(WriterAtWork, KeepsTheSourceAndNamesIt) {
     const WriterCase& writer = GetParam();
     TestFolder folder;
+    if (writer.LeaseAllowed && !LeasesGranted(folder.Path())) {
+        GTEST_SKIP() << "this file system grants no leases";
+    }
     const fs::path source = folder / "mapped";
     WriteBytes(source, Bytes(SourceSize, 'a'));
     std::string error;
@@ -111,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WriterAtWork, AWritableDescriptorKeepsTheSourceAndNoneLetsItGo) {
     TestFolder folder;
+    if (!LeasesGranted(folder.Path())) GTEST_SKIP() << "this file system grants no leases";
     WriteText(folder / "open", "held open");
     WriteText(folder / "closed", "let go");
     const modBinary::FileDescriptor writer(::open((folder / "open").c_str(), O_WRONLY | O_CLOEXEC));
