@@ -1,8 +1,11 @@
 #include <QApplication>
+#include <csignal>
 
 #include "frmBinary.h"
 
 int main(int argc, char* argv[]) {
+    // Past the file-size limit a write then fails with EFBIG, reported like any other.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     // Docks and task bars match the window to its desktop entry by this id: the
     // application name becomes the X11 window class, the desktop file name the

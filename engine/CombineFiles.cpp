@@ -9,8 +9,10 @@
 
 #include "ByteTransfer.h"
 #include "CombinedFormat.h"
+#include "DescriptorBudget.h"
 #include "FileDescriptor.h"
 #include "FileId.h"
+#include "OutOfMemory.h"
 #include "Paths.h"
 #include "ProgressTracker.h"
 #include "ReadableFile.h"
@@ -80,23 +82,24 @@ void CopyLargeSource(const PlannedSource& source, std::size_t index, int folderF
     EntryProgress entry = progress.Begin(index, source.Place.Name, size);
     const FileSpan from{fd.Get(), 0, source.Path};
     if (CopyBytes(from, {output.Fd(), offset, output.FinalPath()}, size, entry) < size) {
-        CheckWhole(source, SourceEnd::Shorter);
+        CheckWhole(source, SourceEnd::Shorter, fd.Get());
     }
-    CheckWhole(source, EndAt(from, size));
+    CheckWhole(source, EndAt(from, size), fd.Get());
     entry.End(true);
 }
 
-ReadSource DeletionRecord(const PlannedSource& source) {
-    return {source.Path,       source.Place.Folder, source.FolderId,
-            source.Place.Name, source.Entry,        IdOf(source.Info)};
+ReadSource DeletionRecord(const PlannedSource& source, std::int64_t offset) {
+    return {source.Path,  source.Place.Folder, source.FolderId,       source.Place.Name,
+            source.Entry, IdOf(source.Info),   offset, source.Info.st_size};
 }
 
 WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders& folders,
-                          StagedFile& output, ProgressObserver* observer) {
+                          std::size_t batchSources, StagedFile& output,
+                          ProgressObserver* observer) {
     WrittenOutput written;
     ProgressTracker progress(observer, DataBytes(plan), plan.size(), false);
     WorkerPool readers(UsefulThreads(ReadThreads));
-    SourceBatch batch(output.Fd(), output.FinalPath());
+    SourceBatch batch(output.Fd(), output.FinalPath(), batchSources);
     std::int64_t offset = DirectoryEnd(plan.size());
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const PlannedSource& source = plan[i];
@@ -116,7 +119,7 @@ WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders&
         entry.DataPosition = static_cast<std::int32_t>(offset + 1);
         entry.EntryName = source.Name;
         written.Entries.push_back(entry);
-        written.Sources.push_back(DeletionRecord(source));
+        written.Sources.push_back(DeletionRecord(source, offset));
         offset += size;
     }
     batch.Flush(readers, progress);
@@ -135,8 +138,8 @@ std::vector<unsigned char> HeaderAndDirectory(const std::vector<FileEntry>& entr
 }
 
 // Before any source is given up, the file under the output's name must be ours
-// and hold the header and directory that were written.
-void ReadBack(const OutputTarget& target, const struct stat& written,
+// and hold the header and directory that were written. Returns it open.
+FileDescriptor ReadBack(const OutputTarget& target, const struct stat& written,
               const std::vector<unsigned char>& headerAndDirectory) {
     const std::string failure = "The combined file " + target.Path +
                                 " was written, but reading it back did not give what was "
@@ -153,27 +156,21 @@ void ReadBack(const OutputTarget& target, const struct stat& written,
         !ReadAllAt({fd.Get(), 0, target.Path}, back) || back != headerAndDirectory) {
         throw Error(failure);
     }
+    return fd;
 }
 
-}  // namespace
-
-void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
-                  const std::vector<std::string>& FileNames, bool DeleteAfter) {
-    CombineOptions options;
-    options.DeleteAfter = DeleteAfter;
-    CombineFiles(FilePaths, OutputPath, FileNames, options);
-}
-
-void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
-                  const std::vector<std::string>& FileNames, const CombineOptions& Options) {
+void Combine(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
+             const std::vector<std::string>& FileNames, const CombineOptions& Options) {
     const bool DeleteAfter = Options.DeleteAfter;
-    SourceFolders folders;
+    const CombineBudget budget = CombineDescriptorBudget();
+    SourceFolders folders(budget.Folders);
     const std::vector<PlannedSource> plan = PlanSources(FilePaths, FileNames, folders);
     CheckPositionsFit(plan);
     if (DeleteAfter) CheckNoCollisions(plan);
     const OutputTarget target = OpenOutputTarget(OutputPath);
     StagedFile output(target.FolderFd.Get(), target.Name, target.Path);
-    const WrittenOutput copied = CopySources(plan, folders, output, Options.Observer);
+    const WrittenOutput copied =
+        CopySources(plan, folders, budget.BatchSources, output, Options.Observer);
     const std::vector<unsigned char> headerAndDirectory = HeaderAndDirectory(copied.Entries);
     WriteAllAt({output.Fd(), 0, output.FinalPath()}, headerAndDirectory);
     struct stat written;
@@ -187,10 +184,24 @@ void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& 
     }
     if (!DeleteAfter) return;
 
-    ReadBack(target, written, headerAndDirectory);
+    const FileDescriptor combined = ReadBack(target, written, headerAndDirectory);
     std::set<FileId> kept{IdOf(written)};
     if (target.Replaced) kept.insert(IdOf(*target.Replaced));
-    DeleteSources(copied.Sources, folders, kept, target.Path, Options.Observer);
+    DeleteSources(copied.Sources, folders, kept, combined.Get(), target.Path, Options.Observer);
+}
+
+}  // namespace
+
+void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
+                  const std::vector<std::string>& FileNames, bool DeleteAfter) {
+    CombineOptions options;
+    options.DeleteAfter = DeleteAfter;
+    CombineFiles(FilePaths, OutputPath, FileNames, options);
+}
+
+void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
+                  const std::vector<std::string>& FileNames, const CombineOptions& Options) {
+    ReportingOutOfMemory([&] { Combine(FilePaths, OutputPath, FileNames, Options); });
 }
 
 }  // namespace modBinary

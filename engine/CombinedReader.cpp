@@ -9,6 +9,7 @@
 #include "ByteTransfer.h"
 #include "CombinedFormat.h"
 #include "EntryName.h"
+#include "OutOfMemory.h"
 #include "ReadableFile.h"
 #include "SystemError.h"
 #include "Windows1252.h"
@@ -141,7 +142,7 @@ CombinedFile OpenCombinedFile(const std::string& path) {
 }
 
 CombinedListing ListFiles(const std::string& CombinedPath) {
-    return OpenCombinedFile(CombinedPath).Listing;
+    return ReportingOutOfMemory([&] { return OpenCombinedFile(CombinedPath).Listing; });
 }
 
 }  // namespace modBinary

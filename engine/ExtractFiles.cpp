@@ -11,6 +11,8 @@
 
 #include "ByteTransfer.h"
 #include "CombinedReader.h"
+#include "DescriptorBudget.h"
+#include "OutOfMemory.h"
 #include "Paths.h"
 #include "ProgressTracker.h"
 #include "ReplaceGuard.h"
@@ -100,12 +102,13 @@ std::int64_t DataBytes(const CombinedListing& listing, const std::vector<std::si
     return total;
 }
 
-unsigned WorkerCount(unsigned asked, std::int64_t bytes, std::size_t entries) {
+unsigned WorkerCount(unsigned asked, std::int64_t bytes, std::size_t entries, unsigned budget) {
     unsigned wanted = asked;
     if (wanted == 0 && bytes >= ParallelFrom) {
         const bool large = bytes / static_cast<std::int64_t>(entries) >= LargeEntry;
         wanted = UsefulThreads(large ? MaxWorkers : MaxWorkersForSmallEntries);
     }
+    wanted = std::min(wanted, budget);
     return static_cast<unsigned>(std::clamp<std::size_t>(entries, 1, std::max(wanted, 1u)));
 }
 
@@ -201,14 +204,9 @@ class EntryWriter {
     std::atomic<bool> stopped_{false};
 };
 
-}  // namespace
-
-void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder) {
-    ExtractFiles(CombinedPath, DestFolder, ExtractOptions{});
-}
-
-void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder,
-                  const ExtractOptions& Options) {
+void Extract(const std::string& CombinedPath, const std::string& DestFolder,
+             const ExtractOptions& Options) {
+    const unsigned writerBudget = ExtractWorkerBudget(CombinedPath);
     const CombinedFile combined = OpenCombinedFile(CombinedPath);
     const CombinedListing& listing = combined.Listing;
     const std::vector<std::size_t> selected = SelectedEntries(listing, Options.Only, CombinedPath);
@@ -224,7 +222,7 @@ void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder
     EntryWriter writer(combined, CombinedPath, folder.Get(), DestFolder, guard,
                        Options.KeepOldFiles, progress);
     std::vector<EntryResult> results(count);
-    WorkerPool workers(WorkerCount(Options.Workers, bytes, count));
+    WorkerPool workers(WorkerCount(Options.Workers, bytes, count, writerBudget));
     workers.Run(count, [&](std::size_t i) {
         if (!progress.IsAbandoned()) writer.Write(i, listing.Entries[plan.Entries[i]], results[i]);
     });
@@ -241,8 +239,8 @@ void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder
     ReportKept(plan.KeptNames, DestFolder);
 }
 
-void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t>& Entries,
-                  int OutputFd, ProgressObserver* Observer) {
+void WriteEntriesTo(const std::string& CombinedPath, const std::vector<std::size_t>& Entries,
+                    int OutputFd, ProgressObserver* Observer) {
     const CombinedFile combined = OpenCombinedFile(CombinedPath);
     const CombinedListing& listing = combined.Listing;
     CheckIndexes(listing, Entries, CombinedPath);
@@ -255,6 +253,22 @@ void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t
                      "the output", listed.Entry.DataSize, entry);
         entry.End(true);
     }
+}
+
+}  // namespace
+
+void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder) {
+    ExtractFiles(CombinedPath, DestFolder, ExtractOptions{});
+}
+
+void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder,
+                  const ExtractOptions& Options) {
+    ReportingOutOfMemory([&] { Extract(CombinedPath, DestFolder, Options); });
+}
+
+void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t>& Entries,
+                  int OutputFd, ProgressObserver* Observer) {
+    ReportingOutOfMemory([&] { WriteEntriesTo(CombinedPath, Entries, OutputFd, Observer); });
 }
 
 }  // namespace modBinary

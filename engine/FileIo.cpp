@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/auxv.h>
 #include <unistd.h>
@@ -33,12 +34,24 @@ bool SystemFindRunningProgram(struct stat* info) {
     return invoked && std::strchr(invoked, '/') && ::stat(invoked, info) == 0;
 }
 
+// A lease's holder hears of a writer by SIGIO, whose default ends the process:
+// this one sends a signal that by default does nothing, and then none at all.
+int SystemSetReadLease(int fd) {
+    if (::fcntl(fd, F_SETSIG, SIGURG) != 0 || ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0) return -1;
+    return ::fcntl(fd, F_SETOWN, 0);
+}
+
+int SystemStartThread(pthread_t* thread, void* (*run)(void*), void* argument) {
+    return ::pthread_create(thread, nullptr, run, argument);
+}
+
 }  // namespace
 
 FileIo& CurrentFileIo() {
     static FileIo io{::pread,    ::pwrite,          SystemSplice,
                      ::fsync,    SystemOpenUnnamed, SystemRenameNoReplace,
-                     ::unlinkat, ::fchmod,          SystemFindRunningProgram};
+                     ::linkat,   ::unlinkat,        SystemSetReadLease, ::fchmod,
+                     SystemFindRunningProgram,      SystemStartThread};
     return io;
 }
 

@@ -1,7 +1,8 @@
-// The system calls that move data, stage new files or give files up, behind a
-// seam so tests can make them fail or race them.
+// The system calls that move data, stage new files, give files up or start
+// threads, behind a seam so tests can make them fail or race them.
 #pragma once
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -17,10 +18,15 @@ struct FileIo {
     int (*OpenUnnamed)(int folderFd);
     // renameat2(2) with RENAME_NOREPLACE.
     int (*RenameNoReplace)(int fromFolderFd, const char* from, int toFolderFd, const char* to);
+    int (*LinkAt)(int fromFolderFd, const char* from, int toFolderFd, const char* to, int flags);
     int (*UnlinkAt)(int folderFd, const char* name, int flags);
+    // fcntl(2) F_SETLEASE F_RDLCK, with no signal to the process when it breaks.
+    int (*SetReadLease)(int fd);
     int (*SetMode)(int fd, mode_t mode);
     // Fills in the running program's file; false when it cannot be found.
     bool (*FindRunningProgram)(struct stat* info);
+    // pthread_create(3) with default attributes.
+    int (*StartThread)(pthread_t* thread, void* (*run)(void*), void* argument);
 };
 
 // The calls in force; the system's own unless a test replaced them.

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "OutOfMemory.h"
 #include "Paths.h"
 
 namespace modBinary {
@@ -48,13 +49,15 @@ std::vector<NameCollision> CollisionsAmong(
 
 std::vector<NameCollision> FindNameCollisions(const std::vector<std::string>& FilePaths,
                                               const std::vector<std::string>& FileNames) {
-    std::vector<EntryNameField> names;
-    for (const std::string& name : FileNames) names.push_back(MakeEntryName(name));
-    return CollisionsAmong(names, [&](std::size_t i) -> std::optional<FileId> {
-        const std::string folder = i < FilePaths.size() ? FilePaths[i] : std::string();
-        struct stat info;
-        if (::stat(SourcePath(folder, FileNames[i]).c_str(), &info) != 0) return std::nullopt;
-        return IdOf(info);
+    return ReportingOutOfMemory([&] {
+        std::vector<EntryNameField> names;
+        for (const std::string& name : FileNames) names.push_back(MakeEntryName(name));
+        return CollisionsAmong(names, [&](std::size_t i) -> std::optional<FileId> {
+            const std::string folder = i < FilePaths.size() ? FilePaths[i] : std::string();
+            struct stat info;
+            if (::stat(SourcePath(folder, FileNames[i]).c_str(), &info) != 0) return std::nullopt;
+            return IdOf(info);
+        });
     });
 }
 

@@ -7,15 +7,14 @@ namespace modBinary {
 namespace {
 
 constexpr std::int64_t MaxBytes = std::int64_t{1} << 20;
-constexpr std::size_t MaxSources = 64;
 
 }  // namespace
 
-SourceBatch::SourceBatch(int outputFd, const std::string& outputName)
-    : outputFd_(outputFd), outputName_(outputName) {}
+SourceBatch::SourceBatch(int outputFd, const std::string& outputName, std::size_t maxSources)
+    : outputFd_(outputFd), outputName_(outputName), maxSources_(maxSources) {}
 
 bool SourceBatch::Fits(std::int64_t size) const {
-    return members_.size() < MaxSources && bytes_ + size <= MaxBytes;
+    return members_.size() < maxSources_ && bytes_ + size <= MaxBytes;
 }
 
 void SourceBatch::Add(const PlannedSource& source, std::size_t index, int folderFd,
@@ -31,7 +30,8 @@ void SourceBatch::Read(Member& member) {
         const FileDescriptor fd = OpenPlanned(*member.Source, member.FolderFd);
         const auto size = static_cast<std::size_t>(member.Source->Info.st_size);
         const std::span slot = std::span(buffer_).subspan(member.Slot, size + 1);
-        CheckWhole(*member.Source, ReadWholeSource({fd.Get(), 0, member.Source->Path}, slot));
+        const SourceEnd end = ReadWholeSource({fd.Get(), 0, member.Source->Path}, slot);
+        CheckWhole(*member.Source, end, fd.Get());
     } catch (...) {
         member.Failure = std::current_exception();
     }

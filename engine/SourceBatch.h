@@ -16,7 +16,8 @@ namespace modBinary {
 
 class SourceBatch {
   public:
-    SourceBatch(int outputFd, const std::string& outputName);
+    // A batch holds at most MaxSources, each of whose folders stays open until Flush.
+    SourceBatch(int outputFd, const std::string& outputName, std::size_t maxSources);
 
     bool Fits(std::int64_t size) const;
     // Source Index of the plan goes at Offset of the output, right after the
@@ -39,6 +40,7 @@ class SourceBatch {
 
     int outputFd_;
     const std::string& outputName_;
+    std::size_t maxSources_;
     std::int64_t offset_ = 0;
     std::int64_t bytes_ = 0;
     std::vector<Member> members_;

@@ -8,23 +8,15 @@
 #include <utility>
 
 #include "FileIo.h"
+#include "FileUnchanged.h"
 #include "SystemError.h"
+#include "WriterCheck.h"
 #include "modBinary.h"
 
 namespace modBinary {
 namespace {
 
 using Reason = std::optional<std::string>;
-
-bool SameTime(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// Any write changes the ctime, which no one can set back, unlike the mtime.
-bool Unchanged(const struct stat& then, const struct stat& now) {
-    return then.st_size == now.st_size && SameTime(then.st_mtim, now.st_mtim) &&
-           SameTime(then.st_ctim, now.st_ctim);
-}
 
 Reason CheckUnchanged(const ReadSource& source, SourceFolders& folders) {
     const OpenedFolder folder = folders.Open(source.Folder);
@@ -37,6 +29,16 @@ Reason CheckUnchanged(const ReadSource& source, SourceFolders& folders) {
     if (IdOf(now) != IdOf(source.Entry)) return "another file took its place after it was read";
     if (!Unchanged(source.Entry, now)) return "it changed after it was read";
     return std::nullopt;
+}
+
+// A link is deleted, not what it leads to, so no writer of that can lose anything.
+WriterCheck CheckWriters(const ReadSource& source, SourceFolders& folders, int combinedFd,
+                         const std::string& outputPath) {
+    if (IdOf(source.Entry) != source.Content) return {};
+    const OpenedFolder folder = folders.Open(source.Folder);
+    if (folder.Fd < 0) return {};
+    return CheckNoWriters(folder.Fd, source.Name, source.Content,
+                          {combinedFd, source.Offset, outputPath}, source.Size);
 }
 
 Reason Unlink(const ReadSource& source, SourceFolders& folders) {
@@ -87,7 +89,7 @@ bool StopBefore(ProgressObserver* observer, const ReadSource& next, std::size_t 
 }  // namespace
 
 void DeleteSources(const std::vector<ReadSource>& sources, SourceFolders& folders,
-                   const std::set<FileId>& kept, const std::string& outputPath,
+                   const std::set<FileId>& kept, int combinedFd, const std::string& outputPath,
                    ProgressObserver* observer) {
     std::string leftInPlace;
     int leftCount = 0;
@@ -104,9 +106,12 @@ void DeleteSources(const std::vector<ReadSource>& sources, SourceFolders& folder
         }
         index += names.size();
         folders.Trim();
+        const WriterCheck writers = CheckWriters(*names.front(), folders, combinedFd, outputPath);
         std::vector<const ReadSource*> unchanged;
         for (const ReadSource* source : names) {
-            if (const Reason reason = CheckUnchanged(*source, folders)) {
+            if (writers.Problem) {
+                leave(*source, *writers.Problem);
+            } else if (const Reason reason = CheckUnchanged(*source, folders)) {
                 leave(*source, *reason);
             } else {
                 unchanged.push_back(source);

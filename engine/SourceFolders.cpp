@@ -7,14 +7,9 @@
 #include "SystemError.h"
 
 namespace modBinary {
-namespace {
-
-constexpr std::size_t MaxOpenFolders = 256;
-
-}  // namespace
 
 void SourceFolders::Trim() {
-    if (openCount_ < MaxOpenFolders) return;
+    if (openCount_ < maxOpen_) return;
     for (auto& [path, folder] : folders_) folder.Fd = FileDescriptor();
     openCount_ = 0;
 }

@@ -20,9 +20,10 @@ struct OpenedFolder {
 
 class SourceFolders {
   public:
+    explicit SourceFolders(std::size_t maxOpen) : maxOpen_(maxOpen) {}
     OpenedFolder Open(const std::string& path);
-    // Sources may come from more folders than a process may hold open: past a
-    // few hundred, every descriptor is closed, to be reopened and checked on use.
+    // Sources may come from more folders than a process may hold open: past
+    // MaxOpen, every descriptor is closed, to be reopened and checked on use.
     void Trim();
 
   private:
@@ -32,6 +33,7 @@ class SourceFolders {
     };
 
     std::map<std::string, Folder> folders_;
+    std::size_t maxOpen_;
     std::size_t openCount_ = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include "CombinedFormat.h"
 #include "NameCollisions.h"
+#include "PseudoFiles.h"
 #include "ReadableFile.h"
 #include "SystemError.h"
 #include "Windows1252.h"
@@ -38,7 +39,7 @@ void CheckExtractable(const std::string& path, const EntryNameField& name) {
 }
 
 PlannedSource PlanSource(const std::string& folder, const std::string& storedName,
-                         SourceFolders& folders) {
+                         SourceFolders& folders, PseudoFileSystems& pseudo) {
     PlannedSource planned;
     planned.Path = SourcePath(folder, storedName);
     planned.Place = SplitLast(planned.Path);
@@ -59,6 +60,9 @@ PlannedSource PlanSource(const std::string& folder, const std::string& storedNam
     if (!S_ISREG(planned.Info.st_mode)) {
         throw Error("Cannot combine " + planned.Path + ": it is not an ordinary file.");
     }
+    if (pseudo.Holds(opened.Fd, opened.Id, planned.Entry, planned.Path)) {
+        ThrowSizeUntold(planned.Path);
+    }
     return planned;
 }
 
@@ -77,8 +81,9 @@ std::vector<PlannedSource> PlanSources(const std::vector<std::string>& FilePaths
     }
     std::vector<PlannedSource> plan;
     plan.reserve(FileNames.size());
+    PseudoFileSystems pseudo;
     for (std::size_t i = 0; i < FileNames.size(); ++i) {
-        plan.push_back(PlanSource(FilePaths[i], FileNames[i], folders));
+        plan.push_back(PlanSource(FilePaths[i], FileNames[i], folders, pseudo));
     }
     return plan;
 }
@@ -128,7 +133,8 @@ FileDescriptor OpenPlanned(const PlannedSource& source, int folderFd) {
     return fd;
 }
 
-void CheckWhole(const PlannedSource& source, SourceEnd end) {
+void CheckWhole(const PlannedSource& source, SourceEnd end, int fd) {
+    if (end != SourceEnd::Exact && SizeUntold(fd, source.Info)) ThrowSizeUntold(source.Path);
     switch (end) {
         case SourceEnd::Exact:
             return;

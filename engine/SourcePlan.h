@@ -42,7 +42,7 @@ void CheckNoCollisions(const std::vector<PlannedSource>& plan);
 // Opens the source in its folder; throws unless it is still the file planned.
 FileDescriptor OpenPlanned(const PlannedSource& source, int folderFd);
 
-// Throws unless the source held exactly the bytes planned.
-void CheckWhole(const PlannedSource& source, SourceEnd end);
+// Throws unless the source, open as Fd, held exactly the bytes planned.
+void CheckWhole(const PlannedSource& source, SourceEnd end, int fd);
 
 }  // namespace modBinary

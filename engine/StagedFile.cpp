@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 
+#include "FileId.h"
 #include "FileIo.h"
 #include "SystemError.h"
 
@@ -85,10 +86,11 @@ void StagedFile::RemoveTemporaryName() {
 bool StagedFile::LinkUnnamedAs(const std::string& name) {
     // Linking the descriptor itself saves resolving a /proc path; kernels before
     // 6.10 allow it only to privileged callers and answer ENOENT.
-    if (::linkat(fd_.Get(), "", folderFd_, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    const auto link = CurrentFileIo().LinkAt;
+    if (link(fd_.Get(), "", folderFd_, name.c_str(), AT_EMPTY_PATH) == 0) return true;
     if (errno == EEXIST) return false;
     const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
-    if (::linkat(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (link(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         return true;
     }
     if (errno != EEXIST) ThrowSystemError("create", finalPath_, errno);
@@ -96,22 +98,45 @@ bool StagedFile::LinkUnnamedAs(const std::string& name) {
 }
 
 // Where the file system cannot rename without replacing, a second link does the
-// same: it fails rather than replace. Where it has no links either, the name
-// counts as taken and the caller replaces, with every check that replacing takes.
+// same: it fails rather than replace. Where it has no links either, a claim does.
 bool StagedFile::RenameTemporaryWithoutReplacing() {
     const char* from = temporaryName_.c_str();
     const char* to = finalName_.c_str();
     if (CurrentFileIo().RenameNoReplace(folderFd_, from, folderFd_, to) == 0) return true;
     if (errno == EEXIST) return false;
     if (errno != EINVAL) ThrowSystemError("create", finalPath_, errno);
-    if (::linkat(folderFd_, from, folderFd_, to, 0) != 0) {
-        if (errno == EEXIST || errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) {
-            return false;
-        }
+    if (CurrentFileIo().LinkAt(folderFd_, from, folderFd_, to, 0) != 0) {
+        if (errno == EEXIST) return false;
+        if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) return RenameOverClaim();
         ThrowSystemError("create", finalPath_, errno);
     }
     RemoveTemporaryName();
     return true;
+}
+
+// Any file system can create a file only where none stands: that empty file of
+// ours holds the name until the staged file is renamed over it.
+bool StagedFile::RenameOverClaim() {
+    FileDescriptor claim(::openat(folderFd_, finalName_.c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, StagingMode));
+    if (!claim.IsOpen()) {
+        if (errno == EEXIST) return false;
+        ThrowSystemError("create", finalPath_, errno);
+    }
+    struct stat claimed;
+    const bool known = ::fstat(claim.Get(), &claimed) == 0;
+    claim.Close();
+    if (::renameat(folderFd_, temporaryName_.c_str(), folderFd_, finalName_.c_str()) == 0) {
+        return true;
+    }
+    const int error = errno;
+    // Only the claim itself goes, never a file that took its place meanwhile.
+    struct stat now;
+    if (known && ::fstatat(folderFd_, finalName_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        IdOf(now) == IdOf(claimed)) {
+        ::unlinkat(folderFd_, finalName_.c_str(), 0);
+    }
+    ThrowSystemError("create", finalPath_, error);
 }
 
 void StagedFile::LinkUnderTemporaryName() {

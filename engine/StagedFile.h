@@ -36,6 +36,7 @@ class StagedFile {
     void RemoveTemporaryName();
     bool LinkUnnamedAs(const std::string& name);
     bool RenameTemporaryWithoutReplacing();
+    bool RenameOverClaim();
     void LinkUnderTemporaryName();
     void SetMode(mode_t mode);
     void GiveNamedFileItsMode(std::optional<mode_t> mode);

@@ -31,6 +31,14 @@ char32_t CodePointFor(unsigned char byte) {
     return byte;
 }
 
+// A byte outside any UTF-8 sequence is read as a Windows-1252 character, as an
+// older system would have named the file; the five bytes Windows-1252 leaves
+// undefined stand for nothing.
+char ByteReadAsWindows1252(unsigned char byte) {
+    const bool undefined = byte >= 0x80 && byte <= 0x9F && HighControlsBlock[byte - 0x80] < 0xA0;
+    return undefined ? Replacement : static_cast<char>(byte);
+}
+
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Decodes one UTF-8 sequence at text[at]; the length is 0 when it is malformed
@@ -81,7 +89,7 @@ std::string EncodeWindows1252(std::string_view utf8) {
     for (std::size_t at = 0; at < utf8.size();) {
         auto [codePoint, length] = NextCodePoint(utf8, at);
         if (length == 0) {
-            bytes += Replacement;
+            bytes += ByteReadAsWindows1252(static_cast<unsigned char>(utf8[at]));
             ++at;
             continue;
         }

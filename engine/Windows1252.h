@@ -6,8 +6,9 @@
 
 namespace modBinary {
 
-// One byte per character; a character the set lacks, or a byte that is not
-// valid UTF-8, becomes "_".
+// One byte per character; a character the set lacks becomes "_". A byte that
+// is not part of valid UTF-8 is taken as the Windows-1252 character it stands
+// for, so a Latin-1 name keeps its letters; the five undefined bytes become "_".
 std::string EncodeWindows1252(std::string_view utf8);
 
 // Every byte maps to a character; the five undefined bytes map to the C1

@@ -1,11 +1,21 @@
 #include "WorkerPool.h"
 
 #include <algorithm>
+#include <thread>
+
+#include "FileIo.h"
 
 namespace modBinary {
 
+// A thread the system refuses (a process limit, no memory) is no failure: the
+// threads already started, and the calling one, do its share.
 WorkerPool::WorkerPool(unsigned threads) {
-    for (unsigned i = 1; i < threads; ++i) helpers_.emplace_back([this] { Serve(); });
+    helpers_.reserve(threads > 0 ? threads - 1 : 0);
+    for (unsigned i = 1; i < threads; ++i) {
+        pthread_t helper;
+        if (CurrentFileIo().StartThread(&helper, ServeOn, this) != 0) break;
+        helpers_.push_back(helper);
+    }
 }
 
 WorkerPool::~WorkerPool() {
@@ -14,7 +24,12 @@ WorkerPool::~WorkerPool() {
         stopping_ = true;
     }
     wake_.notify_all();
-    for (std::thread& helper : helpers_) helper.join();
+    for (const pthread_t helper : helpers_) ::pthread_join(helper, nullptr);
+}
+
+void* WorkerPool::ServeOn(void* pool) {
+    static_cast<WorkerPool*>(pool)->Serve();
+    return nullptr;
 }
 
 void WorkerPool::TakeItems() {

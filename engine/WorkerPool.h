@@ -1,13 +1,15 @@
 // A few threads that share out the items of one task at a time. The calling
-// thread works on the task too, so a pool of one thread starts none.
+// thread works on the task too, so a pool of one thread starts none, and a
+// pool the system gives fewer threads than asked works with those it got.
 #pragma once
+
+#include <pthread.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace modBinary {
@@ -24,6 +26,7 @@ class WorkerPool {
     void Run(std::size_t count, const std::function<void(std::size_t)>& task);
 
   private:
+    static void* ServeOn(void* pool);
     void Serve();
     void TakeItems();
 
@@ -36,7 +39,7 @@ class WorkerPool {
     std::size_t round_ = 0;
     std::size_t busy_ = 0;
     bool stopping_ = false;
-    std::vector<std::thread> helpers_;
+    std::vector<pthread_t> helpers_;
 };
 
 // The number of threads worth using, at most Limit, never more than the CPUs.

@@ -1,6 +1,7 @@
 // Faults to put in the engine's system-call seam.
 #pragma once
 
+#include <pthread.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -41,8 +42,23 @@ inline int NoRenameFlags(int, const char*, int, const char*) {
     return -1;
 }
 
+// A file system without hard links, as a FUSE exFAT mount answers.
+inline int NoLinks(int, const char*, int, const char*, int) {
+    errno = EPERM;
+    return -1;
+}
+
 // A process that cannot tell which file it runs from.
 inline bool NoRunningProgram(struct stat*) { return false; }
+
+// Threads the system starts before it refuses every further one, as a process limit does.
+inline int threadsLeft = 0;
+
+inline int StartThreadUnderLimit(pthread_t* thread, void* (*run)(void*), void* argument) {
+    if (threadsLeft <= 0) return EAGAIN;
+    --threadsLeft;
+    return ::pthread_create(thread, nullptr, run, argument);
+}
 
 inline int NoUnnamedFiles(int) {
     errno = EOPNOTSUPP;

@@ -26,6 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtractedNameCase{"leading spaces kept", "\\  notes", "  notes"},
                     ExtractedNameCase{"unrepresentable", "\\\u4E2D.txt", "_.txt"},
                     ExtractedNameCase{"eight bit", "\\caf\u00E9", "caf\u00E9"},
+                    ExtractedNameCase{"Latin-1, not UTF-8", "\\caf\xE9.txt", "caf\u00E9.txt"},
                     ExtractedNameCase{"backslash inside", "\\a\\b", "b"},
                     ExtractedNameCase{"only a space", "\\ ", std::nullopt},
                     ExtractedNameCase{"empty", "\\", std::nullopt},
@@ -95,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         CollisionCase{"OE", {"\u0152", "\u0153"}, {}, "\"\u0152\" (2 entries)"},
         CollisionCase{"Z caron", {"\u017D", "\u017E"}, {}, "\"\u017D\" (2 entries)"},
         CollisionCase{"Y diaeresis", {"\u0178", "\u00FF"}, {}, "\"\u0178\" (2 entries)"},
+        CollisionCase{"Latin-1 and UTF-8 spellings",
+                      {"caf\xE9", "caf\u00E9"},
+                      {},
+                      "\"caf\u00E9\" (2 entries)"},
         CollisionCase{
             "the same replacement", {"\u4E2D.txt", "\u6587.txt"}, {}, "\"_.txt\" (2 entries)"},
         CollisionCase{"trailing spaces", {"notes", "notes  "}, {}, "\"notes\" (2 entries)"},
@@ -106,3 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
         CollisionCase{
             "two groups", {"a", "b", "A", "B"}, {}, "\"a\" (2 entries) and \"b\" (2 entries)"}),
     ByLabel());
+
+TEST(NameInAnyEncoding, ALatin1NameComesBackInUtf8) {
+    TestFolder folder;
+    fs::create_directory(folder / "from");
+    fs::create_directory(folder / "to");
+    WriteText(folder / "from" / "caf\xE9.txt", "latte");
+    Combine({folder / "from" / "caf\xE9.txt"}, folder / "out.bin");
+    modBinary::ExtractFiles((folder / "out.bin").string(), (folder / "to").string());
+    EXPECT_EQ(TestFolder::NamesIn(folder / "to"), std::vector<std::string>{"caf\u00E9.txt"});
+}

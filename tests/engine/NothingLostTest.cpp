@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -75,6 +77,17 @@ class HookedIo {
   private:
     ScopedFileIo io_;
 };
+
+// What a file of /proc or /sys gives, whatever its size says.
+ssize_t ThreeMadeUpBytes(int, void* buffer, size_t count, off_t offset) {
+    if (offset >= 3) return 0;
+    const auto made = std::min<size_t>(count, static_cast<size_t>(3 - offset));
+    std::memset(buffer, 'x', made);
+    return static_cast<ssize_t>(made);
+}
+
+constexpr const char* SizeUntold =
+    "its size is not known in advance (a file of /proc, /sys or the like).";
 
 std::string Refused(const fs::path& path, const std::string& why) {
     return "Cannot combine " + path.string() + ": " + why;
@@ -232,13 +245,28 @@ INSTANTIATE_TEST_SUITE_P(
                 Combine({f / "a", f / "pipe"}, f / "o.kvn", true);
             },
             [](TestFolder& f) { return Refused(f / "pipe", "it is not an ordinary file."); }},
-        RefusalCase{"a file whose size is not known in advance", [](TestFolder&) {},
+        RefusalCase{"a file of /proc", [](TestFolder&) {},
                     [](TestFolder& f) { Combine({"/proc/self/status"}, f / "o.kvn", true); },
-                    [](TestFolder&) {
-                        return Refused("/proc/self/status",
-                                       "it holds more than the 0 bytes its size said when it "
-                                       "was opened.");
-                    }},
+                    [](TestFolder&) { return Refused("/proc/self/status", SizeUntold); }},
+        RefusalCase{"a file of /sys", [](TestFolder&) {},
+                    [](TestFolder& f) { Combine({"/sys/kernel/address_bits"}, f / "o.kvn"); },
+                    [](TestFolder&) { return Refused("/sys/kernel/address_bits", SizeUntold); }},
+        RefusalCase{"a size of 0 that reads more",
+                    [](TestFolder& f) { WriteText(f / "made-up", ""); },
+                    [](TestFolder& f) {
+                        const ScopedFileIo io(
+                            ChangedIo([](FileIo& io) { io.ReadAt = ThreeMadeUpBytes; }));
+                        Combine({f / "made-up"}, f / "o.kvn", true);
+                    },
+                    [](TestFolder& f) { return Refused(f / "made-up", SizeUntold); }},
+        RefusalCase{"a size that reads less at once",
+                    [](TestFolder& f) { WriteText(f / "made-up", "longer than three"); },
+                    [](TestFolder& f) {
+                        const ScopedFileIo io(
+                            ChangedIo([](FileIo& io) { io.ReadAt = ThreeMadeUpBytes; }));
+                        Combine({f / "made-up"}, f / "o.kvn", true);
+                    },
+                    [](TestFolder& f) { return Refused(f / "made-up", SizeUntold); }},
         RefusalCase{"a program in the way when the running program is unknown",
                     [](TestFolder& f) {
                         WriteBytes(f / "in.kvn", CraftValid({{"notes", {'1'}}, {"tool", {'2'}}}));

@@ -77,18 +77,14 @@ std::map<std::string, std::string> DescribeTree(const fs::path& folder) {
     return tree;
 }
 
-std::string AsOrdinaryUser(const std::function<std::string()>& call) {
-    if (::geteuid() != 0) return call();
-    constexpr uid_t Nobody = 65534;
+std::string InChildProcess(const std::function<bool()>& setUp,
+                           const std::function<std::string()>& call) {
     int ends[2];
     if (::pipe(ends) != 0) throw std::runtime_error("cannot make a pipe");
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(Nobody, Nobody, Nobody) != 0 ||
-            ::setresuid(Nobody, Nobody, Nobody) != 0) {
-            ::_exit(2);
-        }
+        if (!setUp()) ::_exit(2);
         const std::string result = call();
         const bool written =
             ::write(ends[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
@@ -102,9 +98,20 @@ std::string AsOrdinaryUser(const std::function<std::string()>& call) {
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error("the call as an ordinary user did not finish");
+        throw std::runtime_error("the call in a child process did not finish");
     }
     return result;
+}
+
+std::string AsOrdinaryUser(const std::function<std::string()>& call) {
+    if (::geteuid() != 0) return call();
+    constexpr uid_t Nobody = 65534;
+    return InChildProcess(
+        [] {
+            return ::setgroups(0, nullptr) == 0 && ::setresgid(Nobody, Nobody, Nobody) == 0 &&
+                   ::setresuid(Nobody, Nobody, Nobody) == 0;
+        },
+        call);
 }
 
 void Selection::Add(const fs::path& file) {

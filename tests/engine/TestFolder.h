@@ -48,6 +48,11 @@ struct Selection {
 
 void Combine(const std::vector<fs::path>& files, const fs::path& output, bool deleteAfter = false);
 
+// Runs the call in a child process once SetUp (limits, credentials) succeeded;
+// returns what the call returned.
+std::string InChildProcess(const std::function<bool()>& setUp,
+                           const std::function<std::string()>& call);
+
 // Runs the call as an ordinary user (nobody) when we are root, whom permissions
 // do not bind, in a child process; returns what the call returned.
 std::string AsOrdinaryUser(const std::function<std::string()>& call);

@@ -58,24 +58,29 @@ void PrintTo(const Encoding& encoding, std::ostream* out) { *out << encoding.Lab
 
 class Windows1252Encoding : public testing::TestWithParam<Encoding> {};
 
-TEST_P(Windows1252Encoding, ReplacesWhatItCannotHoldWithUnderscores) {
+TEST_P(Windows1252Encoding, KeepsWhatItCanHoldAndReplacesTheRestWithUnderscores) {
     EXPECT_EQ(EncodeWindows1252(GetParam().Utf8), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Windows1252Encoding,
-                         testing::Values(Encoding{"Accented letter", "caf\u00E9", "caf\xE9"},
-                                         Encoding{"Euro sign", "\u20AC5",
-                                                  "\x80"
-                                                  "5"},
-                                         Encoding{"Chinese character", "\u4E2D.txt", "_.txt"},
-                                         Encoding{"Emoji beyond the BMP", "\U0001F600", "_"},
-                                         Encoding{"C1 control Windows-1252 lacks", "\u0080", "_"},
-                                         Encoding{"Not UTF-8 at all",
-                                                  "a\xFF"
-                                                  "b",
-                                                  "a_b"},
-                                         Encoding{"Sequence cut short", "\xC3", "_"},
-                                         Encoding{"Overlong sequence", "\xC0\xAF", "__"},
-                                         Encoding{"Surrogate", "\xED\xA0\x80", "___"},
-                                         Encoding{"Past U+10FFFF", "\xF4\x90\x80\x80", "____"}),
-                         ByLabel());
+// Bytes outside UTF-8 sequences are read as Windows-1252 one by one.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Windows1252Encoding,
+    testing::Values(Encoding{"Accented letter", "caf\u00E9", "caf\xE9"},
+                    Encoding{"Euro sign", "\u20AC5",
+                             "\x80"
+                             "5"},
+                    Encoding{"Chinese character", "\u4E2D.txt", "_.txt"},
+                    Encoding{"Emoji beyond the BMP", "\U0001F600", "_"},
+                    Encoding{"C1 control Windows-1252 lacks", "\u0080", "_"},
+                    Encoding{"Latin-1 name", "caf\xE9.txt", "caf\xE9.txt"},
+                    Encoding{"Latin-1 beside UTF-8", "\xE9t\u00E9", "\xE9t\xE9"},
+                    Encoding{"Windows-1252 euro byte", "\x80", "\x80"},
+                    Encoding{"Byte Windows-1252 leaves undefined",
+                             "a\x81"
+                             "b",
+                             "a_b"},
+                    Encoding{"Sequence cut short", "\xC3", "\xC3"},
+                    Encoding{"Overlong sequence", "\xC0\xAF", "\xC0\xAF"},
+                    Encoding{"Surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
+                    Encoding{"Past U+10FFFF", "\xF4\x90\x80\x80", "\xF4_\x80\x80"}),
+    ByLabel());

@@ -53,7 +53,7 @@ class NamesTest : public QObject {
         program_.reset();
     }
 
-    void aNameThatIsNotUtf8IsAddedCombinedAndExtractedByItsBytes() {
+    void aNameThatIsNotUtf8IsAddedByItsBytesAndExtractedAsWindows1252() {
         const QByteArray folder = NativeIn(*sources_, "dir\xff");
         QCOMPARE(::mkdir(folder.constData(), 0755), 0);
         const QByteArray content("\x00\xff packed \xfe", 12);
@@ -65,6 +65,8 @@ class NamesTest : public QObject {
 
         harness_->Add(QString::fromUtf8("bad\uFFFDname.txt"));
         QCOMPARE(harness_->Form->FileNames(), std::vector<std::string>{"\\bad\xffname.txt"});
+        QVERIFY(harness_->List1().item(0)->toolTip().endsWith(
+            QString::fromUtf8("\nStored as: bad\u00FFname.txt")));
         QCOMPARE(harness_->Form->FilePaths(), std::vector<std::string>{folder.toStdString()});
         harness_->Choose("mnuDelFiles");  // keep the source to compare with
         harness_->SaveAsAnswers.append(In(*sources_, "out.kvl"));
@@ -81,8 +83,10 @@ class NamesTest : public QObject {
         harness_->Press("cmdExtract");
 
         QVERIFY(harness_->Messages.empty());
+        // The stray byte is read as the Windows-1252 letter it stands for.
         QCOMPARE(FolderSnapshot(program_->path()),
-                 QStringList{"bad_name.txt=" + QString::fromLatin1(content.toHex())});
+                 QStringList{QString::fromUtf8("bad\u00FFname.txt=") +
+                             QString::fromLatin1(content.toHex())});
         QCOMPARE(ReadNativeFile(folder + "/bad\xffname.txt"), content);
     }
 

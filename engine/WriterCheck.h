@@ -1,0 +1,29 @@
+// Whether a source about to be deleted may still be written by someone. On
+// Linux the kernel grants a read lease only while no one has the file open for
+// writing, by a writable descriptor or a shared writable mapping, and while the
+// lease is held a new writer waits: held from the check to the unlink, no write
+// can slip between. Where no lease may be taken, the bytes are compared with
+// what the combined file holds of them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ByteTransfer.h"
+#include "FileDescriptor.h"
+#include "FileId.h"
+
+namespace modBinary {
+
+struct WriterCheck {
+    FileDescriptor Lease;  // released when closed
+    std::optional<std::string> Problem;  // why the file must be kept
+};
+
+// Checks the file Name in the folder, which must be Content, whose Size bytes
+// the combined file holds at Combined.
+WriterCheck CheckNoWriters(int folderFd, const std::string& name, const FileId& content,
+                           const FileSpan& combined, std::int64_t size);
+
+}  // namespace modBinary

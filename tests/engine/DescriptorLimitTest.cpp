@@ -1,0 +1,85 @@
+// A command keeps within the process's limit on open files, whatever the
+// number of folders, or says plainly that the limit is too low to begin.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include "CraftedFile.h"
+#include "IoFaults.h"
+
+namespace {
+
+constexpr std::size_t FolderCount = 400;
+
+std::function<bool()> OpenFilesLimit(rlim_t files) {
+    return [files] {
+        const struct rlimit limit{files, files};
+        return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    };
+}
+
+// The limit under which Spare descriptor numbers are free.
+std::function<bool()> LimitLeaving(rlim_t spare) {
+    return [spare] {
+        rlim_t limit = 0;
+        for (rlim_t free = 0; free < spare; ++limit) free += ::fcntl(limit, F_GETFD) == -1;
+        return OpenFilesLimit(limit)();
+    };
+}
+
+std::string FolderName(std::size_t i) { return "folder" + std::to_string(i); }
+
+struct ManyFolders {
+    TestFolder Root;
+    std::vector<fs::path> Files;
+    ManyFolders() {
+        for (std::size_t i = 0; i < FolderCount; ++i) {
+            fs::create_directory(Root / FolderName(i));
+            Files.push_back(Root / FolderName(i) / ("f" + std::to_string(i)));
+            WriteText(Files.back(), std::to_string(i));
+        }
+    }
+};
+
+}  // namespace
+
+TEST(DescriptorLimit, FourHundredFoldersCombineAndGoUnderSixtyFourOpenFiles) {
+    ManyFolders many;
+    const fs::path output = many.Root / "out.kvn";
+    const std::string error = InChildProcess(OpenFilesLimit(64), [&] {
+        return ErrorOf([&] { Combine(many.Files, output, true); });
+    });
+    EXPECT_EQ(error, "");
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (std::size_t i = 0; i < FolderCount; ++i) {
+        EXPECT_FALSE(fs::exists(many.Files[i])) << many.Files[i];
+        const std::string text = std::to_string(i);
+        entries.emplace_back(many.Files[i].filename().string(), Bytes(text.begin(), text.end()));
+    }
+    EXPECT_EQ(ReadBytes(output), CraftValid(entries));
+}
+
+TEST(DescriptorLimit, ALimitTooLowToBeginIsSaidPlainlyAndNothingChanges) {
+    ManyFolders many;
+    WriteBytes(many.Root / "in.kvn", CraftValid({{"a", {'1'}}}));
+    fs::create_directory(many.Root / "dest");
+    const auto before = DescribeTree(many.Root.Path());
+    const std::string combineError = InChildProcess(LimitLeaving(4), [&] {
+        return ErrorOf([&] { Combine(many.Files, many.Root / "out.kvn", true); });
+    });
+    const std::string extractError = InChildProcess(LimitLeaving(2), [&] {
+        return ErrorOf([&] {
+            modBinary::ExtractFiles((many.Root / "in.kvn").string(), (many.Root / "dest").string());
+        });
+    });
+    const std::string tooFew = " files open at once (ulimit -n), and with those already open that "
+                               "leaves fewer than the ";
+    EXPECT_TRUE(combineError.starts_with("Cannot combine these files: the process may have only "))
+        << combineError;
+    EXPECT_NE(combineError.find(tooFew), std::string::npos) << combineError;
+    const std::string extractStart =
+        "Cannot extract " + (many.Root / "in.kvn").string() + ": the process may have only ";
+    EXPECT_TRUE(extractError.starts_with(extractStart)) << extractError;
+    EXPECT_NE(extractError.find(tooFew), std::string::npos) << extractError;
+    EXPECT_EQ(DescribeTree(many.Root.Path()), before);
+}

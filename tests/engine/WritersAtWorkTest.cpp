@@ -1,0 +1,136 @@
+// A source that someone may still be writing when it would be deleted is kept:
+// a write through a shared mapping whose page is already dirty changes neither
+// its size nor its times, so only the lease, or a comparison of its bytes where
+// no lease may be taken, can tell.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+#include "CaseNames.h"
+#include "FileDescriptor.h"
+#include "IoFaults.h"
+#include "TestFolder.h"
+
+namespace {
+
+constexpr std::size_t SourceSize = 4096;
+
+// A program that keeps the source mapped for writing, its page dirty already.
+class SharedMapping {
+  public:
+    explicit SharedMapping(const fs::path& file) {
+        const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) throw std::runtime_error("cannot open the source");
+        bytes_ = ::mmap(nullptr, SourceSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close(fd);
+        if (bytes_ == MAP_FAILED) throw std::runtime_error("cannot map the source");
+        // Left dirty: a later write through it then changes no time of the file.
+        std::memset(bytes_, 'a', SourceSize);
+    }
+    ~SharedMapping() { ::munmap(bytes_, SourceSize); }
+    SharedMapping(const SharedMapping&) = delete;
+    SharedMapping& operator=(const SharedMapping&) = delete;
+
+    void WriteAndSync(char byte) {
+        std::memset(bytes_, byte, SourceSize);
+        ::msync(bytes_, SourceSize, MS_SYNC);
+    }
+
+  private:
+    void* bytes_;
+};
+
+const auto systemLease = modBinary::CurrentFileIo().SetReadLease;
+std::function<void()> beforeLease;
+bool leaseAllowed = true;
+
+int LeaseAfterAction(int fd) {
+    if (auto action = std::exchange(beforeLease, nullptr)) action();
+    if (leaseAllowed) return systemLease(fd);
+    errno = EACCES;  // not the file's owner
+    return -1;
+}
+
+// Leases may be switched off (fs.leases-enable) or missing from the file system.
+bool LeasesGranted(const fs::path& folder) {
+    WriteText(folder / "probe", "");
+    const modBinary::FileDescriptor probe(::open((folder / "probe").c_str(), O_RDONLY | O_CLOEXEC));
+    const bool granted = systemLease(probe.Get()) == 0;
+    fs::remove(folder / "probe");
+    return granted;
+}
+
+struct WriterCase {
+    const char* Label;
+    bool LeaseAllowed;
+    bool WritesAtDeletion;  // new bytes through the mapping right before the check
+    std::string Reason;     // why the source is kept; "" when it goes
+};
+
+void PrintTo(const WriterCase& c, std::ostream* out) { *out << c.Label; }
+
+}  // namespace
+
+class WriterAtWork : public testing::TestWithParam<WriterCase> {};
+
+TEST_P(WriterAtWork, KeepsTheSourceAndNamesIt) {
+    const WriterCase& writer = GetParam();
+    TestFolder folder;
+    if (writer.LeaseAllowed && !LeasesGranted(folder.Path())) {
+        GTEST_SKIP() << "this file system grants no leases";
+    }
+    const fs::path source = folder / "mapped";
+    WriteBytes(source, Bytes(SourceSize, 'a'));
+    std::string error;
+    {
+        SharedMapping mapping(source);
+        beforeLease = [&] {
+            if (writer.WritesAtDeletion) mapping.WriteAndSync('b');
+        };
+        leaseAllowed = writer.LeaseAllowed;
+        const modBinary::ScopedFileIo io(
+            ChangedIo([](modBinary::FileIo& io) { io.SetReadLease = LeaseAfterAction; }));
+        error = ErrorOf([&] { Combine({source}, folder / "out.kvn", true); });
+    }
+    const Bytes combined = ReadBytes(folder / "out.kvn");
+    EXPECT_EQ(Bytes(combined.end() - SourceSize, combined.end()), Bytes(SourceSize, 'a'));
+    if (writer.Reason.empty()) {
+        EXPECT_EQ(error, "");
+        EXPECT_FALSE(fs::exists(source));
+        return;
+    }
+    EXPECT_EQ(error, "The combined file " + (folder / "out.kvn").string() +
+                         " was written, but one source was left in place: " + source.string() +
+                         " (" + writer.Reason + ").");
+    EXPECT_EQ(ReadBytes(source), Bytes(SourceSize, writer.WritesAtDeletion ? 'b' : 'a'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterAtWork,
+    testing::Values(
+        WriterCase{"mapped for writing, written at deletion", true, true,
+                   "a program still has it open for writing"},
+        WriterCase{"mapped for writing, nothing written", true, false,
+                   "a program still has it open for writing"},
+        WriterCase{"no lease allowed, written at deletion", false, true,
+                   "it changed after it was read"},
+        WriterCase{"no lease allowed, nothing written", false, false, ""}),
+    ByLabel());
+
+TEST(WriterAtWork, AWritableDescriptorKeepsTheSourceAndNoneLetsItGo) {
+    TestFolder folder;
+    if (!LeasesGranted(folder.Path())) GTEST_SKIP() << "this file system grants no leases";
+    WriteText(folder / "open", "held open");
+    WriteText(folder / "closed", "let go");
+    const modBinary::FileDescriptor writer(::open((folder / "open").c_str(), O_WRONLY | O_CLOEXEC));
+    const std::string error =
+        ErrorOf([&] { Combine({folder / "open", folder / "closed"}, folder / "out.kvn", true); });
+    EXPECT_EQ(error, "The combined file " + (folder / "out.kvn").string() +
+                         " was written, but one source was left in place: " +
+                         (folder / "open").string() + " (a program still has it open for writing).");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"open", "out.kvn"}));
+}
