@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <utility>
 
 #include "FileIo.h"
 #include "SystemError.h"
@@ -116,9 +117,10 @@ bool StagedFile::RenameTemporaryWithoutReplacing() {
 
 void StagedFile::LinkUnderTemporaryName() {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const std::string name = RandomTemporaryName();
+        std::string name = RandomTemporaryName();
         if (LinkUnnamedAs(name)) {
-            temporaryName_ = name;
+            // Moved, not copied: a copy could run out of memory and leave the link behind.
+            temporaryName_ = std::move(name);
             return;
         }
     }
