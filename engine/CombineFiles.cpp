@@ -11,6 +11,7 @@
 #include "CombinedFormat.h"
 #include "FileDescriptor.h"
 #include "FileId.h"
+#include "OutOfMemory.h"
 #include "Paths.h"
 #include "ProgressTracker.h"
 #include "ReadableFile.h"
@@ -155,17 +156,8 @@ void ReadBack(const OutputTarget& target, const struct stat& written,
     }
 }
 
-}  // namespace
-
-void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
-                  const std::vector<std::string>& FileNames, bool DeleteAfter) {
-    CombineOptions options;
-    options.DeleteAfter = DeleteAfter;
-    CombineFiles(FilePaths, OutputPath, FileNames, options);
-}
-
-void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
-                  const std::vector<std::string>& FileNames, const CombineOptions& Options) {
+void Combine(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
+             const std::vector<std::string>& FileNames, const CombineOptions& Options) {
     const bool DeleteAfter = Options.DeleteAfter;
     SourceFolders folders;
     const std::vector<PlannedSource> plan = PlanSources(FilePaths, FileNames, folders);
@@ -191,6 +183,21 @@ void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& 
     std::set<FileId> kept{IdOf(written)};
     if (target.Replaced) kept.insert(IdOf(*target.Replaced));
     DeleteSources(copied.Sources, folders, kept, target.Path, Options.Observer);
+}
+
+}  // namespace
+
+void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
+                  const std::vector<std::string>& FileNames, bool DeleteAfter) {
+    CombineOptions options;
+    options.DeleteAfter = DeleteAfter;
+    CombineFiles(FilePaths, OutputPath, FileNames, options);
+}
+
+void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
+                  const std::vector<std::string>& FileNames, const CombineOptions& Options) {
+    WithOutOfMemoryAsError("combine the files into", OutputPath,
+                           [&] { Combine(FilePaths, OutputPath, FileNames, Options); });
 }
 
 }  // namespace modBinary

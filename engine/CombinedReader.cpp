@@ -1,5 +1,7 @@
 #include "CombinedReader.h"
 
+#include "OutOfMemory.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -141,7 +143,8 @@ CombinedFile OpenCombinedFile(const std::string& path) {
 }
 
 CombinedListing ListFiles(const std::string& CombinedPath) {
-    return OpenCombinedFile(CombinedPath).Listing;
+    return WithOutOfMemoryAsError("read", CombinedPath,
+                                  [&] { return OpenCombinedFile(CombinedPath).Listing; });
 }
 
 }  // namespace modBinary

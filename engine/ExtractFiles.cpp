@@ -11,6 +11,7 @@
 
 #include "ByteTransfer.h"
 #include "CombinedReader.h"
+#include "OutOfMemory.h"
 #include "Paths.h"
 #include "ProgressTracker.h"
 #include "ReplaceGuard.h"
@@ -196,14 +197,8 @@ class EntryWriter {
     std::atomic<bool> stopped_{false};
 };
 
-}  // namespace
-
-void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder) {
-    ExtractFiles(CombinedPath, DestFolder, ExtractOptions{});
-}
-
-void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder,
-                  const ExtractOptions& Options) {
+void Extract(const std::string& CombinedPath, const std::string& DestFolder,
+             const ExtractOptions& Options) {
     const CombinedFile combined = OpenCombinedFile(CombinedPath);
     const CombinedListing& listing = combined.Listing;
     const std::vector<std::size_t> selected = SelectedEntries(listing, Options.Only, CombinedPath);
@@ -236,8 +231,8 @@ void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder
     ReportKept(plan.KeptNames, DestFolder);
 }
 
-void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t>& Entries,
-                  int OutputFd, ProgressObserver* Observer) {
+void Write(const std::string& CombinedPath, const std::vector<std::size_t>& Entries,
+           int OutputFd, ProgressObserver* Observer) {
     const CombinedFile combined = OpenCombinedFile(CombinedPath);
     const CombinedListing& listing = combined.Listing;
     CheckIndexes(listing, Entries, CombinedPath);
@@ -249,6 +244,24 @@ void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t
                      "the output", listed.Entry.DataSize, entry);
         entry.End(true);
     }
+}
+
+}  // namespace
+
+void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder) {
+    ExtractFiles(CombinedPath, DestFolder, ExtractOptions{});
+}
+
+void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder,
+                  const ExtractOptions& Options) {
+    WithOutOfMemoryAsError("extract", CombinedPath,
+                           [&] { Extract(CombinedPath, DestFolder, Options); });
+}
+
+void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t>& Entries,
+                  int OutputFd, ProgressObserver* Observer) {
+    WithOutOfMemoryAsError("extract", CombinedPath,
+                           [&] { Write(CombinedPath, Entries, OutputFd, Observer); });
 }
 
 }  // namespace modBinary
