@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <map>
 #include <new>
@@ -79,7 +80,7 @@ void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
 
 namespace {
 
-enum class Outcome : char { Success, Error, BadAlloc, OtherException };
+enum class Outcome : char { Success, Error, BadAlloc, OtherException, Terminate };
 
 struct Ending {
     Outcome How = Outcome::Success;
@@ -96,6 +97,11 @@ std::optional<Ending> RunFailing(long failing, const std::function<void()>& comm
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
+        static int report = ends[1];
+        std::set_terminate([] {
+            const Ending ended{Outcome::Terminate, true, false};
+            ::_exit(::write(report, &ended, sizeof ended) == sizeof ended ? 2 : 1);
+        });
         Ending ending;
         allocationsLeft = failing;
         try {
@@ -139,7 +145,8 @@ struct Command {
     const char* Label;
     // Writes the files the command starts from into the folder.
     std::function<void(const fs::path&)> Prepare;
-    std::function<void(const fs::path&)> Run;
+    // The engine call with its arguments made, so that only the engine's own allocations count.
+    std::function<std::function<void()>(const fs::path&)> Bind;
     std::vector<std::string> Sources;  // files a combine may delete
     std::string Output;                // the combined file it writes, if any
 };
@@ -178,6 +185,7 @@ std::vector<std::string> OutcomeRules(const Ending& ending, const Tree& done, co
     std::vector<std::string> broken;
     if (ending.How == Outcome::BadAlloc) broken.push_back("std::bad_alloc left the engine");
     if (ending.How == Outcome::OtherException) broken.push_back("an exception that is no Error");
+    if (ending.How == Outcome::Terminate) broken.push_back("std::terminate");
     if (ending.How == Outcome::Error && !ending.HasMessage) broken.push_back("an empty message");
     if (ending.How == Outcome::Success && ending.Failed && now != done) {
         broken.push_back("success, though the work is not done");
@@ -191,7 +199,7 @@ std::vector<std::string> OutcomeRules(const Ending& ending, const Tree& done, co
 Tree WholeRun(const Command& command) {
     TestFolder folder;
     command.Prepare(folder.Path());
-    command.Run(folder.Path());
+    command.Bind(folder.Path())();
     return FilesAndFolders(folder.Path());
 }
 
@@ -222,23 +230,28 @@ std::vector<Command> Commands() {
     for (unsigned i = 0; i < 5; ++i) sources.push_back("src/s" + std::to_string(i));
     return {
         {"combine --delete", WriteSources,
-         [](const fs::path& root) {
+         [](const fs::path& root) -> std::function<void()> {
              Selection selection;
              for (const fs::path& source : SourcePaths(root)) selection.Add(source);
-             modBinary::CombineFiles(selection.FilePaths, (root / "out" / "packed.kvl").string(),
-                                     selection.FileNames, true);
+             return [selection, output = (root / "out" / "packed.kvl").string()] {
+                 modBinary::CombineFiles(selection.FilePaths, output, selection.FileNames, true);
+             };
          },
          sources, "out/packed.kvl"},
         {"extract on three workers", PrepareExtract,
-         [](const fs::path& root) {
+         [](const fs::path& root) -> std::function<void()> {
              modBinary::ExtractOptions options;
              options.Workers = 3;
-             modBinary::ExtractFiles((root / "out" / "packed.kvl").string(),
-                                     (root / "dest").string(), options);
+             return [options, combined = (root / "out" / "packed.kvl").string(),
+                     dest = (root / "dest").string()] {
+                 modBinary::ExtractFiles(combined, dest, options);
+             };
          },
          {}, ""},
     };
 }
+
+void PrintTo(const Command& command, std::ostream* out) { *out << command.Label; }
 
 class AllocationFailure : public ::testing::TestWithParam<Command> {};
 
@@ -254,7 +267,7 @@ TEST_P(AllocationFailure, EndsAsAnErrorAndLosesNothing) {
         const Tree before = FilesAndFolders(folder.Path());
         int signal = 0;
         const std::optional<Ending> ending =
-            RunFailing(failing, [&] { command.Run(folder.Path()); }, signal);
+            RunFailing(failing, command.Bind(folder.Path()), signal);
         const Tree now = FilesAndFolders(folder.Path());
         std::vector<std::string> broken = BrokenRules(command, before, done, now);
         if (!ending) {
