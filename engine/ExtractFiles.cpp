@@ -124,7 +124,7 @@ bool ExtractEntry(const CombinedFile& combined, const std::string& combinedPath,
         throw Error("Cannot read " + combinedPath +
                     ": it became shorter while it was being extracted.");
     }
-    if (output.TakeFreeName()) return true;
+    if (output.TakeFreeName(false)) return true;
     if (keepOldFiles) return false;
 
     // Checked again: the folder may have changed since the first write.
