@@ -30,10 +30,6 @@ extern "C" int openat(int folderFd, const char* path, int flags, ...) {
     return fd;
 }
 
-extern "C" int openat64(int folderFd, const char* path, int flags, ...) {
-    va_list rest;
-    va_start(rest, flags);
-    const int fd = OpenAt(folderFd, path, flags, rest);
-    va_end(rest);
-    return fd;
-}
+// The name a build with 64-bit file offsets calls.
+extern "C" int openat64(int folderFd, const char* path, int flags, ...)
+    __attribute__((alias("openat")));
