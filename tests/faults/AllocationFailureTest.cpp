@@ -88,6 +88,10 @@ struct Ending {
     bool HasMessage = false;
 };
 
+constexpr unsigned HangSeconds = 60;
+// Where a child's terminate handler reports.
+int terminateReport = -1;
+
 // Runs the command in a child whose allocation number `failing` fails (counting
 // from 0), so that a terminate or a crash ends the child, not the table.
 std::optional<Ending> RunFailing(long failing, const std::function<void()>& command,
@@ -97,11 +101,13 @@ std::optional<Ending> RunFailing(long failing, const std::function<void()>& comm
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
-        static int report = ends[1];
+        terminateReport = ends[1];
         std::set_terminate([] {
             const Ending ended{Outcome::Terminate, true, false};
-            ::_exit(::write(report, &ended, sizeof ended) == sizeof ended ? 2 : 1);
+            ::_exit(::write(terminateReport, &ended, sizeof ended) == sizeof ended ? 2 : 1);
         });
+        // A command that hangs ends as a row too (SIGALRM).
+        ::alarm(HangSeconds);
         Ending ending;
         allocationsLeft = failing;
         try {
@@ -203,17 +209,22 @@ Tree WholeRun(const Command& command) {
     return FilesAndFolders(folder.Path());
 }
 
+constexpr unsigned SourceCount = 6;
+
+// Small sources are read side by side, the last one goes through the kernel.
+std::size_t SourceSize(unsigned i) { return i + 1 < SourceCount ? 100 * i + 3 : (64 << 10) + 1; }
+
 void WriteSources(const fs::path& root) {
     fs::create_directories(root / "src");
     fs::create_directories(root / "out");
-    for (unsigned i = 0; i < 5; ++i) {
-        WriteBytes(root / "src" / ("s" + std::to_string(i)), PatternBytes(100 * i + 3, i));
+    for (unsigned i = 0; i < SourceCount; ++i) {
+        WriteBytes(root / "src" / ("s" + std::to_string(i)), PatternBytes(SourceSize(i), i));
     }
 }
 
 std::vector<fs::path> SourcePaths(const fs::path& root) {
     std::vector<fs::path> paths;
-    for (unsigned i = 0; i < 5; ++i) paths.push_back(root / "src" / ("s" + std::to_string(i)));
+    for (unsigned i = 0; i < SourceCount; ++i) paths.push_back(root / "src" / ("s" + std::to_string(i)));
     return paths;
 }
 
@@ -227,7 +238,7 @@ void PrepareExtract(const fs::path& root) {
 
 std::vector<Command> Commands() {
     std::vector<std::string> sources;
-    for (unsigned i = 0; i < 5; ++i) sources.push_back("src/s" + std::to_string(i));
+    for (unsigned i = 0; i < SourceCount; ++i) sources.push_back("src/s" + std::to_string(i));
     return {
         {"combine --delete", WriteSources,
          [](const fs::path& root) -> std::function<void()> {
