@@ -5,7 +5,8 @@
 #include <iostream>
 #include <string_view>
 
-StopAwareStreamBuffer::StopAwareStreamBuffer(int fd) : output_(fd) {
+StopAwareStreamBuffer::StopAwareStreamBuffer(int fd, bool byLine)
+    : output_(fd), byLine_(byLine) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
@@ -22,13 +23,23 @@ StopAwareStreamBuffer::int_type StopAwareStreamBuffer::overflow(int_type c) {
     return traits_type::not_eof(c);
 }
 
+std::streamsize StopAwareStreamBuffer::xsputn(const char* text, std::streamsize count) {
+    const std::streamsize put = std::streambuf::xsputn(text, count);
+    const std::string_view written(text, static_cast<std::size_t>(put));
+    if (byLine_ && written.find('\n') != std::string_view::npos && !Drain()) return 0;
+    return put;
+}
+
 int StopAwareStreamBuffer::sync() { return Drain() ? 0 : -1; }
 
 StopAwareStreams::StopAwareStreams()
-    : out_(STDOUT_FILENO),
-      err_(STDERR_FILENO),
+    : out_(STDOUT_FILENO, false),
+      err_(STDERR_FILENO, true),
       originalOut_(std::cout.rdbuf(&out_)),
-      originalErr_(std::cerr.rdbuf(&err_)) {}
+      originalErr_(std::cerr.rdbuf(&err_)) {
+    // Flushed after every insertion, a message would leave in pieces.
+    std::cerr.unsetf(std::ios_base::unitbuf);
+}
 
 StopAwareStreams::~StopAwareStreams() {
     std::cout.flush();

@@ -9,7 +9,9 @@
 
 class StopAwareStreamBuffer : public std::streambuf {
   public:
-    explicit StopAwareStreamBuffer(int fd);
+    // ByLine: each line leaves in one write once it is complete, as a message
+    // must to reach a reader whole.
+    StopAwareStreamBuffer(int fd, bool byLine);
     StopAwareStreamBuffer(const StopAwareStreamBuffer&) = delete;
     StopAwareStreamBuffer& operator=(const StopAwareStreamBuffer&) = delete;
 
@@ -17,12 +19,14 @@ class StopAwareStreamBuffer : public std::streambuf {
 
   protected:
     int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
     int sync() override;
 
   private:
     bool Drain();
 
     StopAwareOutput output_;
+    bool byLine_;
     std::array<char, 4096> buffer_{};
 };
 

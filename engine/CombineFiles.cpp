@@ -175,9 +175,9 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     WriteAllAt({output.Fd(), 0, output.FinalPath()}, headerAndDirectory);
     struct stat written;
     if (::fstat(output.Fd(), &written) != 0) ThrowSystemError("write", target.Path, errno);
-    // A brand-new output with no deletion puts nothing at risk; anything else waits for the disk.
-    const bool durable = target.Replaced.has_value() || DeleteAfter;
-    if (durable || !output.TakeFreeName()) {
+    // A brand-new output with no deletion puts nothing at risk; with deletion it waits for
+    // the disk. A new output takes its name at once: a kill leaves no temporary name.
+    if (target.Replaced || !output.TakeFreeName(DeleteAfter)) {
         std::optional<mode_t> mode;
         if (target.Replaced) mode = target.Replaced->st_mode & 0777;
         output.ReplaceExisting(mode, true);
@@ -201,7 +201,8 @@ void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& 
 
 void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
                   const std::vector<std::string>& FileNames, const CombineOptions& Options) {
-    ReportingOutOfMemory([&] { Combine(FilePaths, OutputPath, FileNames, Options); });
+    WithOutOfMemoryAsError("combine the files into", OutputPath,
+                           [&] { Combine(FilePaths, OutputPath, FileNames, Options); });
 }
 
 }  // namespace modBinary

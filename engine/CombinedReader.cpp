@@ -1,5 +1,7 @@
 #include "CombinedReader.h"
 
+#include "OutOfMemory.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -142,7 +144,8 @@ CombinedFile OpenCombinedFile(const std::string& path) {
 }
 
 CombinedListing ListFiles(const std::string& CombinedPath) {
-    return ReportingOutOfMemory([&] { return OpenCombinedFile(CombinedPath).Listing; });
+    return WithOutOfMemoryAsError("read", CombinedPath,
+                                  [&] { return OpenCombinedFile(CombinedPath).Listing; });
 }
 
 }  // namespace modBinary

@@ -131,7 +131,7 @@ bool ExtractEntry(const CombinedFile& combined, const std::string& combinedPath,
     if (copied < entry.DataSize) {
         throw Error("Cannot read " + reading + ": it became shorter while it was being extracted.");
     }
-    if (output.TakeFreeName()) return true;
+    if (output.TakeFreeName(false)) return true;
     if (keepOldFiles) return false;
 
     // Checked again: the folder may have changed since the first write.
@@ -263,12 +263,14 @@ void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder
 
 void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder,
                   const ExtractOptions& Options) {
-    ReportingOutOfMemory([&] { Extract(CombinedPath, DestFolder, Options); });
+    WithOutOfMemoryAsError("extract", CombinedPath,
+                           [&] { Extract(CombinedPath, DestFolder, Options); });
 }
 
 void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t>& Entries,
                   int OutputFd, ProgressObserver* Observer) {
-    ReportingOutOfMemory([&] { WriteEntriesTo(CombinedPath, Entries, OutputFd, Observer); });
+    WithOutOfMemoryAsError("extract", CombinedPath,
+                           [&] { WriteEntriesTo(CombinedPath, Entries, OutputFd, Observer); });
 }
 
 }  // namespace modBinary

@@ -49,7 +49,7 @@ std::vector<NameCollision> CollisionsAmong(
 
 std::vector<NameCollision> FindNameCollisions(const std::vector<std::string>& FilePaths,
                                               const std::vector<std::string>& FileNames) {
-    return ReportingOutOfMemory([&] {
+    return WithOutOfMemoryAsError("compare the names of", "the files to combine", [&] {
         std::vector<EntryNameField> names;
         for (const std::string& name : FileNames) names.push_back(MakeEntryName(name));
         return CollisionsAmong(names, [&](std::size_t i) -> std::optional<FileId> {

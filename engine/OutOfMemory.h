@@ -1,20 +1,23 @@
-// Running out of memory ends a command like any other failure: as an Error,
-// with every file it had under way given up as after any other.
+// Running out of memory ends a command as any other failure does: as an Error
+// that says so, with everything the command promises about the files kept.
 #pragma once
 
 #include <new>
+#include <string>
 
 namespace modBinary {
 
-// Throws an Error made before memory ran short, so throwing it needs none.
-[[noreturn]] void ThrowOutOfMemory();
+// "There was not enough memory to <action> <path>.", or, where even that
+// message finds no memory, one made at start-up that names nothing.
+[[noreturn]] void ThrowOutOfMemory(const char* action, const std::string& path);
 
-template <typename Call>
-decltype(auto) ReportingOutOfMemory(Call&& call) {
+template <typename Command>
+decltype(auto) WithOutOfMemoryAsError(const char* action, const std::string& path,
+                                      Command command) {
     try {
-        return call();
+        return command();
     } catch (const std::bad_alloc&) {
-        ThrowOutOfMemory();
+        ThrowOutOfMemory(action, path);
     }
 }
 

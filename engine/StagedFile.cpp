@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <utility>
 
 #include "FileId.h"
 #include "FileIo.h"
@@ -141,9 +142,10 @@ bool StagedFile::RenameOverClaim() {
 
 void StagedFile::LinkUnderTemporaryName() {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const std::string name = RandomTemporaryName();
+        std::string name = RandomTemporaryName();
         if (LinkUnnamedAs(name)) {
-            temporaryName_ = name;
+            // Moved, not copied: a copy could run out of memory and leave the link behind.
+            temporaryName_ = std::move(name);
             return;
         }
     }
@@ -175,31 +177,37 @@ void StagedFile::CloseAfterNaming() {
     ThrowSystemError("write", finalPath_, error);
 }
 
-bool StagedFile::TakeFreeName() {
-    if (temporaryName_.empty()) {
-        committed_ = LinkUnnamedAs(finalName_);
-    } else {
-        GiveNamedFileItsMode(std::nullopt);
-        committed_ = RenameTemporaryWithoutReplacing();
+void StagedFile::SyncData() const {
+    if (CurrentFileIo().Sync(fd_.Get()) != 0) ThrowSystemError("write", finalPath_, errno);
+}
+
+void StagedFile::SyncFolder() const {
+    if (CurrentFileIo().Sync(folderFd_) != 0) {
+        ThrowSystemError("write the folder of", finalPath_, errno);
     }
-    if (committed_) CloseAfterNaming();
-    return committed_;
+}
+
+bool StagedFile::TakeFreeName(bool durable) {
+    if (!temporaryName_.empty()) GiveNamedFileItsMode(std::nullopt);
+    if (durable) SyncData();
+    committed_ =
+        temporaryName_.empty() ? LinkUnnamedAs(finalName_) : RenameTemporaryWithoutReplacing();
+    if (!committed_) return false;
+    CloseAfterNaming();
+    if (durable) SyncFolder();
+    return true;
 }
 
 void StagedFile::ReplaceExisting(std::optional<mode_t> mode, bool durable) {
     GiveNamedFileItsMode(mode);
-    if (durable && CurrentFileIo().Sync(fd_.Get()) != 0) {
-        ThrowSystemError("write", finalPath_, errno);
-    }
+    if (durable) SyncData();
     if (temporaryName_.empty()) LinkUnderTemporaryName();
     CloseAfterNaming();
     if (::renameat(folderFd_, temporaryName_.c_str(), folderFd_, finalName_.c_str()) != 0) {
         ThrowSystemError("create", finalPath_, errno);
     }
     committed_ = true;
-    if (durable && CurrentFileIo().Sync(folderFd_) != 0) {
-        ThrowSystemError("write the folder of", finalPath_, errno);
-    }
+    if (durable) SyncFolder();
 }
 
 }  // namespace modBinary

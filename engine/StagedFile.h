@@ -22,9 +22,10 @@ class StagedFile {
     int Fd() const { return fd_.Get(); }
     const std::string& FinalPath() const { return finalPath_; }
 
-    // Takes the final name if nothing stands there, with nothing to flush: no
-    // data can be lost. False when the name is taken; never replaces anything.
-    bool TakeFreeName();
+    // Takes the final name if nothing stands there; false when it is taken.
+    // Never replaces anything, so no data can be lost; durable, the data reaches
+    // the disk before it takes the name, and the folder after.
+    bool TakeFreeName(bool durable);
 
     // Puts the file in place of whatever stands at the final name, with the
     // given permission bits, or a new file's when none are given. Durable: the
@@ -41,6 +42,8 @@ class StagedFile {
     void SetMode(mode_t mode);
     void GiveNamedFileItsMode(std::optional<mode_t> mode);
     void CloseAfterNaming();
+    void SyncData() const;
+    void SyncFolder() const;
 
     int folderFd_;
     std::string finalName_;

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::size_t FileCount = 12;
-const char* const OutOfMemory = "There was not enough memory to go on, so the command stopped there.";
 
 // Runs out of memory at its Nth report, as any allocation on the way could.
 class RunsOutAtReport : public modBinary::ProgressObserver {
@@ -72,7 +71,10 @@ TEST_P(MemoryRunsOut, EndsAsAnErrorWithEveryFileWholeOrUntouched) {
         }
     });
 
-    EXPECT_EQ(error, OutOfMemory);
+    EXPECT_EQ(error, memory.Extract ? "There was not enough memory to extract " +
+                                          files.Combined.string() + "."
+                                    : "There was not enough memory to combine the files into " +
+                                          (dest / "out.kvn").string() + ".");
     // Each extracted file whole; each source in place unless the output, whole, holds it.
     for (const std::string& name : TestFolder::NamesIn(dest)) {
         if (name == "out.kvn") {

@@ -20,7 +20,7 @@ TEST(StagedFile, TakingAFreeNameNeverReplacesWhereRenamesCannotPromiseIt) {
         {
             modBinary::StagedFile staged(dir.Get(), "x", (folder / "x").string());
             ASSERT_EQ(::write(staged.Fd(), "new", 3), 3);
-            EXPECT_EQ(staged.TakeFreeName(), !taken);
+            EXPECT_EQ(staged.TakeFreeName(false), !taken);
         }
         EXPECT_EQ(ReadBytes(folder / "x"),
                   taken ? Bytes({'k', 'e', 'e', 'p'}) : Bytes({'n', 'e', 'w'}));
