@@ -83,6 +83,16 @@ QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QStr
         .arg(stopped.FilesDone == 1 ? "was" : "were", folder);
 }
 
+QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopped) {
+    return QString(
+               "Deleting stopped: the combined file %1 is complete; %2 of %3 files %4 "
+               "deleted and the rest were kept.")
+        .arg(ShownPath(QByteArray::fromStdString(stopped.OutputPath)))
+        .arg(stopped.FilesDeleted)
+        .arg(stopped.FileCount)
+        .arg(stopped.FilesDeleted == 1 ? "was" : "were");
+}
+
 QString CollisionQuestion(const std::vector<modBinary::NameCollision>& collisions) {
     return "Some of the listed files would be extracted under the same name, and only the last "
            "of each name would be kept: " +
@@ -360,6 +370,10 @@ void frmBinary::RunCommand(const QString& title, const QString& verb, const Comm
     } catch (const modBinary::StoppedError& stopped) {
         // Closing the window stopped it: the user is leaving, not waiting for a report.
         if (reportStop && !closeWhenEnded_) reportStop(stopped);
+    } catch (const modBinary::StoppedWhileDeletingError& stopped) {
+        if (!closeWhenEnded_)
+            messageBox_->Show(*this, StoppedDeletingMessage(stopped), title,
+                              MessageBox::Icon::None);
     } catch (const modBinary::InvalidFileError& error) {
         messageBox_->Show(*this, QString::fromStdString(error.what()), "Invalid File",
                           MessageBox::Icon::None);
