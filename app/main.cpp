@@ -1,8 +1,10 @@
 #include <QApplication>
 
+#include "WindowStartWatch.h"
 #include "frmBinary.h"
 
 int main(int argc, char* argv[]) {
+    WindowStartWatch startWatch;  // before the application, which starts threads at once
     QApplication application(argc, argv);
     // Docks and task bars match the window to its desktop entry by this id: the
     // application name becomes the X11 window class, the desktop file name the
@@ -10,6 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral(KORVANEL_APP_ID));
     QApplication::setDesktopFileName(QStringLiteral(KORVANEL_APP_ID));
     frmBinary window;
+    startWatch.EndOnceShown(window);
     window.show();
     return application.exec();
 }

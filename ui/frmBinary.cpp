@@ -23,6 +23,7 @@
 #include "CommandEngine.h"
 #include "DroppedFiles.h"
 #include "ProgressDelay.h"
+#include "ThreadStarter.h"
 #include "Twips.h"
 #include "controls/BusyCursor.h"
 #include "controls/DirListBox.h"
@@ -125,7 +126,8 @@ frmBinary::frmBinary(QString programFolder, Services services)
       comdiag1(OrMade<QtSaveAsDialog>(std::move(services.SaveAs))),
       messageBox_(OrMade<QtMessageBox>(std::move(services.Messages))),
       engine_(OrMade<ModBinaryEngine>(std::move(services.Engine))),
-      progressDelay_(OrMade<QtProgressDelay>(std::move(services.Delay))) {
+      progressDelay_(OrMade<QtProgressDelay>(std::move(services.Delay))),
+      threads_(OrMade<QtThreadStarter>(std::move(services.Threads))) {
     setWindowTitle("Korvanel");
     setWindowIcon(WindowIcon());
     // A fixed single border: a close box and no minimise or maximise button.
@@ -363,7 +365,7 @@ void frmBinary::RunCommand(const QString& title, const QString& verb, const Comm
                            const StopReport& reportStop) {
     try {
         const BusyCursor busy;
-        BackgroundCommand background(*this, title, verb, *progressDelay_);
+        BackgroundCommand background(*this, title, verb, *progressDelay_, *threads_);
         running_ = &background;
         const auto notRunning = qScopeGuard([this] { running_ = nullptr; });
         background.Run(command);

@@ -28,6 +28,7 @@ class QPushButton;
 class QUrl;
 class SaveAsDialog;
 class SelectionListBox;
+class ThreadStarter;
 class frmAbout;
 class frmHelp;
 
@@ -41,6 +42,7 @@ class frmBinary : public QMainWindow {
         std::unique_ptr<MessageBox> Messages;
         std::unique_ptr<CommandEngine> Engine;
         std::unique_ptr<ProgressDelay> Delay;
+        std::unique_ptr<ThreadStarter> Threads;
     };
 
     // programFolder receives extracted files and holds readme.txt for the Help window.
@@ -99,6 +101,7 @@ class frmBinary : public QMainWindow {
     std::unique_ptr<MessageBox> messageBox_;
     std::unique_ptr<CommandEngine> engine_;
     std::unique_ptr<ProgressDelay> progressDelay_;
+    std::unique_ptr<ThreadStarter> threads_;
     BackgroundCommand* running_ = nullptr;
     bool closeWhenEnded_ = false;
 

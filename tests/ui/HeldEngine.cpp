@@ -52,6 +52,12 @@ void HeldEngine::ExtractFiles(const std::string& CombinedPath, const std::string
     real_.ExtractFiles(CombinedPath, DestFolder, held);
 }
 
+bool RefusingThreadStarter::Start(QThread& thread) {
+    if (Refusals == 0) return real_.Start(thread);
+    --Refusals;
+    return false;
+}
+
 void ManualProgressDelay::Start(QObject& context, std::function<void()> elapsed) {
     started_.emplace_back(&context, std::move(elapsed));
 }

@@ -259,6 +259,47 @@ class ProgressTest : public QObject {
         QVERIFY(!ShownDialog(*harness_));
     }
 
+    void commandWhoseThreadCannotStartSaysSoAndTheWindowGoesOn_data() {
+        QTest::addColumn<bool>("extract");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("combine") << false << "Combine Files";
+        QTest::newRow("extract") << true << "Extract Files";
+    }
+    void commandWhoseThreadCannotStartSaysSoAndTheWindowGoesOn() {
+        QFETCH(bool, extract);
+        QFETCH(QString, title);
+        const QString pack = extract ? PackOfAB() : QString();
+        const QString output = In(*sources_, "out.kvl");
+        const QStringList before = FolderSnapshot(sources_->path());
+        harness_->Threads->Refusals = 1;
+
+        if (extract) {
+            Extract(pack);
+        } else {
+            Combine(output);
+        }
+
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text,
+                 QString("The command could not be started: the system would not give this "
+                         "program another thread. Close some programs and try again."));
+        QCOMPARE(harness_->Messages[0].Title, title);
+        QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);
+        QCOMPARE(FolderSnapshot(sources_->path()), before);
+        QCOMPARE(FolderSnapshot(program_->path()), QStringList{});
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // The same command again, now that the system gives the thread.
+        if (extract) {
+            harness_->Press("cmdExtract");
+            QVERIFY(QFile::exists(In(*program_, "b.bin")));
+        } else {
+            harness_->SaveAsAnswers.append(output);
+            harness_->Press("cmdCombine");
+            QVERIFY(QFile::exists(output));
+        }
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+    }
+
     void closingTheWindowStopsTheCommandThenCloses_data() {
         QTest::addColumn<bool>("extract");
         QTest::newRow("combine") << false;
