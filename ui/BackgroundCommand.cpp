@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "CloseRequests.h"
 #include "ProgressDelay.h"
 #include "ThreadStarter.h"
 #include "controls/InputBlocker.h"
@@ -40,6 +41,7 @@ void BackgroundCommand::Run(const Command& command) {
             "The command could not be started: the system would not give this program another "
             "thread. Close some programs and try again.");
     const InputBlocker blocked(owner_);
+    const CloseRequests closeRequests(owner_);  // the progress dialog must not keep them away
     running_ = true;
     delay_.Start(*this, [this] { ShowDialog(); });
     untilEnded.exec();

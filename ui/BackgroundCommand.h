@@ -1,6 +1,7 @@
 // Runs one engine command off the GUI thread, so that the program stays painted
 // and responsive. Its window takes no input meanwhile; once the delay is over a
 // progress dialog, modal for that window, shows how far it is and offers Cancel.
+// Closing the window meanwhile asks it to stop.
 #pragma once
 
 #include <QObject>

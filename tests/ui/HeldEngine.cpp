@@ -1,7 +1,11 @@
 #include "HeldEngine.h"
 
 #include <QCoreApplication>
+#include <chrono>
 #include <future>
+#include <thread>
+
+#include "MainWindowHarness.h"
 
 class HeldEngine::Observer : public modBinary::ProgressObserver {
   public:
@@ -15,6 +19,13 @@ class HeldEngine::Observer : public modBinary::ProgressObserver {
         window_.Progressed(Now);
         if (engine_.wasHeld_ || !engine_.HoldAt || !engine_.HoldAt(Now)) return;
         engine_.wasHeld_ = true;
+        if (engine_.UntilStopRequested) {
+            if (engine_.WhileHeld)
+                QMetaObject::invokeMethod(QCoreApplication::instance(), engine_.WhileHeld,
+                                          Qt::QueuedConnection);
+            WaitForStopRequest();
+            return;
+        }
         std::promise<void> released;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -28,6 +39,14 @@ class HeldEngine::Observer : public modBinary::ProgressObserver {
     bool StopRequested() override { return window_.StopRequested(); }
 
   private:
+    // As an engine that checks often would, without a clock to keep.
+    void WaitForStopRequest() {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitLimitMs);
+        while (!window_.StopRequested() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
     modBinary::ProgressObserver& window_;
     HeldEngine& engine_;
 };

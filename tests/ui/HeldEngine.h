@@ -19,6 +19,9 @@ class HeldEngine : public CommandEngine {
   public:
     std::function<bool(const modBinary::Progress&)> HoldAt;  // empty: never held
     std::function<void()> WhileHeld;
+    // Instead of WhileHeld's return, the window's request to stop releases it
+    // (or, should none come, WaitLimitMs); WhileHeld then only hears that it is held.
+    bool UntilStopRequested = false;
     bool WasHeld() const;
 
     void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
