@@ -310,15 +310,19 @@ void frmBinary::cmdCombine_Click() {
     std::vector<bool> existedBefore;
     for (std::size_t row = 0; row < fileNames_.size(); ++row)
         existedBefore.push_back(Exists(SourcePath(filePaths_[row], fileNames_[row])));
-    RunCommand("Combine Files", "Combining",
-               [this, paths = FilePaths(), names = FileNames(), DeleteAfter,
-                outputPath = ToEnginePath(*output)](modBinary::ProgressObserver& observer) {
-                   modBinary::CombineOptions options;
-                   options.DeleteAfter = DeleteAfter;
-                   options.Observer = &observer;
-                   engine_->CombineFiles(paths, outputPath, names, options);
-               });
-    if (DeleteAfter) RemoveDeletedSources(existedBefore);
+    RunCommand(
+        "Combine Files", "Combining",
+        [this, paths = FilePaths(), names = FileNames(), DeleteAfter,
+         outputPath = ToEnginePath(*output)](modBinary::ProgressObserver& observer) {
+            modBinary::CombineOptions options;
+            options.DeleteAfter = DeleteAfter;
+            options.Observer = &observer;
+            engine_->CombineFiles(paths, outputPath, names, options);
+        },
+        {},
+        [&] {
+            if (DeleteAfter) RemoveDeletedSources(existedBefore);
+        });
 }
 
 // A file that was there and is gone now was deleted by the combine, which says
@@ -362,7 +366,11 @@ void frmBinary::cmdExtract_Click() {
 }
 
 void frmBinary::RunCommand(const QString& title, const QString& verb, const Command& command,
-                           const StopReport& reportStop) {
+                           const StopReport& reportStop, const std::function<void()>& tidy) {
+    std::function<void()> report;
+    const auto say = [&](const QString& text, const QString& caption, MessageBox::Icon icon) {
+        report = [this, text, caption, icon] { messageBox_->Show(*this, text, caption, icon); };
+    };
     try {
         const BusyCursor busy;
         BackgroundCommand background(*this, title, verb, *progressDelay_, *threads_);
@@ -371,20 +379,20 @@ void frmBinary::RunCommand(const QString& title, const QString& verb, const Comm
         background.Run(command);
     } catch (const modBinary::StoppedError& stopped) {
         // Closing the window stopped it: the user is leaving, not waiting for a report.
-        if (reportStop && !closeWhenEnded_) reportStop(stopped);
+        if (reportStop && !closeWhenEnded_)
+            report = [&reportStop, stopped] { reportStop(stopped); };
     } catch (const modBinary::StoppedWhileDeletingError& stopped) {
-        if (!closeWhenEnded_)
-            messageBox_->Show(*this, StoppedDeletingMessage(stopped), title,
-                              MessageBox::Icon::None);
+        if (!closeWhenEnded_) say(StoppedDeletingMessage(stopped), title, MessageBox::Icon::None);
     } catch (const modBinary::InvalidFileError& error) {
-        messageBox_->Show(*this, QString::fromStdString(error.what()), "Invalid File",
-                          MessageBox::Icon::None);
+        say(QString::fromStdString(error.what()), "Invalid File", MessageBox::Icon::None);
     } catch (const modBinary::Error& error) {
-        messageBox_->Show(*this, QString::fromStdString(error.what()), title,
-                          MessageBox::Icon::Stop);
+        say(QString::fromStdString(error.what()), title, MessageBox::Icon::Stop);
     }
-    // Sources may be gone and new files there, whether or not the command finished.
+    // Sources may be gone and new files there, whether or not the command finished;
+    // the window shows what is there before any message says why.
     File1->refresh();
+    if (tidy) tidy();
+    if (report) report();
     if (std::exchange(closeWhenEnded_, false)) close();
 }
 

@@ -85,9 +85,10 @@ class frmBinary : public QMainWindow {
     // extraction and the user chose not to combine them.
     bool CollisionsAccepted();
     // title names the command's dialog and message boxes, verb starts its progress
-    // label; reportStop, when given, tells the user what a stopped command left.
+    // label; reportStop, when given, tells the user what a stopped command left;
+    // tidy brings the window up to date once the command has ended.
     void RunCommand(const QString& title, const QString& verb, const Command& command,
-                    const StopReport& reportStop = {});
+                    const StopReport& reportStop = {}, const std::function<void()>& tidy = {});
     void ReportUnreadable(const QString& message);
     // A row for the file name in folder, both as the file system's bytes.
     void AddToList(const QByteArray& folder, const QByteArray& name);
