@@ -39,7 +39,8 @@ class HeldEngine::Observer : public modBinary::ProgressObserver {
     bool StopRequested() override { return window_.StopRequested(); }
 
   private:
-    // As an engine that checks often would, without a clock to keep.
+    // Polled, as a slow engine asks between its steps; the limit only ends a
+    // run whose stop never comes.
     void WaitForStopRequest() {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitLimitMs);
