@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <csignal>
 
+#include "WindowStartWatch.h"
 #include "frmBinary.h"
 
 int main(int argc, char* argv[]) {
+    WindowStartWatch startWatch;  // before the application, which starts threads at once
     // Past the file-size limit a write then fails with EFBIG, reported like any other.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
@@ -13,6 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral(KORVANEL_APP_ID));
     QApplication::setDesktopFileName(QStringLiteral(KORVANEL_APP_ID));
     frmBinary window;
+    startWatch.EndOnceShown(window);
     window.show();
     return application.exec();
 }

@@ -5,13 +5,19 @@
 #include <exception>
 #include <utility>
 
+#include "CloseRequests.h"
 #include "ProgressDelay.h"
+#include "ThreadStarter.h"
 #include "controls/InputBlocker.h"
 #include "controls/ProgressDialog.h"
 
 BackgroundCommand::BackgroundCommand(QWidget& owner, QString title, QString verb,
-                                     ProgressDelay& delay)
-    : owner_(owner), title_(std::move(title)), verb_(std::move(verb)), delay_(delay) {}
+                                     ProgressDelay& delay, ThreadStarter& threads)
+    : owner_(owner),
+      title_(std::move(title)),
+      verb_(std::move(verb)),
+      delay_(delay),
+      threads_(threads) {}
 
 BackgroundCommand::~BackgroundCommand() = default;
 
@@ -30,10 +36,14 @@ void BackgroundCommand::Run(const Command& command) {
         ended = true;
         untilEnded.quit();
     });
+    if (!threads_.Start(*worker))
+        throw CommandNotStartedError(
+            "The command could not be started: the system would not give this program another "
+            "thread. Close some programs and try again.");
     const InputBlocker blocked(owner_);
+    const CloseRequests closeRequests(owner_);  // the progress dialog must not keep them away
     running_ = true;
     delay_.Start(*this, [this] { ShowDialog(); });
-    worker->start();
     untilEnded.exec();
     // Only the program's end leaves the loop early: stop rather than leave a worker writing.
     if (!ended) Stop();

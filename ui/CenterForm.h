@@ -8,4 +8,6 @@ class QWidget;
 // when the window is larger than the screen.
 int CenteredEdgeTwips(double screenTwips, double windowTwips);
 
+// By the outer size, frame included; a window not framed yet moves again once
+// the window manager has framed it.
 void CenterForm(QWidget& form);

@@ -23,6 +23,7 @@
 #include "CommandEngine.h"
 #include "DroppedFiles.h"
 #include "ProgressDelay.h"
+#include "ThreadStarter.h"
 #include "Twips.h"
 #include "controls/BusyCursor.h"
 #include "controls/DirListBox.h"
@@ -83,6 +84,16 @@ QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QStr
         .arg(stopped.FilesDone == 1 ? "was" : "were", folder);
 }
 
+QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopped) {
+    return QString(
+               "Deleting stopped: the combined file %1 is complete; %2 of %3 files %4 "
+               "deleted and the rest were kept.")
+        .arg(ShownPath(QByteArray::fromStdString(stopped.OutputPath)))
+        .arg(stopped.FilesDeleted)
+        .arg(stopped.FileCount)
+        .arg(stopped.FilesDeleted == 1 ? "was" : "were");
+}
+
 QString CollisionQuestion(const std::vector<modBinary::NameCollision>& collisions) {
     return "Some of the listed files would be extracted under the same name, and only the last "
            "of each name would be kept: " +
@@ -115,7 +126,8 @@ frmBinary::frmBinary(QString programFolder, Services services)
       comdiag1(OrMade<QtSaveAsDialog>(std::move(services.SaveAs))),
       messageBox_(OrMade<QtMessageBox>(std::move(services.Messages))),
       engine_(OrMade<ModBinaryEngine>(std::move(services.Engine))),
-      progressDelay_(OrMade<QtProgressDelay>(std::move(services.Delay))) {
+      progressDelay_(OrMade<QtProgressDelay>(std::move(services.Delay))),
+      threads_(OrMade<QtThreadStarter>(std::move(services.Threads))) {
     setWindowTitle("Korvanel");
     setWindowIcon(WindowIcon());
     // A fixed single border: a close box and no minimise or maximise button.
@@ -298,15 +310,19 @@ void frmBinary::cmdCombine_Click() {
     std::vector<bool> existedBefore;
     for (std::size_t row = 0; row < fileNames_.size(); ++row)
         existedBefore.push_back(Exists(SourcePath(filePaths_[row], fileNames_[row])));
-    RunCommand("Combine Files", "Combining",
-               [this, paths = FilePaths(), names = FileNames(), DeleteAfter,
-                outputPath = ToEnginePath(*output)](modBinary::ProgressObserver& observer) {
-                   modBinary::CombineOptions options;
-                   options.DeleteAfter = DeleteAfter;
-                   options.Observer = &observer;
-                   engine_->CombineFiles(paths, outputPath, names, options);
-               });
-    if (DeleteAfter) RemoveDeletedSources(existedBefore);
+    RunCommand(
+        "Combine Files", "Combining",
+        [this, paths = FilePaths(), names = FileNames(), DeleteAfter,
+         outputPath = ToEnginePath(*output)](modBinary::ProgressObserver& observer) {
+            modBinary::CombineOptions options;
+            options.DeleteAfter = DeleteAfter;
+            options.Observer = &observer;
+            engine_->CombineFiles(paths, outputPath, names, options);
+        },
+        {},
+        [&] {
+            if (DeleteAfter) RemoveDeletedSources(existedBefore);
+        });
 }
 
 // A file that was there and is gone now was deleted by the combine, which says
@@ -350,25 +366,33 @@ void frmBinary::cmdExtract_Click() {
 }
 
 void frmBinary::RunCommand(const QString& title, const QString& verb, const Command& command,
-                           const StopReport& reportStop) {
+                           const StopReport& reportStop, const std::function<void()>& tidy) {
+    std::function<void()> report;
+    const auto say = [&](const QString& text, const QString& caption, MessageBox::Icon icon) {
+        report = [this, text, caption, icon] { messageBox_->Show(*this, text, caption, icon); };
+    };
     try {
         const BusyCursor busy;
-        BackgroundCommand background(*this, title, verb, *progressDelay_);
+        BackgroundCommand background(*this, title, verb, *progressDelay_, *threads_);
         running_ = &background;
         const auto notRunning = qScopeGuard([this] { running_ = nullptr; });
         background.Run(command);
     } catch (const modBinary::StoppedError& stopped) {
         // Closing the window stopped it: the user is leaving, not waiting for a report.
-        if (reportStop && !closeWhenEnded_) reportStop(stopped);
+        if (reportStop && !closeWhenEnded_)
+            report = [&reportStop, stopped] { reportStop(stopped); };
+    } catch (const modBinary::StoppedWhileDeletingError& stopped) {
+        if (!closeWhenEnded_) say(StoppedDeletingMessage(stopped), title, MessageBox::Icon::None);
     } catch (const modBinary::InvalidFileError& error) {
-        messageBox_->Show(*this, QString::fromStdString(error.what()), "Invalid File",
-                          MessageBox::Icon::None);
+        say(QString::fromStdString(error.what()), "Invalid File", MessageBox::Icon::None);
     } catch (const modBinary::Error& error) {
-        messageBox_->Show(*this, QString::fromStdString(error.what()), title,
-                          MessageBox::Icon::Stop);
+        say(QString::fromStdString(error.what()), title, MessageBox::Icon::Stop);
     }
-    // Sources may be gone and new files there, whether or not the command finished.
+    // Sources may be gone and new files there, whether or not the command finished;
+    // the window shows what is there before any message says why.
     File1->refresh();
+    if (tidy) tidy();
+    if (report) report();
     if (std::exchange(closeWhenEnded_, false)) close();
 }
 

@@ -28,6 +28,7 @@ class QPushButton;
 class QUrl;
 class SaveAsDialog;
 class SelectionListBox;
+class ThreadStarter;
 class frmAbout;
 class frmHelp;
 
@@ -41,6 +42,7 @@ class frmBinary : public QMainWindow {
         std::unique_ptr<MessageBox> Messages;
         std::unique_ptr<CommandEngine> Engine;
         std::unique_ptr<ProgressDelay> Delay;
+        std::unique_ptr<ThreadStarter> Threads;
     };
 
     // programFolder receives extracted files and holds readme.txt for the Help window.
@@ -83,9 +85,10 @@ class frmBinary : public QMainWindow {
     // extraction and the user chose not to combine them.
     bool CollisionsAccepted();
     // title names the command's dialog and message boxes, verb starts its progress
-    // label; reportStop, when given, tells the user what a stopped command left.
+    // label; reportStop, when given, tells the user what a stopped command left;
+    // tidy brings the window up to date once the command has ended.
     void RunCommand(const QString& title, const QString& verb, const Command& command,
-                    const StopReport& reportStop = {});
+                    const StopReport& reportStop = {}, const std::function<void()>& tidy = {});
     void ReportUnreadable(const QString& message);
     // A row for the file name in folder, both as the file system's bytes.
     void AddToList(const QByteArray& folder, const QByteArray& name);
@@ -99,6 +102,7 @@ class frmBinary : public QMainWindow {
     std::unique_ptr<MessageBox> messageBox_;
     std::unique_ptr<CommandEngine> engine_;
     std::unique_ptr<ProgressDelay> progressDelay_;
+    std::unique_ptr<ThreadStarter> threads_;
     BackgroundCommand* running_ = nullptr;
     bool closeWhenEnded_ = false;
 

@@ -1,7 +1,11 @@
 #include "HeldEngine.h"
 
 #include <QCoreApplication>
+#include <chrono>
 #include <future>
+#include <thread>
+
+#include "MainWindowHarness.h"
 
 class HeldEngine::Observer : public modBinary::ProgressObserver {
   public:
@@ -15,6 +19,13 @@ class HeldEngine::Observer : public modBinary::ProgressObserver {
         window_.Progressed(Now);
         if (engine_.wasHeld_ || !engine_.HoldAt || !engine_.HoldAt(Now)) return;
         engine_.wasHeld_ = true;
+        if (engine_.UntilStopRequested) {
+            if (engine_.WhileHeld)
+                QMetaObject::invokeMethod(QCoreApplication::instance(), engine_.WhileHeld,
+                                          Qt::QueuedConnection);
+            WaitForStopRequest();
+            return;
+        }
         std::promise<void> released;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -28,6 +39,15 @@ class HeldEngine::Observer : public modBinary::ProgressObserver {
     bool StopRequested() override { return window_.StopRequested(); }
 
   private:
+    // Polled, as a slow engine asks between its steps; the limit only ends a
+    // run whose stop never comes.
+    void WaitForStopRequest() {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitLimitMs);
+        while (!window_.StopRequested() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
     modBinary::ProgressObserver& window_;
     HeldEngine& engine_;
 };
@@ -50,6 +70,12 @@ void HeldEngine::ExtractFiles(const std::string& CombinedPath, const std::string
     modBinary::ExtractOptions held = Options;
     held.Observer = &observer;
     real_.ExtractFiles(CombinedPath, DestFolder, held);
+}
+
+bool RefusingThreadStarter::Start(QThread& thread) {
+    if (Refusals == 0) return real_.Start(thread);
+    --Refusals;
+    return false;
 }
 
 void ManualProgressDelay::Start(QObject& context, std::function<void()> elapsed) {

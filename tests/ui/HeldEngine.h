@@ -10,6 +10,7 @@
 
 #include "CommandEngine.h"
 #include "ProgressDelay.h"
+#include "ThreadStarter.h"
 
 // The real engine, held at one point of a command: its first progress report
 // that HoldAt accepts. WhileHeld runs on the GUI thread meanwhile; once it
@@ -18,6 +19,9 @@ class HeldEngine : public CommandEngine {
   public:
     std::function<bool(const modBinary::Progress&)> HoldAt;  // empty: never held
     std::function<void()> WhileHeld;
+    // Instead of WhileHeld's return, the window's request to stop releases it
+    // (or, should none come, WaitLimitMs); WhileHeld then only hears that it is held.
+    bool UntilStopRequested = false;
     bool WasHeld() const;
 
     void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
@@ -31,6 +35,16 @@ class HeldEngine : public CommandEngine {
 
     ModBinaryEngine real_;
     bool wasHeld_ = false;
+};
+
+// Refuses as many thread starts as the test says, then starts them.
+class RefusingThreadStarter : public ThreadStarter {
+  public:
+    int Refusals = 0;
+    bool Start(QThread& thread) override;
+
+  private:
+    QtThreadStarter real_;
 };
 
 // The dialog's delay is over when the test says so.

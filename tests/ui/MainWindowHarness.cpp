@@ -68,6 +68,9 @@ frmBinary::Services MainWindowHarness::MakeServices(DialogDelay delay) {
     auto engine = std::make_unique<HeldEngine>();
     Engine = engine.get();
     services.Engine = std::move(engine);
+    auto threads = std::make_unique<RefusingThreadStarter>();
+    Threads = threads.get();
+    services.Threads = std::move(threads);
     if (delay == DialogDelay::Manual) {
         auto manual = std::make_unique<ManualProgressDelay>();
         Delay = manual.get();

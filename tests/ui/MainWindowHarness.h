@@ -53,8 +53,9 @@ struct MainWindowHarness {
     QList<bool> QuestionAnswers;          // taken front first; No once they run out
     QStringList SaveAsAnswers;            // taken front first; an empty one cancels
     int SaveAsShown = 0;
-    HeldEngine* Engine = nullptr;          // the Form's; runs straight through unless told
-    ManualProgressDelay* Delay = nullptr;  // the Form's; null with the Real delay
+    HeldEngine* Engine = nullptr;              // the Form's; runs straight through unless told
+    ManualProgressDelay* Delay = nullptr;      // the Form's; null with the Real delay
+    RefusingThreadStarter* Threads = nullptr;  // the Form's; refuses none unless told
     std::unique_ptr<frmBinary> Form;
 
   private:

@@ -110,6 +110,38 @@ class KeyboardTest : public QObject {
         QCOMPARE(harness_->File1().folder(), folder);
     }
 
+    void tabbingIntoAListSelectsItsCurrentRow_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("rowsAfter");  // of the selection list
+        QTest::newRow("Enter in the file list adds its first file")
+            << "File1" << int{Qt::Key_Return} << QStringList{"a.txt", "b.txt", "a.txt"};
+        QTest::newRow("Down then Enter in the file list adds its second file")
+            << "File1" << int{Qt::Key_Down} << QStringList{"a.txt", "b.txt", "b.txt"};
+        QTest::newRow("Delete in the selection list takes its first row off")
+            << "List1" << int{Qt::Key_Delete} << QStringList{"b.txt"};
+        QTest::newRow("Down then Delete in the selection list takes its second row off")
+            << "List1" << int{Qt::Key_Down} << QStringList{"a.txt"};
+    }
+    void tabbingIntoAListSelectsItsCurrentRow() {
+        QFETCH(QString, list);
+        QFETCH(int, key);
+        QFETCH(QStringList, rowsAfter);
+        harness_->Add("a.txt");
+        harness_->Add("b.txt");
+        harness_->File1().setCurrentIndex({});
+        harness_->List1().setCurrentRow(-1);
+        auto* target = harness_->Form->findChild<QWidget*>(list);
+        harness_->Form->findChild<QPushButton*>("cmdClear")->setFocus();
+
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, static_cast<Qt::Key>(key));
+        if (key == Qt::Key_Down)
+            QTest::keyClick(target, list == "File1" ? Qt::Key_Return : Qt::Key_Delete);
+
+        QCOMPARE(harness_->SelectionRows(), rowsAfter);
+    }
+
     void menuKeys_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("alt");
@@ -149,12 +181,20 @@ class KeyboardTest : public QObject {
 
     void theFocusCanBeSeenInEveryList_data() {
         QTest::addColumn<QString>("list");
-        for (const char* list : {"Dir1", "File1", "List1"}) QTest::newRow(list) << list;
+        QTest::addColumn<bool>("empty");
+        for (const char* list : {"Dir1", "File1", "List1"}) QTest::newRow(list) << list << false;
+        QTest::newRow("File1, no files in the folder") << "File1" << true;
+        QTest::newRow("List1, no rows") << "List1" << true;
     }
     void theFocusCanBeSeenInEveryList() {
         QFETCH(QString, list);
-        harness_->Add("a.txt");
-        harness_->Add("b.txt");
+        QFETCH(bool, empty);
+        if (empty) {
+            harness_->Browse(In(*folder_, "outer/inner"));
+        } else {
+            harness_->Add("a.txt");
+            harness_->Add("b.txt");
+        }
         auto* target = harness_->Form->findChild<QWidget*>(list);
         harness_->Form->findChild<QPushButton*>("cmdClear")->setFocus();
         const QImage unfocused = target->grab().toImage();

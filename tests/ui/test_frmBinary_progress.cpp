@@ -204,6 +204,102 @@ class ProgressTest : public QObject {
         if (!extracted.isEmpty()) QCOMPARE(ReadFile(In(*program_, "a.txt")), "alpha\n");
     }
 
+    void cancelWhileDeletingKeepsTheRestAndSaysSo_data() {
+        QTest::addColumn<int>("heldBefore");  // the file to delete next, from 0
+        QTest::addColumn<QString>("deletedCount");
+        QTest::newRow("before the first") << 0 << "0 of 8 files were";
+        QTest::newRow("before the second") << 1 << "1 of 8 files was";
+        QTest::newRow("before the last") << 7 << "7 of 8 files were";
+    }
+    void cancelWhileDeletingKeepsTheRestAndSaysSo() {
+        QFETCH(int, heldBefore);
+        QFETCH(QString, deletedCount);
+        QStringList names;
+        for (int file = 1; file <= 8; ++file) {
+            names.append(QString("report%1.txt").arg(file));
+            WriteFile(In(*sources_, names.back()), names.back().toLatin1());
+        }
+        QString status, bar;
+        harness_->Engine->HoldAt = [&](const modBinary::Progress& now) {
+            return now.Deleting && now.EntryIndex == static_cast<std::size_t>(heldBefore);
+        };
+        harness_->Engine->WhileHeld = [&] {
+            harness_->Delay->Elapse();
+            const ProgressDialog* dialog = ShownDialog(*harness_);
+            QVERIFY(dialog);
+            status = dialog->findChild<QLabel*>("lblStatus")->text();
+            bar = dialog->findChild<QProgressBar*>("barBytes")->text();
+            CancelInTheDialog(false);
+        };
+        const QString output = In(*program_, "out.kvl");
+        harness_->Browse(sources_->path());
+        for (const QString& name : names) harness_->Add(name);
+        harness_->SaveAsAnswers.append(output);
+
+        harness_->Press("cmdCombine");  // the delete option is on, as at start
+
+        QVERIFY(harness_->Engine->WasHeld());
+        QCOMPARE(
+            status,
+            QString("Deleting report%1.txt (%2 of 8)").arg(heldBefore + 1).arg(heldBefore + 1));
+        QCOMPARE(bar, QString("%1%").arg(heldBefore * 100 / 8));
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text, "Deleting stopped: the combined file " + output +
+                                                 " is complete; " + deletedCount +
+                                                 " deleted and the rest were kept.");
+        QCOMPARE(harness_->Messages[0].Title, QString("Combine Files"));
+        QCOMPARE(harness_->Messages[0].Icon, Icon::None);
+        const QStringList kept = names.mid(heldBefore);
+        for (const QString& name : names)
+            QCOMPARE(QFile::exists(In(*sources_, name)), kept.contains(name));
+        QCOMPARE(harness_->SelectionRows(), kept);
+        QTemporaryDir extracted;
+        modBinary::ExtractFiles(output.toStdString(), extracted.path().toStdString());
+        QCOMPARE(QDir(extracted.path()).entryList(QDir::Files), names);
+        QVERIFY(!ShownDialog(*harness_));
+    }
+
+    void commandWhoseThreadCannotStartSaysSoAndTheWindowGoesOn_data() {
+        QTest::addColumn<bool>("extract");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("combine") << false << "Combine Files";
+        QTest::newRow("extract") << true << "Extract Files";
+    }
+    void commandWhoseThreadCannotStartSaysSoAndTheWindowGoesOn() {
+        QFETCH(bool, extract);
+        QFETCH(QString, title);
+        const QString pack = extract ? PackOfAB() : QString();
+        const QString output = In(*sources_, "out.kvl");
+        const QStringList before = FolderSnapshot(sources_->path());
+        harness_->Threads->Refusals = 1;
+
+        if (extract) {
+            Extract(pack);
+        } else {
+            Combine(output);
+        }
+
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text,
+                 QString("The command could not be started: the system would not give this "
+                         "program another thread. Close some programs and try again."));
+        QCOMPARE(harness_->Messages[0].Title, title);
+        QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);
+        QCOMPARE(FolderSnapshot(sources_->path()), before);
+        QCOMPARE(FolderSnapshot(program_->path()), QStringList{});
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // The same command again, now that the system gives the thread.
+        if (extract) {
+            harness_->Press("cmdExtract");
+            QVERIFY(QFile::exists(In(*program_, "b.bin")));
+        } else {
+            harness_->SaveAsAnswers.append(output);
+            harness_->Press("cmdCombine");
+            QVERIFY(QFile::exists(output));
+        }
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+    }
+
     void closingTheWindowStopsTheCommandThenCloses_data() {
         QTest::addColumn<bool>("extract");
         QTest::newRow("combine") << false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "FocusFrameDelegate.h"
+#include "ListFocus.h"
 #include "NativePath.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "FolderEntryModel.h"
+#include "ListFocus.h"
 
 class FileListBox : public QListView {
     Q_OBJECT
@@ -40,4 +41,5 @@ class FileListBox : public QListView {
 
     FolderEntryModel entries_;
     QByteArray folder_;
+    ListFocus focus_{*this};
 };

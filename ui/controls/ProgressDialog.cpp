@@ -5,13 +5,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
 constexpr int BarSteps = 1000;
 constexpr int StatusWidthInCharacters = 48;
 
+// Deleting is counted by files, which take no time by their size.
 int BarValue(const modBinary::Progress& now) {
+    if (now.Deleting)
+        return static_cast<int>(now.EntryIndex * BarSteps /
+                                std::max<std::size_t>(now.EntryCount, 1));
     if (now.TotalBytes <= 0) return 0;
     return static_cast<int>(now.BytesDone * BarSteps / now.TotalBytes);
 }
@@ -49,12 +54,13 @@ void ProgressDialog::ShowProgress(const modBinary::Progress& now) {
 
 // Long names are cut in the middle, where the end that tells files apart stays.
 QString ProgressDialog::StatusText(const modBinary::Progress& now) const {
-    if (now.EntryCount == 0) return verb_;
+    const QString verb = now.Deleting ? QStringLiteral("Deleting") : verb_;
+    if (now.EntryCount == 0) return verb;
     const QString count = QString(" (%1 of %2)").arg(now.EntryIndex + 1).arg(now.EntryCount);
     const QFontMetrics metrics = status_->fontMetrics();
-    const int room = status_->width() - metrics.horizontalAdvance(verb_ + ' ' + count);
+    const int room = status_->width() - metrics.horizontalAdvance(verb + ' ' + count);
     const QString name = QString::fromStdString(now.EntryName);
-    return verb_ + ' ' + metrics.elidedText(name, Qt::ElideMiddle, room) + count;
+    return verb + ' ' + metrics.elidedText(name, Qt::ElideMiddle, room) + count;
 }
 
 // The command stops at its next check, within a moment; until then the dialog

@@ -14,7 +14,8 @@ class QPushButton;
 class ProgressDialog : public QDialog {
     Q_OBJECT
   public:
-    // verb starts the label: "Combining report.txt (3 of 8)".
+    // verb starts the label: "Combining report.txt (3 of 8)"; a combine's
+    // deleting of its sources shows as "Deleting report.txt (3 of 8)".
     ProgressDialog(QWidget& owner, const QString& title, const QString& verb);
 
     void ShowProgress(const modBinary::Progress& now);

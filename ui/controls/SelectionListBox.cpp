@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FocusFrameDelegate.h"
+#include "ListFocus.h"
 #include "NativePath.h"
 #include "modBinary.h"
 

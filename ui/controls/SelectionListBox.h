@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QUrl>
 
+#include "ListFocus.h"
+
 class SelectionListBox : public QListWidget {
     Q_OBJECT
   public:
@@ -25,6 +27,9 @@ class SelectionListBox : public QListWidget {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+  private:
+    ListFocus focus_{*this};
 };
 
 // What a row's tooltip says about the file.

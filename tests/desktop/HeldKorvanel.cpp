@@ -1,0 +1,76 @@
+// The program's main window with its engine held, for the tests on a real
+// desktop: they act while a command runs, from outside, as a user would.
+// Usage: korvanel_held [entry:N | deleting:N] [no-dialog]
+//   entry:N     holds a command at its first report of entry N (from 0)
+//   deleting:N  holds a combine before it deletes its source N (from 0)
+//   no-dialog   the progress dialog never appears
+// A held command goes on once the window asks it to stop. On stdout, one a
+// line: "held", "focus: NAME", "dialog: STATUS|X,Y" (Cancel's centre in the
+// dialog) and "message: TITLE|TEXT" for every message box shown.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdio>
+
+#include "HeldEngine.h"
+#include "controls/MessageBox.h"
+#include "controls/ProgressDialog.h"
+#include "controls/SaveAsDialog.h"
+#include "frmBinary.h"
+
+namespace {
+
+void Say(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+std::function<bool(const modBinary::Progress&)> HoldPoint(const QString& argument) {
+    const QStringList parts = argument.split(':');
+    if (parts.size() != 2) return {};
+    const bool deleting = parts[0] == "deleting";
+    const auto index = parts[1].toULongLong();
+    return [deleting, index](const modBinary::Progress& now) {
+        return now.Deleting == deleting && now.EntryIndex == index;
+    };
+}
+
+class ShownWindows : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        if (auto* box = qobject_cast<QMessageBox*>(watched))
+            Say("message: " + box->windowTitle() + "|" + box->text());
+        if (auto* dialog = qobject_cast<ProgressDialog*>(watched)) {
+            const QPushButton* cancel = dialog->findChild<QPushButton*>("cmdCancel");
+            const QPoint centre = cancel->mapTo(dialog, cancel->rect().center());
+            Say("dialog: " + dialog->findChild<QLabel*>("lblStatus")->text() +
+                QString("|%1,%2").arg(centre.x()).arg(centre.y()));
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    frmBinary::Services services;
+    auto engine = std::make_unique<HeldEngine>();
+    engine->HoldAt = HoldPoint(arguments.value(1));
+    engine->UntilStopRequested = true;
+    engine->WhileHeld = [] { Say("held"); };
+    services.Engine = std::move(engine);
+    if (arguments.contains("no-dialog")) services.Delay = std::make_unique<ManualProgressDelay>();
+    ShownWindows shown;
+    application.installEventFilter(&shown);
+    QObject::connect(&application, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
+        if (now) Say("focus: " + now->objectName());
+    });
+    frmBinary window(QDir::currentPath(), std::move(services));
+    window.show();
+    return QApplication::exec();
+}

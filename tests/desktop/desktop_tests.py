@@ -1,0 +1,376 @@
+#!/usr/bin/env python3
+"""The window on a real desktop (an X server with openbox, see desktop-session),
+driven from outside as a user would: keys and clicks through xdotool, window
+manager requests through the X protocol. The files tell what happened.
+
+Usage: desktop_tests.py CASE KORVANEL KORVANEL_HELD
+"""
+
+import os
+import select
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+from Xlib import X, Xatom, display, protocol
+
+# Far above any run on a busy machine, so that only a broken program reaches it.
+DEADLINE_SECONDS = 30
+TWIPS_PER_INCH = 1440
+DPI = 96
+
+screen_display = display.Display()
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def until(found, what):
+    """found() once it gives something, polled until the deadline."""
+    end = time.monotonic() + DEADLINE_SECONDS
+    while time.monotonic() < end:
+        result = found()
+        if result:
+            return result
+        time.sleep(0.02)
+    raise Failure("never came: " + what)
+
+
+class Program:
+    """The window's program, with what korvanel_held says on stdout."""
+
+    def __init__(self, arguments, folder):
+        self.process = subprocess.Popen(arguments, cwd=folder, stdout=subprocess.PIPE)
+        self.said = []
+        self.unfinished = b""
+
+    def wait_for_line(self, start):
+        """What follows start in the first line not taken yet that begins with it."""
+        end = time.monotonic() + DEADLINE_SECONDS
+        while True:
+            for line in self.said:
+                if line.startswith(start):
+                    self.said.remove(line)
+                    return line[len(start):]
+            left = end - time.monotonic()
+            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
+                break
+            # Unbuffered: a line left in a buffer would keep select from waking.
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            if not chunk:
+                break
+            lines = (self.unfinished + chunk).split(b"\n")
+            self.unfinished = lines.pop()
+            self.said += [line.decode() for line in lines]
+        raise Failure(f"the program never said {start!r}; it said {self.said}")
+
+    def wait_for_end(self):
+        try:
+            return self.process.wait(timeout=DEADLINE_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program went on running") from None
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True,
+                          timeout=DEADLINE_SECONDS).stdout.split()
+
+
+def window_named(name):
+    """The one mapped window of that exact name, once there is one."""
+    return int(xdotool("search", "--sync", "--onlyvisible", "--name", f"^{name}$")[0])
+
+
+def active_window_named(name):
+    """Once a window of that name is there and has the keyboard."""
+    window = window_named(name)
+    until(lambda: xdotool("getactivewindow") == [str(window)], f"{name} active")
+    return window
+
+
+def save_as(path):
+    active_window_named("Save As")
+    xdotool("type", str(path))
+    xdotool("key", "Return")
+
+
+def is_mapped(window):
+    try:
+        return screen_display.create_resource_object("window", window).get_attributes() \
+            .map_state == X.IsViewable
+    except Exception:  # gone
+        return False
+
+
+def frame_of(window):
+    """Left, top, width, height of the window with the frame the manager drew."""
+    client = screen_display.create_resource_object("window", window)
+    extents = client.get_full_property(screen_display.intern_atom("_NET_FRAME_EXTENTS"),
+                                       Xatom.CARDINAL)
+    left, right, top, bottom = extents.value if extents else (0, 0, 0, 0)
+    geometry = client.get_geometry()
+    origin = client.translate_coords(screen_display.screen().root, 0, 0)
+    return (-origin.x - left, -origin.y - top, geometry.width + left + right,
+            geometry.height + top + bottom)
+
+
+def inner_of(window):
+    client = screen_display.create_resource_object("window", window)
+    geometry = client.get_geometry()
+    origin = client.translate_coords(screen_display.screen().root, 0, 0)
+    return (-origin.x, -origin.y, geometry.width, geometry.height)
+
+
+def close_by_request(window):
+    """WM_DELETE_WINDOW, as a window manager sends it."""
+    client = screen_display.create_resource_object("window", window)
+    protocols = screen_display.intern_atom("WM_PROTOCOLS")
+    delete = screen_display.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=client, client_type=protocols,
+                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    client.send_event(event, event_mask=X.NoEventMask)
+    screen_display.flush()
+
+
+def click_close_box(window):
+    """The close box, the last button at the right of openbox's title bar."""
+    left, top, width, _ = frame_of(window)
+    _, inner_top, _, _ = inner_of(window)
+    xdotool("mousemove", str(left + width - 12), str(top + (inner_top - top) // 2),
+            "click", "1")
+
+
+def press_alt_f4(window):
+    xdotool("windowactivate", "--sync", str(window))
+    xdotool("key", "alt+F4")
+
+
+CLOSERS = {"box": click_close_box, "alt-f4": press_alt_f4, "request": close_by_request}
+
+
+def centred_edge_pixels(screen_pixels, window_pixels):
+    twips = lambda pixels: pixels * TWIPS_PER_INCH / DPI
+    difference = round(twips(screen_pixels) - twips(window_pixels))  # half to even
+    edge = int(difference / 2)  # toward zero
+    return round(edge * DPI / TWIPS_PER_INCH)
+
+
+def write_sources(folder, names):
+    for name in names:
+        (folder / name).write_bytes(name.encode() * 3)
+
+
+def entry_names(combined):
+    data = combined.read_bytes()
+    count, total = struct.unpack_from("<hi", data)
+    check(total == len(data), f"{combined} is not complete")
+    return [data[6 + 24 * i + 9:6 + 24 * (i + 1)].decode("cp1252").rstrip()
+            for i in range(count)]
+
+
+# The cases: each sets up a folder, runs the program and checks the files.
+
+def close_while_running(closer, dialog, korvanel_held, folder):
+    """Closing the main window while a command runs stops it, then closes."""
+    names = ["a.txt", "b.txt", "c.txt"]
+    write_sources(folder, names)
+    before = {name: (folder / name).read_bytes() for name in names}
+    program = Program([korvanel_held, "entry:1"] + ([] if dialog else ["no-dialog"]), folder)
+    try:
+        window = window_named("Korvanel")
+        start_combine(program, window, folder, names, folder / "out.kvl")
+        program.wait_for_line("held")
+        if dialog:
+            program.wait_for_line("dialog: ")
+        CLOSERS[closer](window)
+        check(program.wait_for_end() == 0, "the program failed")
+        check(not (folder / "out.kvl").exists(), "a stopped combine left its output")
+        check({name: (folder / name).read_bytes() for name in names} == before,
+              "a stopped combine changed its sources")
+        check(not [line for line in program.said if line.startswith("message: ")],
+              "closing showed a message")
+    finally:
+        program.end()
+
+
+def start_combine(program, window, folder, names, output):
+    """Adds the names from the file list with Enter and combines them into output."""
+    tab_to(program, "File1")
+    for name in names:
+        xdotool("type", name[0])  # the list goes to the first name with that letter
+        xdotool("key", "Return")
+    click_button(window, 3765, 1440, 1335, 375)  # Combine Files
+    save_as(output)
+
+
+def tab_to(program, name):
+    """Tabs from where the focus is at start to the named control."""
+    if program.wait_for_line("focus: ") == name:
+        return
+    for _ in range(12):
+        xdotool("key", "Tab")
+        if program.wait_for_line("focus: ") == name:
+            return
+    raise Failure(f"Tab never reached {name}")
+
+
+def click_button(window, left, top, width, height):
+    """A button by its place in twips in the client area, below the menu bar."""
+    x, y, _, inner_height = inner_of(window)
+    menu_bar = inner_height - round(3465 * DPI / TWIPS_PER_INCH)
+    pixels = lambda twips: round(twips * DPI / TWIPS_PER_INCH)
+    xdotool("mousemove", str(x + pixels(left + width // 2)),
+            str(y + menu_bar + pixels(top + height // 2)), "click", "1")
+
+
+def dialog_close_box_is_cancel(korvanel_held, folder):
+    names = ["a.txt", "b.txt"]
+    write_sources(folder, names)
+    before = {name: (folder / name).read_bytes() for name in names}
+    program = Program([korvanel_held, "entry:1"], folder)
+    try:
+        window = window_named("Korvanel")
+        start_combine(program, window, folder, names, folder / "out.kvl")
+        program.wait_for_line("dialog: ")
+        dialog = window_named("Combine Files")
+        click_close_box(dialog)
+        until(lambda: not is_mapped(dialog), "the progress dialog closing")
+        check(is_mapped(window), "the main window closed")
+        check(not (folder / "out.kvl").exists(), "a cancelled combine left its output")
+        check({name: (folder / name).read_bytes() for name in names} == before,
+              "a cancelled combine changed its sources")
+        close_by_request(window)
+        check(program.wait_for_end() == 0, "the program failed")
+    finally:
+        program.end()
+
+
+def cancel_while_deleting(korvanel_held, folder):
+    names = [f"report{number}.txt" for number in range(1, 9)]
+    write_sources(folder, names)
+    output = folder / "out" / "all.kvl"
+    output.parent.mkdir()
+    program = Program([korvanel_held, "deleting:2"], folder)
+    try:
+        window = window_named("Korvanel")
+        tab_to(program, "File1")
+        for _ in names:
+            xdotool("key", "Return", "Down")
+        click_button(window, 3765, 1440, 1335, 375)
+        save_as(output)
+        status, cancel = program.wait_for_line("dialog: ").split("|")
+        check(status == "Deleting report3.txt (3 of 8)", f"the dialog said {status!r}")
+        dialog_x, dialog_y, _, _ = inner_of(window_named("Combine Files"))
+        x, y = (int(number) for number in cancel.split(","))
+        xdotool("mousemove", str(dialog_x + x), str(dialog_y + y), "click", "1")
+        message = program.wait_for_line("message: ")
+        check(message == f"Combine Files|Deleting stopped: the combined file {output} is "
+              "complete; 2 of 8 files were deleted and the rest were kept.",
+              f"the message was {message!r}")
+        check(entry_names(output) == names, "the combined file lacks entries")
+        kept = sorted(path.name for path in folder.glob("report*.txt"))
+        check(kept == names[2:], f"kept {kept}")
+        xdotool("key", "Return")  # OK
+        close_by_request(window)
+        check(program.wait_for_end() == 0, "the program failed")
+    finally:
+        program.end()
+
+
+def centred_by_frame(korvanel, folder):
+    """Every window's frame sits where the centring formula puts it."""
+    program = subprocess.Popen([korvanel], cwd=folder)
+    try:
+        root = screen_display.screen()
+        for name, opener in (("Korvanel", None), ("About Dalvorin", "alt+a")):
+            if opener:
+                xdotool("key", opener)
+            window = window_named(name)
+
+            def centred():
+                left, top, width, height = frame_of(window)
+                return (width != inner_of(window)[2] and
+                        (left, top) == (centred_edge_pixels(root.width_in_pixels, width),
+                                        centred_edge_pixels(root.height_in_pixels, height)))
+            until(centred, f"{name} centred by its frame, now at {frame_of(window)}")
+    finally:
+        program.kill()
+        program.wait()
+
+
+def tab_into_list_and_enter(korvanel_held, folder):
+    """Tab into the file list and Enter adds its first file at once."""
+    write_sources(folder, ["a.txt", "b.txt"])
+    program = Program([korvanel_held], folder)
+    try:
+        window = window_named("Korvanel")
+        tab_to(program, "File1")
+        xdotool("key", "Return")
+        click_button(window, 3765, 1440, 1335, 375)
+        save_as(folder / "out.kvl")
+        until(lambda: not (folder / "a.txt").exists(), "the added file combined and deleted")
+        check(entry_names(folder / "out.kvl") == ["a.txt"], "the wrong file was combined")
+        check((folder / "b.txt").exists(), "a file not added was deleted")
+        close_by_request(window)
+        check(program.wait_for_end() == 0, "the program failed")
+    finally:
+        program.end()
+
+
+def window_cannot_start(korvanel, folder):
+    """Under a process limit the program says so and ends, rather than run unseen."""
+    # A user of its own: the limit counts every process of the user, and other
+    # tests run as nobody meanwhile.
+    for limit in ("1", "2"):
+        run = subprocess.run(["prlimit", f"--nproc={limit}", "setpriv", "--reuid=64999",
+                              "--regid=64999", "--clear-groups", korvanel], cwd=folder,
+                             env={**os.environ, "HOME": str(folder)}, capture_output=True,
+                             text=True, timeout=DEADLINE_SECONDS)
+        check(run.returncode == 1, f"limit {limit}: exit status {run.returncode}")
+        check("korvanel: the window cannot open: the system would not start a thread it needs"
+              in run.stderr, f"limit {limit}: stderr {run.stderr!r}")
+
+
+CASES = {
+    "close_box_before_dialog": lambda k, h, f: close_while_running("box", False, h, f),
+    "close_box_with_dialog": lambda k, h, f: close_while_running("box", True, h, f),
+    "alt_f4_before_dialog": lambda k, h, f: close_while_running("alt-f4", False, h, f),
+    "delete_window_before_dialog": lambda k, h, f: close_while_running("request", False, h, f),
+    "delete_window_with_dialog": lambda k, h, f: close_while_running("request", True, h, f),
+    "dialog_close_box_is_cancel": lambda k, h, f: dialog_close_box_is_cancel(h, f),
+    "cancel_while_deleting": lambda k, h, f: cancel_while_deleting(h, f),
+    "centred_by_frame": lambda k, h, f: centred_by_frame(k, f),
+    "tab_into_list_and_enter": lambda k, h, f: tab_into_list_and_enter(h, f),
+    "window_cannot_start": lambda k, h, f: window_cannot_start(k, f),
+}
+
+
+def main():
+    case, korvanel, korvanel_held = sys.argv[1:4]
+    with tempfile.TemporaryDirectory() as folder:
+        os.chmod(folder, 0o755)
+        try:
+            CASES[case](korvanel, korvanel_held, Path(folder))
+        except Failure as failure:
+            print(f"{case}: FAILED: {failure}", file=sys.stderr)
+            return 1
+    print(f"{case}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

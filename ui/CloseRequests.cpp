@@ -1,0 +1,46 @@
+#include "CloseRequests.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+}  // namespace
+
+CloseRequests::CloseRequests(QWidget& window) : window_(window) {
+    // The offscreen platform answers for X11 too, with no connection.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    protocolsAtom_ = Atom(x11->connection(), "WM_PROTOCOLS");
+    deleteWindowAtom_ = Atom(x11->connection(), "WM_DELETE_WINDOW");
+    if (protocolsAtom_ != XCB_ATOM_NONE && deleteWindowAtom_ != XCB_ATOM_NONE)
+        qGuiApp->installNativeEventFilter(this);
+}
+
+CloseRequests::~CloseRequests() { qGuiApp->removeNativeEventFilter(this); }
+
+bool CloseRequests::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE) return false;
+    const auto* request = static_cast<const xcb_client_message_event_t*>(message);
+    if (request->type != protocolsAtom_ || request->data.data32[0] != deleteWindowAtom_ ||
+        request->window != window_.winId())
+        return false;
+    // After the native event is done with, as a close request from Qt would be.
+    QMetaObject::invokeMethod(&window_, &QWidget::close, Qt::QueuedConnection);
+    return true;
+}
