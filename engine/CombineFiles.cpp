@@ -8,6 +8,7 @@
 #include <set>
 
 #include "ByteTransfer.h"
+#include "CombineChecks.h"
 #include "CombinedFormat.h"
 #include "FileDescriptor.h"
 #include "FileId.h"
@@ -168,9 +169,7 @@ void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& 
                   const std::vector<std::string>& FileNames, const CombineOptions& Options) {
     const bool DeleteAfter = Options.DeleteAfter;
     SourceFolders folders;
-    const std::vector<PlannedSource> plan = PlanSources(FilePaths, FileNames, folders);
-    CheckPositionsFit(plan);
-    if (DeleteAfter) CheckNoCollisions(plan);
+    const std::vector<PlannedSource> plan = PlanCombine(FilePaths, FileNames, DeleteAfter, folders);
     const OutputTarget target = OpenOutputTarget(OutputPath);
     StagedFile output(target.FolderFd.Get(), target.Name, target.Path);
     const WrittenOutput copied = CopySources(plan, folders, output, Options.Observer);

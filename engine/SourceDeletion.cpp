@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "FileIo.h"
+#include "NumberText.h"
 #include "SystemError.h"
 #include "modBinary.h"
 
@@ -123,7 +124,7 @@ void DeleteSources(const std::vector<ReadSource>& sources, SourceFolders& folder
     if (leftCount > 0) {
         throw Error("The combined file " + outputPath + " was written, but " +
                     (leftCount == 1 ? std::string("one source was")
-                                    : std::to_string(leftCount) + " sources were") +
+                                    : Grouped(leftCount) + " sources were") +
                     " left in place: " + leftInPlace + ".");
     }
 }

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"negative count", CraftCombined(-3, {}, {}),
                    "The header lists -3 entries; a combined file holds at least one."},
         BrokenCase{"more entries than a combine writes", CraftCombined(2000, {}, Bytes(24 * 2000)),
-                   "The header lists 2000 entries; a combined file holds at most 1365."},
+                   "The header lists 2,000 entries; a combined file holds at most 1,365."},
         BrokenCase{"data inside the directory",
                    CraftCombined(2, {{1, 55, Name16("\\a")}, {4, 30, Name16("\\b")}}, {7}),
                    "Entry 2 (b) starts at position 30, inside the header and directory, which "
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Entry 1 (a.txt) starts at position 0, before the first byte of the file."},
         BrokenCase{"position negative",
                    CraftCombined(1, {{1, -2147483647 - 1, Name16("\\a.txt")}}, {7}),
-                   "Entry 1 (a.txt) starts at position -2147483648, before the first byte of "
+                   "Entry 1 (a.txt) starts at position -2,147,483,648, before the first byte of "
                    "the file."},
         BrokenCase{"data past the end",
                    CraftCombined(3,
@@ -89,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   {10, 89, Name16("\\two")},
                                   {1602, 99, Name16("\\report.txt")}},
                                  Bytes(1500 - 78)),
-                   "Entry 3 (report.txt) ends at byte 1700 of a 1500-byte file."},
+                   "Entry 3 (report.txt) ends at byte 1,700 of a 1,500-byte file."},
         BrokenCase{"sizes that overflow 32 bits",
                    CraftCombined(1, {{2147483647, 2147483647, Name16("\\big")}}, {7}),
-                   "Entry 1 (big) ends at byte 4294967293 of a 31-byte file."},
+                   "Entry 1 (big) ends at byte 4,294,967,293 of a 31-byte file."},
         BrokenCase{"blank name", CraftCombined(1, {{1, 31, Name16("\\")}}, {7}),
                    "Entry 1 has no file name."},
         BrokenCase{"name of a folder only", CraftCombined(1, {{1, 31, Name16("\\dir\\")}}, {7}),

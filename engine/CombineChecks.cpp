@@ -1,0 +1,22 @@
+#include "CombineChecks.h"
+
+#include "modBinary.h"
+
+namespace modBinary {
+
+std::vector<PlannedSource> PlanCombine(const std::vector<std::string>& FilePaths,
+                                       const std::vector<std::string>& FileNames,
+                                       bool deleteAfter, SourceFolders& folders) {
+    std::vector<PlannedSource> plan = PlanSources(FilePaths, FileNames, folders);
+    CheckPositionsFit(plan);
+    if (deleteAfter) CheckNoCollisions(plan);
+    return plan;
+}
+
+void CheckCombine(const std::vector<std::string>& FilePaths,
+                  const std::vector<std::string>& FileNames, bool DeleteAfter) {
+    SourceFolders folders;
+    PlanCombine(FilePaths, FileNames, DeleteAfter, folders);
+}
+
+}  // namespace modBinary
