@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 
 #include "MainWindowHarness.h"
 #include "controls/DirListBox.h"
@@ -20,14 +19,7 @@ QByteArray NativeIn(const QTemporaryDir& folder, const QByteArray& name) {
     return QFile::encodeName(folder.path()) + '/' + name;
 }
 
-// Selects the folder list's row of that text and presses Enter, as a user would.
-void Open(DirListBox& list, const QString& text) {
-    const QList<QTreeWidgetItem*> found =
-        list.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    list.setCurrentItem(found.first());
-    QTest::keyClick(&list, Qt::Key_Return);
-}
+void Open(DirListBox& list, const QString& text) { OpenFolderRow(list, text); }
 
 QString FileToolTip(const FileListBox& list, const QString& name) {
     const QAbstractItemModel& model = *list.model();
@@ -93,10 +85,12 @@ class NamesTest : public QObject {
         QVERIFY(QDir(sources_->path()).mkdir(longFolder));
         harness_->Browse(sources_->path());
         QCOMPARE(FileToolTip(harness_->File1(), longFile), longFile);
-        const QList<QTreeWidgetItem*> rows =
-            harness_->Dir1().findItems(longFolder, Qt::MatchExactly | Qt::MatchRecursive);
+        const QAbstractItemModel& folders = *harness_->Dir1().model();
+        const QModelIndexList rows = folders.match(folders.index(0, 0), Qt::DisplayRole,
+                                                   longFolder, -1,
+                                                   Qt::MatchExactly | Qt::MatchRecursive);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first()->toolTip(0), longFolder);
+        QCOMPARE(rows.first().data(Qt::ToolTipRole).toString(), longFolder);
     }
 
     void selectionRowsShowTheFileItsFolderAndTheNameItIsStoredUnder_data() {

@@ -4,12 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTreeWidget>
-#include <vector>
+#include <QTreeView>
 
-#include "FolderEntries.h"
+class FolderTreeModel;
 
-class DirListBox : public QTreeWidget {
+class DirListBox : public QTreeView {
     Q_OBJECT
   public:
     explicit DirListBox(QWidget* parent = nullptr);
@@ -34,12 +33,10 @@ class DirListBox : public QTreeWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void ShowFolder(const QByteArray& folder, const std::vector<FolderEntry>& subfolders);
-    QTreeWidgetItem* AddRow(QTreeWidgetItem* parent, const QString& text, const QByteArray& folder,
-                            bool open);
-    void OpenRow(QTreeWidgetItem* row);
+    void OpenRow(const QModelIndex& row);
     void FitIndentation();
 
+    FolderTreeModel* folders_;
     QByteArray path_;
     int depth_ = 0;  // of the subfolder rows
 };
