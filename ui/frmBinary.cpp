@@ -236,6 +236,7 @@ void frmBinary::ConnectEvents() {
     connect(Dir1, &DirListBox::changed, this, &frmBinary::Dir1_Change);
     connect(Dir1, &DirListBox::readFailed, this, &frmBinary::ReportUnreadable);
     connect(File1, &FileListBox::readFailed, this, &frmBinary::ReportUnreadable);
+    connect(File1, &FileListBox::folderLost, Dir1, &DirListBox::refresh);
     connect(File1, &FileListBox::enterPressed, this, &frmBinary::cmdAdd_Click);
     connect(List1, &SelectionListBox::deletePressed, this, &frmBinary::List1_KeyDelete);
     connect(List1, &SelectionListBox::filesDropped, this, &frmBinary::List1_Drop);

@@ -168,6 +168,60 @@ class BrowserTest : public QObject {
         QVERIFY(list.viewport()->rect().contains(row.topLeft()));
     }
 
+    // Other programs' changes show by themselves; what the user selected stays selected.
+    void theListsFollowTheDiskKeepingTheSelection() {
+        for (const char* name : {"a.txt", "b.txt"}) WriteFile(In(*folder_, name), "x");
+        harness_->Browse(folder_->path());
+        QVERIFY(harness_->File1().selectName("b.txt"));
+
+        WriteFile(In(*folder_, "c.txt"), "x");
+        QTRY_COMPARE_WITH_TIMEOUT(harness_->ListedFiles(), (QStringList{"a.txt", "b.txt", "c.txt"}),
+                                  WaitLimitMs);
+        QVERIFY(QFile::rename(In(*folder_, "a.txt"), In(*folder_, "z.txt")));
+        QVERIFY(QFile::remove(In(*folder_, "c.txt")));
+        QTRY_COMPARE_WITH_TIMEOUT(harness_->ListedFiles(), (QStringList{"b.txt", "z.txt"}),
+                                  WaitLimitMs);
+        QCOMPARE(harness_->File1().selectedName(), QString("b.txt"));
+
+        QVERIFY(QDir(folder_->path()).mkdir("new folder"));
+        QTRY_VERIFY_WITH_TIMEOUT(RowShowing(harness_->Dir1(), "new folder").isValid(), WaitLimitMs);
+        QCOMPARE(harness_->Dir1().currentIndex().data().toString(), folder_->path().section('/', -1));
+        QCOMPARE(harness_->File1().selectedName(), QString("b.txt"));
+        QVERIFY(harness_->Messages.empty());
+    }
+
+    void aVanishedOpenFolderMovesTheBrowserToTheNearestFolderThatExists() {
+        const QString inner = In(*folder_, "outer/inner");
+        QVERIFY(QDir().mkpath(inner));
+        WriteFile(In(*folder_, "kept.txt"), "x");
+        harness_->Browse(inner);
+
+        QVERIFY(QDir(In(*folder_, "outer")).removeRecursively());
+
+        QTRY_COMPARE_WITH_TIMEOUT(harness_->Dir1().path(), folder_->path(), WaitLimitMs);
+        QCOMPARE(harness_->File1().folder(), folder_->path());
+        QCOMPARE(harness_->ListedFiles(), QStringList{"kept.txt"});
+        QVERIFY(harness_->Messages.empty());
+    }
+
+    // A command that ends before the folder's change is heard moves the browser
+    // itself; the only message is the command's own.
+    void aCommandAfterTheOpenFolderVanishedSaysOnlyItsOwnMessage() {
+        const QString inner = In(*folder_, "inner");
+        QVERIFY(QDir().mkpath(inner));
+        WriteFile(In(*folder_, "inner/pack.kvl"), "not a combined file");
+        harness_->Browse(inner);
+        QVERIFY(harness_->File1().selectName("pack.kvl"));
+        QVERIFY(QDir(inner).removeRecursively());
+
+        harness_->Press("cmdExtract");
+
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Title, QString("Extract Files"));
+        QCOMPARE(harness_->Dir1().path(), folder_->path());
+        QCOMPARE(harness_->File1().folder(), folder_->path());
+    }
+
   private:
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<MainWindowHarness> harness_;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
@@ -34,6 +35,7 @@ DirListBox::DirListBox(QWidget* parent)
     FitIndentation();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QTreeView::activated, this, &DirListBox::OpenRow);
+    connect(&watcher_, &FolderWatcher::changed, this, &DirListBox::refresh);
 }
 
 QString DirListBox::path() const { return ShownPath(path_); }
@@ -54,14 +56,51 @@ bool DirListBox::setNativePath(const QByteArray& folder) {
         return false;
     }
     path_ = folder;
+    watcher_.Watch(folder);
+    ShowPathRows();
+    setCurrentIndex(folders_->PathRows().back());
+    scrollTo(currentIndex());
+    emit changed();  // also for the folder already shown: opening it again re-reads it
+    return true;
+}
+
+void DirListBox::refresh() {
+    std::vector<FolderEntry> subfolders;
+    try {
+        subfolders = ReadFolderEntries(path_, EntryKind::Folders);
+    } catch (const FolderReadError&) {
+        OpenNearestReadable(ParentFolder(path_));
+        return;
+    }
+    if (SameNames(subfolders, folders_->Subfolders())) return;
+    const QByteArray current = currentIndex().data(FolderTreeModel::FolderRole).toByteArray();
+    const int scrolled = verticalScrollBar()->value();
+    const QByteArray root = QFile::encodeName(BrowsedVolumeRoot(ShownPath(path_)));
+    folders_->SetFolder(root, path_, std::move(subfolders));
+    ShowPathRows();
+    verticalScrollBar()->setValue(scrolled);
+    const QModelIndex row = folders_->RowOf(current);
+    setCurrentIndex(row.isValid() ? row : folders_->PathRows().back());
+}
+
+void DirListBox::OpenNearestReadable(QByteArray folder) {
+    for (;;) {
+        try {
+            ReadFolderEntries(folder, EntryKind::Folders);
+            break;
+        } catch (const FolderReadError&) {
+            if (folder == ParentFolder(folder)) return;  // not even the root: nothing to show
+            folder = ParentFolder(folder);
+        }
+    }
+    setNativePath(folder);
+}
+
+void DirListBox::ShowPathRows() {
     const std::vector<QModelIndex> pathRows = folders_->PathRows();
     for (const QModelIndex& row : pathRows) expand(row);
     depth_ = static_cast<int>(pathRows.size());
     FitIndentation();
-    setCurrentIndex(pathRows.back());
-    scrollTo(pathRows.back());
-    emit changed();  // also for the folder already shown: opening it again re-reads it
-    return true;
 }
 
 void DirListBox::drawBranches(QPainter*, const QRect&, const QModelIndex&) const {}

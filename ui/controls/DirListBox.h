@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTreeView>
 
+#include "FolderWatcher.h"
+
 class FolderTreeModel;
 
 class DirListBox : public QTreeView {
@@ -19,6 +21,10 @@ class DirListBox : public QTreeView {
     // readFailed and stays where it was.
     bool setPath(const QString& folder);
     bool setNativePath(const QByteArray& folder);
+    // Reads the folder again, keeping the current row when it is still there.
+    // When the folder cannot be read any more, opens the nearest folder above
+    // it that can, without a message: it has gone, and the user did nothing.
+    void refresh();
 
   signals:
     void changed();
@@ -34,9 +40,12 @@ class DirListBox : public QTreeView {
 
   private:
     void OpenRow(const QModelIndex& row);
+    void ShowPathRows();
+    void OpenNearestReadable(QByteArray folder);
     void FitIndentation();
 
     FolderTreeModel* folders_;
+    FolderWatcher watcher_;
     QByteArray path_;
     int depth_ = 0;  // of the subfolder rows
 };
