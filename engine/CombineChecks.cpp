@@ -5,8 +5,8 @@
 namespace modBinary {
 
 std::vector<PlannedSource> PlanCombine(const std::vector<std::string>& FilePaths,
-                                       const std::vector<std::string>& FileNames,
-                                       bool deleteAfter, SourceFolders& folders) {
+                                       const std::vector<std::string>& FileNames, bool deleteAfter,
+                                       SourceFolders& folders) {
     std::vector<PlannedSource> plan = PlanSources(FilePaths, FileNames, folders);
     CheckPositionsFit(plan);
     if (deleteAfter) CheckNoCollisions(plan);

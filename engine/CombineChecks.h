@@ -13,7 +13,7 @@ namespace modBinary {
 // The sources planned and checked: names, count, sizes, kinds and, with
 // deleteAfter, names that collide. Throws the Error a combine gives.
 std::vector<PlannedSource> PlanCombine(const std::vector<std::string>& FilePaths,
-                                       const std::vector<std::string>& FileNames,
-                                       bool deleteAfter, SourceFolders& folders);
+                                       const std::vector<std::string>& FileNames, bool deleteAfter,
+                                       SourceFolders& folders);
 
 }  // namespace modBinary

@@ -53,8 +53,8 @@ FileHeader ReadValidHeader(const CombinedFile& file, const std::string& path, st
     const std::int64_t directoryEnd = DirectoryEnd(static_cast<std::size_t>(header.EntryCount));
     if (directoryEnd > length) {
         throw InvalidFileError("The directory of " + Grouped(header.EntryCount) +
-                               " entries would end at byte " + Grouped(directoryEnd) +
-                               " of a " + Bytes(length) + " file.");
+                               " entries would end at byte " + Grouped(directoryEnd) + " of a " +
+                               Bytes(length) + " file.");
     }
     return header;
 }
@@ -93,8 +93,8 @@ void CheckDataRange(const FileEntry& entry, const std::string& label, std::int64
     }
     const std::int64_t end = std::int64_t{entry.DataPosition} - 1 + entry.DataSize;
     if (end > length) {
-        throw InvalidFileError(label + " ends at byte " + Grouped(end) + " of a " +
-                               Bytes(length) + " file.");
+        throw InvalidFileError(label + " ends at byte " + Grouped(end) + " of a " + Bytes(length) +
+                               " file.");
     }
 }
 

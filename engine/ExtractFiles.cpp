@@ -142,10 +142,9 @@ void ReportKept(const std::set<std::string>& kept, const std::string& DestFolder
     if (kept.empty()) return;
     std::string names;
     for (const std::string& name : kept) names += (names.empty() ? "" : ", ") + name;
-    throw Error("Left " + Grouped(kept.size()) + (kept.size() == 1 ? " file" : " files") +
-                " in " + DestFolder + " as " + (kept.size() == 1 ? "it was" : "they were") +
-                ", since " + (kept.size() == 1 ? "it" : "they") + " already existed: " + names +
-                ".");
+    throw Error("Left " + Grouped(kept.size()) + (kept.size() == 1 ? " file" : " files") + " in " +
+                DestFolder + " as " + (kept.size() == 1 ? "it was" : "they were") + ", since " +
+                (kept.size() == 1 ? "it" : "they") + " already existed: " + names + ".");
 }
 
 struct EntryResult {

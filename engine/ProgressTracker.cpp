@@ -14,8 +14,7 @@ constexpr std::int64_t ReportEvery = std::int64_t{1} << 19;
 
 std::string StoppedMessage(std::size_t filesDone, std::size_t fileCount) {
     if (filesDone == 0) return "Stopped; nothing was written.";
-    return "Stopped after " + Grouped(filesDone) + " of " + Grouped(fileCount) +
-           " files.";
+    return "Stopped after " + Grouped(filesDone) + " of " + Grouped(fileCount) + " files.";
 }
 
 }  // namespace
@@ -27,8 +26,7 @@ StoppedWhileDeletingError::StoppedWhileDeletingError(const std::string& OutputPa
                                                      std::size_t FilesDeleted,
                                                      std::size_t FileCount)
     : Error("Stopped while deleting: " + OutputPath + " is complete; deleted " +
-            Grouped(FilesDeleted) + " of " + Grouped(FileCount) +
-            " files, kept the rest."),
+            Grouped(FilesDeleted) + " of " + Grouped(FileCount) + " files, kept the rest."),
       OutputPath(OutputPath),
       FilesDeleted(FilesDeleted),
       FileCount(FileCount) {}

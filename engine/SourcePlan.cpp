@@ -100,8 +100,7 @@ void CheckPositionsFit(const std::vector<PlannedSource>& plan) {
     for (const PlannedSource& source : plan) {
         if (position > MaxTotalLength) {
             throw Error("Cannot combine these files: " + source.Path + " would start at position " +
-                        Grouped(position) +
-                        ", past the 2,147,483,647 a combined file can record.");
+                        Grouped(position) + ", past the 2,147,483,647 a combined file can record.");
         }
         position += source.Info.st_size;
     }

@@ -36,6 +36,7 @@
 #include "controls/NativePath.h"
 #include "controls/SaveAsDialog.h"
 #include "controls/SelectionListBox.h"
+#include "controls/WrappedToolTips.h"
 #include "frmAbout.h"
 #include "frmHelp.h"
 
@@ -95,8 +96,7 @@ void ExtractSayingWhereElse(CommandEngine& engine, const std::string& combinedPa
     } catch (const modBinary::InvalidFileError&) {
         throw;
     } catch (const modBinary::Error& error) {
-        if (::access(destination.c_str(), W_OK) == 0 || (errno != EACCES && errno != EROFS))
-            throw;
+        if (::access(destination.c_str(), W_OK) == 0 || (errno != EACCES && errno != EROFS)) throw;
         throw modBinary::Error(std::string(error.what()) + "\n" + ElsewhereLine);
     }
 }
@@ -187,6 +187,7 @@ void frmBinary::CreateControls() {
         button->setFont(ButtonFont());
     cmdExtract->setToolTip("Extracts the selected combined file into " +
                            QDir::toNativeSeparators(programFolder_));
+    WrappedToolTips::Install(*cmdExtract);
 }
 
 void frmBinary::PlaceControls() {

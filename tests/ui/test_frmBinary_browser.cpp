@@ -185,7 +185,8 @@ class BrowserTest : public QObject {
 
         QVERIFY(QDir(folder_->path()).mkdir("new folder"));
         QTRY_VERIFY_WITH_TIMEOUT(RowShowing(harness_->Dir1(), "new folder").isValid(), WaitLimitMs);
-        QCOMPARE(harness_->Dir1().currentIndex().data().toString(), folder_->path().section('/', -1));
+        QCOMPARE(harness_->Dir1().currentIndex().data().toString(),
+                 folder_->path().section('/', -1));
         QCOMPARE(harness_->File1().selectedName(), QString("b.txt"));
         QVERIFY(harness_->Messages.empty());
     }

@@ -255,8 +255,7 @@ class MainWindowCommandsTest : public QObject {
     void extractFilesNamesWhereItsFilesGo() {
         auto* button = harness_->Form->findChild<QPushButton*>("cmdExtract");
         QVERIFY(button);
-        QCOMPARE(button->toolTip(),
-                 "Extracts the selected combined file into " + program_->path());
+        QCOMPARE(button->toolTip(), "Extracts the selected combined file into " + program_->path());
     }
 
     // Permissions do not bind root: test_frmBinary_commands_as_user runs this as nobody.
@@ -277,8 +276,9 @@ class MainWindowCommandsTest : public QObject {
 
         QCOMPARE(harness_->Messages.size(), std::size_t{1});
         QCOMPARE(harness_->Messages[0].Text,
-                 failure + "\nExtract Files writes into the program's folder; korvanel-cli "
-                           "extract -C FOLDER writes anywhere.");
+                 failure +
+                     "\nExtract Files writes into the program's folder; korvanel-cli "
+                     "extract -C FOLDER writes anywhere.");
         QCOMPARE(harness_->Messages[0].Title, QString("Extract Files"));
         QCOMPARE(FolderSnapshot(program_->path()), QStringList());
     }

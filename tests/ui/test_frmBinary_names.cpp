@@ -5,7 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,9 +91,8 @@ class NamesTest : public QObject {
         harness_->Browse(sources_->path());
         QCOMPARE(FileToolTip(harness_->File1(), longFile), longFile);
         const QAbstractItemModel& folders = *harness_->Dir1().model();
-        const QModelIndexList rows = folders.match(folders.index(0, 0), Qt::DisplayRole,
-                                                   longFolder, -1,
-                                                   Qt::MatchExactly | Qt::MatchRecursive);
+        const QModelIndexList rows = folders.match(folders.index(0, 0), Qt::DisplayRole, longFolder,
+                                                   -1, Qt::MatchExactly | Qt::MatchRecursive);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().data(Qt::ToolTipRole).toString(), longFolder);
     }
@@ -116,6 +120,59 @@ class NamesTest : public QObject {
         QString expected = name + "\nFolder: " + sources_->path();
         if (!storedLine.isEmpty()) expected += "\n" + storedLine;
         QCOMPARE(harness_->List1().item(0)->toolTip(), expected);
+    }
+
+    void longNamesAreCutWithAnEllipsisRatherThanScrolled() {
+        ShowLongNames();
+        for (const auto& [list, name] : LongRows()) {
+            const QModelIndex row = RowShowing(*list, name);
+            QVERIFY2(row.isValid(), qPrintable(list->objectName()));
+            QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+            QVERIFY(list->visualRect(row).right() < list->viewport()->width());
+            QCOMPARE(list->textElideMode(), Qt::ElideRight);
+        }
+    }
+
+    // The whole of a 220-character name, its end too, lies on the screen.
+    void aTooltipIsNeverWiderThanTheScreen() {
+        ShowLongNames();
+        for (const auto& [list, name] : LongRows()) {
+            const QModelIndex row = RowShowing(*list, name);
+            const QPoint at = list->visualRect(row).center();
+            QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(list->viewport(), &help);
+            QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), WaitLimitMs);
+            QCOMPARE(QToolTip::text().remove('\n'),
+                     row.data(Qt::ToolTipRole).toString().remove('\n'));
+            QWidget* tip = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->objectName() == "qtooltip_label" && window->isVisible()) tip = window;
+            QVERIFY(tip);
+            const QRect screen = list->screen()->geometry();
+            QVERIFY2(tip->width() <= screen.width(),
+                     qPrintable(QString("%1 pixels wide on a screen of %2")
+                                    .arg(tip->width())
+                                    .arg(screen.width())));
+            QToolTip::hideText();
+            QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), WaitLimitMs);
+        }
+    }
+
+  private:
+    // A folder and a file of long names in the browser, the file in the selection list too.
+    void ShowLongNames() {
+        WriteFile(In(*sources_, LongFolder() + ".txt"), "x");
+        QVERIFY(QDir(sources_->path()).mkdir(LongFolder()));
+        harness_->Browse(sources_->path());
+        harness_->Add(LongFolder() + ".txt");
+        harness_->Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(harness_->Form.get()));
+    }
+    static QString LongFolder() { return QString(200, 'n') + " and more"; }
+    std::vector<std::pair<QAbstractItemView*, QString>> LongRows() const {
+        return {{&harness_->Dir1(), LongFolder()},
+                {&harness_->File1(), LongFolder() + ".txt"},
+                {&harness_->List1(), LongFolder() + ".txt"}};
     }
 
   private:

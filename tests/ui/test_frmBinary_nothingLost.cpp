@@ -171,9 +171,9 @@ class NothingLostTest : public QObject {
         harness_->Press("cmdExtract");
 
         QCOMPARE(harness_->Messages.size(), std::size_t{1});
-        QCOMPARE(harness_->Messages[0].Text,
-                 "Cannot extract readme.txt: it would replace the program's own file " + guide +
-                     ".");
+        QCOMPARE(
+            harness_->Messages[0].Text,
+            "Cannot extract readme.txt: it would replace the program's own file " + guide + ".");
         QCOMPARE(harness_->Messages[0].Title, QString("Extract Files"));
         QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);
         QCOMPARE(FolderSnapshot(output_->path()), before);

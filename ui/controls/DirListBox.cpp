@@ -7,11 +7,12 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "FocusFrameDelegate.h"
+#include "FittedRowDelegate.h"
 #include "FolderEntries.h"
 #include "FolderTreeModel.h"
 #include "NativePath.h"
 #include "Volumes.h"
+#include "WrappedToolTips.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ DirListBox::DirListBox(QWidget* parent)
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
     setUniformRowHeights(true);
-    setItemDelegate(new FocusFrameDelegate(this));
+    setItemDelegate(new FittedRowDelegate(this));
+    WrappedToolTips::Install(*this);
     FitIndentation();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QTreeView::activated, this, &DirListBox::OpenRow);

@@ -6,8 +6,9 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "FocusFrameDelegate.h"
+#include "FittedRowDelegate.h"
 #include "NativePath.h"
+#include "WrappedToolTips.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ int RowWhere(const std::vector<FolderEntry>& entries, Matches matches) {
 
 FileListBox::FileListBox(QWidget* parent) : QListView(parent) {
     setModel(&entries_);
-    setItemDelegate(new FocusFrameDelegate(this));
+    setItemDelegate(new FittedRowDelegate(this));
+    WrappedToolTips::Install(*this);
     // Uniform rows let the view skip measuring each of a large folder's names.
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
