@@ -76,16 +76,20 @@ void WindowStart(benchmark::State& state, const QString& folder) {
         state.SkipWithError("cannot open the folder");
         return;
     }
+    int shown = 0;
     for (auto _ : state) {
         frmBinary window;
         window.show();
         QCoreApplication::processEvents();
         state.PauseTiming();
+        const auto& folders = *window.findChild<DirListBox*>("Dir1");
+        shown = folders.model()->rowCount(folders.currentIndex());
         window.close();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     QDir::setCurrent(before);
+    state.counters["names"] = shown;
 }
 
 template <class Bench>
