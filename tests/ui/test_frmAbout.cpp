@@ -45,6 +45,13 @@ class AboutWindowTest : public QObject {
         QCOMPARE(picture->size(), QSize(205, 174));
     }
 
+    void namesTheVersionBuilt() {
+        frmAbout about;
+        const auto* title = about.findChild<QLabel*>("Label1");
+        QVERIFY(title);
+        QCOMPARE(title->text(), QString("Korvanel " KORVANEL_VERSION));
+    }
+
     void labelTextFitsWhereTheWindowShowsIt_data() {
         QTest::addColumn<QString>("name");
         for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"}) {
