@@ -378,12 +378,13 @@ void frmBinary::cmdExtract_Click() {
     RunCommand(
         "Extract Files", "Extracting",
         [this, combinedPath = JoinPath(File1->nativeFolder(), name).toStdString(),
-         destination = ToEnginePath(programFolder_)](modBinary::ProgressObserver& observer) {
+         destination = ToEnginePath(programFolder_),
+         guide = ToEnginePath(GuidePath(programFolder_))](modBinary::ProgressObserver& observer) {
             // Extracted files land beside korvanel-cli, maybe other programs and the
             // user guide; none is replaced.
             modBinary::ExtractOptions options;
             options.KeepPrograms = true;
-            options.OwnFiles = {ToEnginePath(GuidePath(programFolder_))};
+            options.OwnFiles = {guide};
             options.Observer = &observer;
             ExtractSayingWhereElse(*engine_, combinedPath, destination, options);
         },
