@@ -1,10 +1,12 @@
-// The window's file list, from setting its path to a large folder until its rows
-// are there, beside a plain readdir of the same folder.
-// Usage: bench_file_list [Google Benchmark flags] FOLDER
+// The window's file list and folder list, from setting their path to a large
+// folder until its rows are there, each beside a plain readdir of the same
+// folder, and the whole window started in the folder of many folders.
+// Usage: bench_file_list [Google Benchmark flags] FOLDER_OF_FILES FOLDER_OF_FOLDERS
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -12,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
+#include "frmBinary.h"
 
 namespace {
 
@@ -41,11 +45,12 @@ void Readdir(benchmark::State& state, const std::string& folder) {
     state.counters["names"] = static_cast<double>(names.size());
 }
 
-// Each timed setPath starts from an empty list, as when the user opens the folder,
-// and ends once the shown view has laid out and painted the rows.
-void FileList(benchmark::State& state, const QString& folder) {
+// Each timed setPath starts from an empty folder, as when the user opens the
+// folder, and ends once the shown view has laid out and painted the rows.
+template <class List>
+void BrowserList(benchmark::State& state, const QString& folder) {
     const QTemporaryDir empty;
-    FileListBox list;
+    List list;
     list.resize(300, 400);
     list.show();
     for (auto _ : state) {
@@ -59,7 +64,37 @@ void FileList(benchmark::State& state, const QString& folder) {
         }
         QCoreApplication::processEvents();
     }
-    state.counters["names"] = list.rowCount();
+    // The rows below the current one: the open folder's in the folder list, and
+    // with nothing current, all of them in the file list.
+    state.counters["names"] = list.model()->rowCount(list.currentIndex());
+}
+
+// The window as the program starts it in the folder, until it is shown and painted.
+void WindowStart(benchmark::State& state, const QString& folder) {
+    const QString before = QDir::currentPath();
+    if (!QDir::setCurrent(folder)) {
+        state.SkipWithError("cannot open the folder");
+        return;
+    }
+    int shown = 0;
+    for (auto _ : state) {
+        frmBinary window;
+        window.show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        const auto& folders = *window.findChild<DirListBox*>("Dir1");
+        shown = folders.model()->rowCount(folders.currentIndex());
+        window.close();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    QDir::setCurrent(before);
+    state.counters["names"] = shown;
+}
+
+template <class Bench>
+void Register(const char* name, Bench bench) {
+    benchmark::RegisterBenchmark(name, bench)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 }  // namespace
@@ -68,17 +103,24 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s [benchmark flags] FOLDER\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s [benchmark flags] FOLDER_OF_FILES FOLDER_OF_FOLDERS\n",
+                     argv[0]);
         return 2;
     }
-    const std::string folder = argv[1];
-    benchmark::RegisterBenchmark("BM_FileList", [folder](benchmark::State& state) {
-        FileList(state, QString::fromStdString(folder));
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("BM_Readdir", [folder](benchmark::State& state) {
-        Readdir(state, folder);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    const std::string files = argv[1];
+    const std::string folders = argv[2];
+    Register("BM_FileList", [files](benchmark::State& state) {
+        BrowserList<FileListBox>(state, QString::fromStdString(files));
+    });
+    Register("BM_Readdir", [files](benchmark::State& state) { Readdir(state, files); });
+    Register("BM_FolderList", [folders](benchmark::State& state) {
+        BrowserList<DirListBox>(state, QString::fromStdString(folders));
+    });
+    Register("BM_ReaddirFolders", [folders](benchmark::State& state) { Readdir(state, folders); });
+    Register("BM_WindowStart", [folders](benchmark::State& state) {
+        WindowStart(state, QString::fromStdString(folders));
+    });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

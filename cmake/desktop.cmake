@@ -80,7 +80,7 @@ install(CODE [[
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${target}")
 ]])
 
-# Korvanel 1.0 installed its entry and icons under the bare name "korvanel"; left
+# An earlier install put its entry and icons under the bare name "korvanel"; left
 # in place, they would show the program twice in the menu.
 install(CODE [[
   foreach(old "${korvanel_applications_dir}/korvanel.desktop"

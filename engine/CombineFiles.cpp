@@ -8,6 +8,7 @@
 #include <set>
 
 #include "ByteTransfer.h"
+#include "CombineChecks.h"
 #include "CombinedFormat.h"
 #include "DescriptorBudget.h"
 #include "FileDescriptor.h"
@@ -164,9 +165,7 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     const bool DeleteAfter = Options.DeleteAfter;
     const CombineBudget budget = CombineDescriptorBudget();
     SourceFolders folders(budget.Folders);
-    const std::vector<PlannedSource> plan = PlanSources(FilePaths, FileNames, folders);
-    CheckPositionsFit(plan);
-    if (DeleteAfter) CheckNoCollisions(plan);
+    const std::vector<PlannedSource> plan = PlanCombine(FilePaths, FileNames, DeleteAfter, folders);
     const OutputTarget target = OpenOutputTarget(OutputPath);
     StagedFile output(target.FolderFd.Get(), target.Name, target.Path);
     const WrittenOutput copied =

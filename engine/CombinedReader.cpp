@@ -11,6 +11,7 @@
 #include "ByteTransfer.h"
 #include "CombinedFormat.h"
 #include "EntryName.h"
+#include "NumberText.h"
 #include "OutOfMemory.h"
 #include "ReadableFile.h"
 #include "SystemError.h"
@@ -24,7 +25,7 @@ InvalidFileError::InvalidFileError(const std::string& detail)
 
 namespace {
 
-std::string Bytes(std::int64_t count) { return std::to_string(count) + "-byte"; }
+std::string Bytes(std::int64_t count) { return Grouped(count) + "-byte"; }
 
 std::vector<unsigned char> ReadRun(const CombinedFile& file, const std::string& path,
                                    std::int64_t offset, std::size_t count) {
@@ -37,7 +38,7 @@ std::vector<unsigned char> ReadRun(const CombinedFile& file, const std::string& 
 
 FileHeader ReadValidHeader(const CombinedFile& file, const std::string& path, std::int64_t length) {
     if (length < static_cast<std::int64_t>(HeaderSize)) {
-        throw InvalidFileError("The file is " + std::to_string(length) +
+        throw InvalidFileError("The file is " + Grouped(length) +
                                " bytes long, too short for the 6-byte header.");
     }
     const auto bytes = ReadRun(file, path, 0, HeaderSize);
@@ -45,18 +46,18 @@ FileHeader ReadValidHeader(const CombinedFile& file, const std::string& path, st
     const FileHeader header = ReadHeader(reader);
     if (header.TotalLength != length) throw InvalidFileError();
     if (header.EntryCount < 1) {
-        throw InvalidFileError("The header lists " + std::to_string(header.EntryCount) +
+        throw InvalidFileError("The header lists " + Grouped(header.EntryCount) +
                                " entries; a combined file holds at least one.");
     }
     if (header.EntryCount > MaxEntryCount) {
-        throw InvalidFileError("The header lists " + std::to_string(header.EntryCount) +
-                               " entries; a combined file holds at most 1365.");
+        throw InvalidFileError("The header lists " + Grouped(header.EntryCount) +
+                               " entries; a combined file holds at most 1,365.");
     }
     const std::int64_t directoryEnd = DirectoryEnd(static_cast<std::size_t>(header.EntryCount));
     if (directoryEnd > length) {
-        throw InvalidFileError("The directory of " + std::to_string(header.EntryCount) +
-                               " entries would end at byte " + std::to_string(directoryEnd) +
-                               " of a " + Bytes(length) + " file.");
+        throw InvalidFileError("The directory of " + Grouped(header.EntryCount) +
+                               " entries would end at byte " + Grouped(directoryEnd) + " of a " +
+                               Bytes(length) + " file.");
     }
     return header;
 }
@@ -81,28 +82,28 @@ std::string CheckedFileName(const FileEntry& entry, const std::string& label) {
 void CheckDataRange(const FileEntry& entry, const std::string& label, std::int64_t length,
                     std::int64_t directoryEnd) {
     if (entry.DataSize < 0) {
-        throw InvalidFileError(label + " has a negative size (" + std::to_string(entry.DataSize) +
+        throw InvalidFileError(label + " has a negative size (" + Grouped(entry.DataSize) +
                                " bytes).");
     }
     if (entry.DataPosition < 1) {
-        throw InvalidFileError(label + " starts at position " + std::to_string(entry.DataPosition) +
+        throw InvalidFileError(label + " starts at position " + Grouped(entry.DataPosition) +
                                ", before the first byte of the file.");
     }
     if (entry.DataPosition <= directoryEnd) {
-        throw InvalidFileError(label + " starts at position " + std::to_string(entry.DataPosition) +
+        throw InvalidFileError(label + " starts at position " + Grouped(entry.DataPosition) +
                                ", inside the header and directory, which end at byte " +
-                               std::to_string(directoryEnd) + ".");
+                               Grouped(directoryEnd) + ".");
     }
     const std::int64_t end = std::int64_t{entry.DataPosition} - 1 + entry.DataSize;
     if (end > length) {
-        throw InvalidFileError(label + " ends at byte " + std::to_string(end) + " of a " +
-                               Bytes(length) + " file.");
+        throw InvalidFileError(label + " ends at byte " + Grouped(end) + " of a " + Bytes(length) +
+                               " file.");
     }
 }
 
 ListedEntry CheckedEntry(const FileEntry& entry, std::size_t index, std::int64_t length,
                          std::int64_t directoryEnd) {
-    const std::string number = "Entry " + std::to_string(index + 1);
+    const std::string number = "Entry " + Grouped(index + 1);
     const std::string name = CheckedFileName(entry, number);
     CheckDataRange(entry, number + " (" + name + ")", length, directoryEnd);
     return {entry, name};
@@ -114,8 +115,8 @@ void CheckNoAmplification(const std::vector<ListedEntry>& entries, std::int64_t 
     std::int64_t total = 0;
     for (const ListedEntry& listed : entries) total += listed.Entry.DataSize;
     if (total > dataArea) {
-        throw InvalidFileError("Its entries add up to " + std::to_string(total) +
-                               " bytes, more than the " + std::to_string(dataArea) +
+        throw InvalidFileError("Its entries add up to " + Grouped(total) +
+                               " bytes, more than the " + Grouped(dataArea) +
                                " bytes of data it holds.");
     }
 }

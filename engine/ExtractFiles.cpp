@@ -12,6 +12,7 @@
 #include "ByteTransfer.h"
 #include "CombinedReader.h"
 #include "DescriptorBudget.h"
+#include "NumberText.h"
 #include "OutOfMemory.h"
 #include "Paths.h"
 #include "ProgressTracker.h"
@@ -45,8 +46,8 @@ void CheckIndexes(const CombinedListing& listing, const std::vector<std::size_t>
     const std::size_t count = listing.Entries.size();
     for (const std::size_t index : indexes) {
         if (index >= count) {
-            throw Error("There is no entry " + std::to_string(index + 1) + " in " + CombinedPath +
-                        ": it holds " + std::to_string(count) + ".");
+            throw Error("There is no entry " + Grouped(index + 1) + " in " + CombinedPath +
+                        ": it holds " + Grouped(count) + ".");
         }
     }
 }
@@ -149,10 +150,9 @@ void ReportKept(const std::set<std::string>& kept, const std::string& DestFolder
     if (kept.empty()) return;
     std::string names;
     for (const std::string& name : kept) names += (names.empty() ? "" : ", ") + name;
-    throw Error("Left " + std::to_string(kept.size()) + (kept.size() == 1 ? " file" : " files") +
-                " in " + DestFolder + " as " + (kept.size() == 1 ? "it was" : "they were") +
-                ", since " + (kept.size() == 1 ? "it" : "they") + " already existed: " + names +
-                ".");
+    throw Error("Left " + Grouped(kept.size()) + (kept.size() == 1 ? " file" : " files") + " in " +
+                DestFolder + " as " + (kept.size() == 1 ? "it was" : "they were") + ", since " +
+                (kept.size() == 1 ? "it" : "they") + " already existed: " + names + ".");
 }
 
 struct EntryResult {
@@ -212,7 +212,7 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     const std::vector<std::size_t> selected = SelectedEntries(listing, Options.Only, CombinedPath);
     const FileDescriptor folder(::open(DestFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.IsOpen()) ThrowSystemError("open the folder", DestFolder, errno);
-    const ReplaceGuard guard(combined.Id, Options.KeepPrograms);
+    const ReplaceGuard guard(combined.Id, Options.KeepPrograms, Options.OwnFiles);
     ExtractPlan plan =
         PlanExtract(listing, selected, folder.Get(), DestFolder, guard, Options.KeepOldFiles);
 

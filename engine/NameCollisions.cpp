@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "NumberText.h"
 #include "OutOfMemory.h"
 #include "Paths.h"
 
@@ -66,11 +67,11 @@ std::string DescribeCollisions(const std::vector<NameCollision>& Collisions) {
     const std::size_t shown = std::min(Collisions.size(), DescribedGroups);
     for (std::size_t i = 0; i < shown; ++i) {
         if (i > 0) text += i + 1 == shown && shown == Collisions.size() ? " and " : ", ";
-        text += "\"" + Collisions[i].Name + "\" (" + std::to_string(Collisions[i].Entries.size()) +
+        text += "\"" + Collisions[i].Name + "\" (" + Grouped(Collisions[i].Entries.size()) +
                 " entries)";
     }
     if (shown < Collisions.size()) {
-        text += " and " + std::to_string(Collisions.size() - shown) + " more";
+        text += " and " + Grouped(Collisions.size() - shown) + " more";
     }
     return text;
 }

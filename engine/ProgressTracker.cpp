@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "NumberText.h"
+
 namespace modBinary {
 namespace {
 
@@ -12,8 +14,7 @@ constexpr std::int64_t ReportEvery = std::int64_t{1} << 19;
 
 std::string StoppedMessage(std::size_t filesDone, std::size_t fileCount) {
     if (filesDone == 0) return "Stopped; nothing was written.";
-    return "Stopped after " + std::to_string(filesDone) + " of " + std::to_string(fileCount) +
-           " files.";
+    return "Stopped after " + Grouped(filesDone) + " of " + Grouped(fileCount) + " files.";
 }
 
 }  // namespace
@@ -25,8 +26,7 @@ StoppedWhileDeletingError::StoppedWhileDeletingError(const std::string& OutputPa
                                                      std::size_t FilesDeleted,
                                                      std::size_t FileCount)
     : Error("Stopped while deleting: " + OutputPath + " is complete; deleted " +
-            std::to_string(FilesDeleted) + " of " + std::to_string(FileCount) +
-            " files, kept the rest."),
+            Grouped(FilesDeleted) + " of " + Grouped(FileCount) + " files, kept the rest."),
       OutputPath(OutputPath),
       FilesDeleted(FilesDeleted),
       FileCount(FileCount) {}

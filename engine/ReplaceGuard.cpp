@@ -12,6 +12,15 @@ std::optional<FileId> RunningProgram() {
     return IdOf(info);
 }
 
+std::set<FileId> Existing(const std::vector<std::string>& paths) {
+    std::set<FileId> found;
+    for (const std::string& path : paths) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) == 0) found.insert(IdOf(info));
+    }
+    return found;
+}
+
 // Why nothing may be written at the name, or null when a file or a link is there.
 const char* Obstacle(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -23,9 +32,11 @@ const char* Obstacle(mode_t mode) {
 
 }  // namespace
 
-ReplaceGuard::ReplaceGuard(FileId combinedFile, bool keepPrograms)
+ReplaceGuard::ReplaceGuard(FileId combinedFile, bool keepPrograms,
+                           const std::vector<std::string>& ownFiles)
     : combinedFile_(combinedFile),
       program_(RunningProgram()),
+      ownFiles_(Existing(ownFiles)),
       keepPrograms_(keepPrograms || !program_) {}
 
 void ReplaceGuard::Check(const std::string& name, const std::string& path,
@@ -33,6 +44,9 @@ void ReplaceGuard::Check(const std::string& name, const std::string& path,
     const std::string refusal = "Cannot extract " + name + ": ";
     if (const char* obstacle = Obstacle(existing.st_mode)) {
         throw Error(refusal + obstacle + " stands at " + path + ".");
+    }
+    if (ownFiles_.count(IdOf(existing)) != 0) {
+        throw Error(refusal + "it would replace the program's own file " + path + ".");
     }
     // A link is replaced itself, never written through, so its target is safe.
     if (!S_ISREG(existing.st_mode)) return;

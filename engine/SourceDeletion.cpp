@@ -9,6 +9,7 @@
 
 #include "FileIo.h"
 #include "FileUnchanged.h"
+#include "NumberText.h"
 #include "SystemError.h"
 #include "WriterCheck.h"
 #include "modBinary.h"
@@ -128,7 +129,7 @@ void DeleteSources(const std::vector<ReadSource>& sources, SourceFolders& folder
     if (leftCount > 0) {
         throw Error("The combined file " + outputPath + " was written, but " +
                     (leftCount == 1 ? std::string("one source was")
-                                    : std::to_string(leftCount) + " sources were") +
+                                    : Grouped(leftCount) + " sources were") +
                     " left in place: " + leftInPlace + ".");
     }
 }

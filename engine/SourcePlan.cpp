@@ -6,6 +6,7 @@
 
 #include "CombinedFormat.h"
 #include "NameCollisions.h"
+#include "NumberText.h"
 #include "PseudoFiles.h"
 #include "ReadableFile.h"
 #include "SystemError.h"
@@ -76,8 +77,8 @@ std::vector<PlannedSource> PlanSources(const std::vector<std::string>& FilePaths
         throw Error("Every file to combine needs the folder it is in.");
     }
     if (static_cast<std::int64_t>(FileNames.size()) > MaxEntryCount) {
-        throw Error("Cannot combine " + std::to_string(FileNames.size()) +
-                    " files: a combined file holds at most 1365.");
+        throw Error("Cannot combine " + Grouped(FileNames.size()) +
+                    " files: a combined file holds at most 1,365.");
     }
     std::vector<PlannedSource> plan;
     plan.reserve(FileNames.size());
@@ -97,15 +98,14 @@ std::int64_t DataBytes(const std::vector<PlannedSource>& plan) {
 void CheckPositionsFit(const std::vector<PlannedSource>& plan) {
     const std::int64_t total = DirectoryEnd(plan.size()) + DataBytes(plan);
     if (total > MaxTotalLength) {
-        throw Error("Cannot combine these files: together they come to " + std::to_string(total) +
+        throw Error("Cannot combine these files: together they come to " + Grouped(total) +
                     " bytes, more than the 2,147,483,647 bytes a combined file can hold.");
     }
     std::int64_t position = DirectoryEnd(plan.size()) + 1;
     for (const PlannedSource& source : plan) {
         if (position > MaxTotalLength) {
             throw Error("Cannot combine these files: " + source.Path + " would start at position " +
-                        std::to_string(position) +
-                        ", past the 2,147,483,647 a combined file can record.");
+                        Grouped(position) + ", past the 2,147,483,647 a combined file can record.");
         }
         position += source.Info.st_size;
     }
@@ -145,7 +145,7 @@ void CheckWhole(const PlannedSource& source, SourceEnd end, int fd) {
             break;
     }
     throw Error("Cannot combine " + source.Path + ": it holds more than the " +
-                std::to_string(source.Info.st_size) + " bytes its size said when it was opened.");
+                Grouped(source.Info.st_size) + " bytes its size said when it was opened.");
 }
 
 }  // namespace modBinary

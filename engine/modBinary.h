@@ -111,6 +111,9 @@ void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& 
 struct ExtractOptions {
     // Never replace a file that has an execute bit: the destination holds programs.
     bool KeepPrograms = false;
+    // Paths of the program's own files in the destination, such as its user guide,
+    // which no entry may replace.
+    std::vector<std::string> OwnFiles;
     // Leave a file already at an entry's name as it is; the call then ends with
     // an Error that names each one, once the other entries are out.
     bool KeepOldFiles = false;
@@ -120,6 +123,12 @@ struct ExtractOptions {
     // Entries written at once; 0 picks as many as pay, at most 8 and the CPUs.
     unsigned Workers = 0;
 };
+
+// Refuses, with the Error CombineFiles would give, everything a combine of these
+// files would refuse before writing: names, counts, sizes, sources that are not
+// files and, with DeleteAfter, names that collide. Writes nothing.
+void CheckCombine(const std::vector<std::string>& FilePaths,
+                  const std::vector<std::string>& FileNames, bool DeleteAfter);
 
 // Recreates every entry of CombinedPath as a file directly inside DestFolder.
 // What stands in the way of an entry is refused before the first file is written.

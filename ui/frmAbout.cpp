@@ -3,8 +3,12 @@
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QWindow>
 
 #include "CenterForm.h"
 #include "ClassicFont.h"
@@ -42,12 +46,25 @@ QFont TitleFont() {
     return font;
 }
 
-void AddPicture(QWidget& form, double dpi) {
+// The logo at its own size in logical pixels, drawn for as many device pixels as the screen has.
+QPixmap Logo(qreal devicePixelRatio) {
+    QSvgRenderer renderer(QStringLiteral(":/korvanel/logo.svg"));
+    QPixmap logo(renderer.defaultSize() * devicePixelRatio);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    renderer.render(&painter);
+    painter.end();
+    logo.setDevicePixelRatio(devicePixelRatio);
+    return logo;
+}
+
+QLabel* AddPicture(QWidget& form, double dpi) {
     auto* picture = new QLabel(&form);
     picture->setObjectName(QStringLiteral("Picture1"));
-    picture->setPixmap(QPixmap(QStringLiteral(":/korvanel/logo.png")));
+    picture->setPixmap(Logo(form.devicePixelRatioF()));
     picture->move(Twips::ToPixels(240, dpi), Twips::ToPixels(240, dpi));
     picture->resize(picture->sizeHint());
+    return picture;
 }
 
 void AddLine(QWidget& form, double dpi) {
@@ -83,7 +100,7 @@ frmAbout::frmAbout(QWidget* parent)
 
     const double dpi = Twips::LogicalDpi(*this);
     setFixedSize(Twips::ToPixels(ClientWidthTwips, dpi), Twips::ToPixels(ClientHeightTwips, dpi));
-    AddPicture(*this, dpi);
+    picture_ = AddPicture(*this, dpi);
     AddLine(*this, dpi);
     AddLabel(*this, Title, dpi)->setFont(TitleFont());
     for (const LabelLayout& layout : Credits) AddLabel(*this, layout, dpi);
@@ -91,3 +108,13 @@ frmAbout::frmAbout(QWidget* parent)
 }
 
 void frmAbout::Form_Load() { CenterForm(*this); }
+
+void frmAbout::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Moved to a screen of another scale, the window draws its logo anew for it.
+    if (!followsScreen_) {
+        followsScreen_ = true;
+        connect(windowHandle(), &QWindow::screenChanged, this,
+                [this] { picture_->setPixmap(Logo(devicePixelRatioF())); });
+    }
+}

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 class frmAbout : public QWidget {
     Q_OBJECT
   public:
@@ -10,4 +12,11 @@ class frmAbout : public QWidget {
 
   public slots:
     void Form_Load();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QLabel* picture_ = nullptr;
+    bool followsScreen_ = false;
 };

@@ -1,6 +1,7 @@
 #include "frmBinary.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCloseEvent>
 #include <QDir>
@@ -8,11 +9,13 @@
 #include <QFont>
 #include <QIcon>
 #include <QLayout>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -34,6 +37,7 @@
 #include "controls/NativePath.h"
 #include "controls/SaveAsDialog.h"
 #include "controls/SelectionListBox.h"
+#include "controls/WrappedToolTips.h"
 #include "frmAbout.h"
 #include "frmHelp.h"
 
@@ -77,10 +81,32 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+// Said when Extract Files could not write its folder, where the user may not change it.
+constexpr const char* ElsewhereLine =
+    "Extract Files writes into the program's folder; korvanel-cli extract -C FOLDER writes "
+    "anywhere.";
+
+// The combined file is not at fault when its files cannot go where the window puts them.
+void ExtractSayingWhereElse(CommandEngine& engine, const std::string& combinedPath,
+                            const std::string& destination,
+                            const modBinary::ExtractOptions& options) {
+    try {
+        engine.ExtractFiles(combinedPath, destination, options);
+    } catch (const modBinary::StoppedError&) {
+        throw;
+    } catch (const modBinary::InvalidFileError&) {
+        throw;
+    } catch (const modBinary::Error& error) {
+        if (::access(destination.c_str(), W_OK) == 0 || (errno != EACCES && errno != EROFS)) throw;
+        throw modBinary::Error(std::string(error.what()) + "\n" + ElsewhereLine);
+    }
+}
+
 QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QString& folder) {
+    const QLocale grouped(QLocale::English, QLocale::UnitedStates);
     return QString("Extracting stopped: %1 of %2 files %3 extracted into %4.")
-        .arg(stopped.FilesDone)
-        .arg(stopped.FileCount)
+        .arg(grouped.toString(static_cast<qulonglong>(stopped.FilesDone)),
+             grouped.toString(static_cast<qulonglong>(stopped.FileCount)))
         .arg(stopped.FilesDone == 1 ? "was" : "were", folder);
 }
 
@@ -171,6 +197,9 @@ void frmBinary::CreateControls() {
     client_->setFont(ClassicFont(ControlPointSize));
     for (QPushButton* button : {cmdAdd, cmdClear, cmdExtract, cmdCombine})
         button->setFont(ButtonFont());
+    cmdExtract->setToolTip("Extracts the selected combined file into " +
+                           QDir::toNativeSeparators(programFolder_));
+    WrappedToolTips::Install(*cmdExtract);
 }
 
 void frmBinary::PlaceControls() {
@@ -220,6 +249,7 @@ void frmBinary::ConnectEvents() {
     connect(Dir1, &DirListBox::changed, this, &frmBinary::Dir1_Change);
     connect(Dir1, &DirListBox::readFailed, this, &frmBinary::ReportUnreadable);
     connect(File1, &FileListBox::readFailed, this, &frmBinary::ReportUnreadable);
+    connect(File1, &FileListBox::folderLost, Dir1, &DirListBox::refresh);
     connect(File1, &FileListBox::enterPressed, this, &frmBinary::cmdAdd_Click);
     connect(List1, &SelectionListBox::deletePressed, this, &frmBinary::List1_KeyDelete);
     connect(List1, &SelectionListBox::filesDropped, this, &frmBinary::List1_Drop);
@@ -303,8 +333,7 @@ void frmBinary::cmdCombine_Click() {
         return;
     }
     const bool DeleteAfter = mnuDelFiles->isChecked();
-    // With the delete option on, the engine refuses such a list itself and says why.
-    if (!DeleteAfter && !CollisionsAccepted()) return;
+    if (!CombineMayStart(DeleteAfter)) return;
     const std::optional<QString> output = comdiag1->ShowSave(*this);
     if (!output) return;
     std::vector<bool> existedBefore;
@@ -335,6 +364,19 @@ void frmBinary::RemoveDeletedSources(const std::vector<bool>& existedBefore) {
     }
 }
 
+bool frmBinary::CombineMayStart(bool DeleteAfter) {
+    try {
+        modBinary::CheckCombine(filePaths_, fileNames_, DeleteAfter);
+    } catch (const modBinary::Error& error) {
+        messageBox_->Show(*this, QString::fromStdString(error.what()), "Combine Files",
+                          MessageBox::Icon::Stop);
+        File1->refresh();  // a source it names may be gone
+        return false;
+    }
+    // With the delete option on, the check above has refused such a list and said why.
+    return DeleteAfter || CollisionsAccepted();
+}
+
 bool frmBinary::CollisionsAccepted() {
     const std::vector<modBinary::NameCollision> collisions =
         modBinary::FindNameCollisions(FilePaths(), FileNames());
@@ -352,12 +394,15 @@ void frmBinary::cmdExtract_Click() {
     RunCommand(
         "Extract Files", "Extracting",
         [this, combinedPath = JoinPath(File1->nativeFolder(), name).toStdString(),
-         destination = ToEnginePath(programFolder_)](modBinary::ProgressObserver& observer) {
-            // Extracted files land beside korvanel-cli and maybe other programs; none is replaced.
+         destination = ToEnginePath(programFolder_),
+         guide = ToEnginePath(GuidePath(programFolder_))](modBinary::ProgressObserver& observer) {
+            // Extracted files land beside korvanel-cli, maybe other programs and the
+            // user guide; none is replaced.
             modBinary::ExtractOptions options;
             options.KeepPrograms = true;
+            options.OwnFiles = {guide};
             options.Observer = &observer;
-            engine_->ExtractFiles(combinedPath, destination, options);
+            ExtractSayingWhereElse(*engine_, combinedPath, destination, options);
         },
         [this](const modBinary::StoppedError& stopped) {
             messageBox_->Show(*this, StoppedExtractMessage(stopped, programFolder_),

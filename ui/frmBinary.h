@@ -81,6 +81,10 @@ class frmBinary : public QMainWindow {
     void CreateMenu();
     void ConnectEvents();
     void ShowStartFolder();
+    // False when the engine would refuse the list, as the user is then told, or
+    // when it holds files that would overwrite each other on extraction and the
+    // user chose not to combine them.
+    bool CombineMayStart(bool DeleteAfter);
     // False when the list holds files that would overwrite each other on
     // extraction and the user chose not to combine them.
     bool CollisionsAccepted();

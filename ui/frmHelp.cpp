@@ -20,6 +20,10 @@ QString UnreadableGuideText(const QString& path, const QString& reason) {
 
 }  // namespace
 
+QString GuidePath(const QString& programFolder) {
+    return QDir(programFolder).filePath(QStringLiteral("readme.txt"));
+}
+
 frmHelp::frmHelp(QString programFolder, QWidget* parent)
     : QWidget(parent),
       programFolder_(std::move(programFolder)),
@@ -35,7 +39,7 @@ frmHelp::frmHelp(QString programFolder, QWidget* parent)
 }
 
 void frmHelp::Form_Load() {
-    const QString path = QDir(programFolder_).filePath(QStringLiteral("readme.txt"));
+    const QString path = GuidePath(programFolder_);
     if (const auto reason = rtbHelpText->LoadFile(path)) {
         rtbHelpText->setPlainText(UnreadableGuideText(path, *reason));
     }

@@ -6,6 +6,9 @@
 
 class RichTextBox;
 
+// The user guide, readme.txt in the program's folder.
+QString GuidePath(const QString& programFolder);
+
 class frmHelp : public QWidget {
     Q_OBJECT
   public:

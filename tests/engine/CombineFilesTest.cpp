@@ -122,7 +122,7 @@ TEST(CombineFiles, WritesUpTo1365EntriesAndRefuses1366) {
 
     files.push_back(folder / "x");
     EXPECT_EQ(ErrorOf([&] { Combine(files, folder / "over.bin"); }),
-              "Cannot combine 1366 files: a combined file holds at most 1365.");
+              "Cannot combine 1,366 files: a combined file holds at most 1,365.");
     EXPECT_FALSE(fs::exists(folder / "over.bin"));
 }
 
@@ -137,6 +137,58 @@ TEST(CombineFiles, RefusesATotalPastTheLengthLimitBeforeWriting) {
     });
     EXPECT_NE(error.find("2,147,483,647 bytes"), std::string::npos) << error;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"huge", "small"}));
+}
+
+// Asking first refuses exactly what combining refuses, with the same words, and
+// writes nothing either way.
+TEST(CheckCombine, RefusesWhatCombineRefusesBeforeWriting) {
+    struct Case {
+        const char* Label;
+        std::vector<std::string> Files;  // in the folder; "*1366" lists x that often
+        bool DeleteAfter;
+        bool Refused;
+    };
+    const Case cases[] = {
+        {"ordinary files", {"a.txt", "b.txt"}, true, false},
+        {"too many files", {"*1366"}, false, true},
+        {"too many bytes", {"huge", "a.txt"}, false, true},
+        {"a folder", {"sub"}, false, true},
+        {"a missing file", {"gone"}, false, true},
+        {"a name that would not extract", {" "}, false, true},
+        {"colliding names, deleting", {"a.txt", "A.TXT"}, true, true},
+        {"colliding names, kept", {"a.txt", "A.TXT"}, false, false},
+    };
+    TestFolder folder;
+    for (const char* name : {"a.txt", "A.TXT", "b.txt", "x", " "}) WriteText(folder / name, name);
+    WriteBytes(folder / "huge", {});
+    fs::resize_file(folder / "huge", 2147483647 - 6 - 48);
+    fs::create_directory(folder / "sub");
+    const auto before = DescribeTree(folder.Path());
+    for (const Case& given : cases) {
+        SCOPED_TRACE(given.Label);
+        Selection selection;
+        for (const std::string& name : given.Files) {
+            if (name == "*1366") {
+                for (int i = 0; i < 1366; ++i) selection.Add(folder / "x");
+            } else {
+                selection.Add(folder / name);
+            }
+        }
+        const std::string checked = ErrorOf([&] {
+            modBinary::CheckCombine(selection.FilePaths, selection.FileNames, given.DeleteAfter);
+        });
+        EXPECT_EQ(DescribeTree(folder.Path()), before);
+        if (!given.Refused) {
+            EXPECT_EQ(checked, "");
+            continue;
+        }
+        EXPECT_NE(checked, "") << "not refused";
+        EXPECT_EQ(checked, ErrorOf([&] {
+                      modBinary::CombineFiles(selection.FilePaths, (folder / "out.bin").string(),
+                                              selection.FileNames, given.DeleteAfter);
+                  }));
+        EXPECT_EQ(DescribeTree(folder.Path()), before);
+    }
 }
 
 TEST(CombineFiles, FailuresLeaveTheOutputAndSourcesAsTheyWere) {

@@ -167,6 +167,31 @@ TEST_P(ExtractFiles, NeverReplacesTheRunningProgram) {
     EXPECT_EQ(TestFolder::NamesIn(folders.Dest), std::vector<std::string>{"program"});
 }
 
+// The program's own guide, or a link standing for it, is kept before any entry is written.
+TEST_P(ExtractFiles, NeverReplacesTheProgramsOwnFiles) {
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link at the guide's name" : "the guide itself");
+        ExtractFolders folders(CraftValid({{"first", {'1'}}, {"readme.txt", {'2'}}}));
+        const fs::path guide = folders.Dest / "readme.txt";
+        WriteText(folders.Root / "guide.txt", "the guide");
+        if (link) {
+            fs::create_symlink(folders.Root / "guide.txt", guide);
+        } else {
+            fs::rename(folders.Root / "guide.txt", guide);
+        }
+        modBinary::ExtractOptions options;
+        options.OwnFiles = {guide.string()};
+
+        const std::string message = ErrorOf([&] { Extract(folders.Input, folders.Dest, options); });
+
+        EXPECT_EQ(message, "Cannot extract readme.txt: it would replace the program's own file " +
+                               guide.string() + ".");
+        EXPECT_EQ(fs::is_symlink(guide), link);
+        EXPECT_EQ(ReadBytes(guide), Bytes({'t', 'h', 'e', ' ', 'g', 'u', 'i', 'd', 'e'}));
+        EXPECT_EQ(TestFolder::NamesIn(folders.Dest), std::vector<std::string>{"readme.txt"});
+    }
+}
+
 TEST_P(ExtractFiles, FailuresNameTheFileAndLeaveNoTemporaryFile) {
     struct Case {
         const char* Name;

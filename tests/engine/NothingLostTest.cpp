@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     [](TestFolder& f) {
                         return "Cannot combine these files: " + (f / "empty").string() +
-                               " would start at position 2147483648, past the 2,147,483,647 a "
+                               " would start at position 2,147,483,648, past the 2,147,483,647 a "
                                "combined file can record.";
                     }},
         RefusalCase{
@@ -226,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
             [](TestFolder& f) { Extract(f / "crafted.kvn", f / "dest"); },
             [](TestFolder&) {
                 return std::string(
-                    "This is not a valid file format.\nThe header lists 2000 entries; "
-                    "a combined file holds at most 1365.");
+                    "This is not a valid file format.\nThe header lists 2,000 entries; "
+                    "a combined file holds at most 1,365.");
             }},
         RefusalCase{"a FIFO as the combined file", [](TestFolder& f) { MakeFifo(f / "in.kvn"); },
                     [](TestFolder& f) { Extract(f / "in.kvn", f.Path()); },

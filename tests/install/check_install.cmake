@@ -205,7 +205,7 @@ function(check_file_type)
   endif()
 endfunction()
 
-# Korvanel 1.0's entry and icons, which the home install replaces.
+# The entry and icons an earlier install left under the bare name, which the home install replaces.
 foreach(old "share/applications/korvanel.desktop" "share/icons/hicolor/16x16/apps/korvanel.xpm"
             "share/icons/hicolor/32x32/apps/korvanel.xpm")
   file(WRITE "${home}/.local/${old}" "")

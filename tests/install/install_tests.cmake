@@ -31,6 +31,12 @@ add_test(NAME metainfo_valid
                  -DMETAINFO=${korvanel_app_source}.metainfo.xml
                  -P ${CMAKE_CURRENT_LIST_DIR}/check_metainfo.cmake)
 
+add_test(NAME one_version
+         COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION}
+                 -DMETAINFO=${korvanel_app_source}.metainfo.xml
+                 -DGUIDE=${PROJECT_SOURCE_DIR}/resources/readme.txt
+                 -P ${CMAKE_CURRENT_LIST_DIR}/check_version.cmake)
+
 set(korvanel_rendered_pages)
 foreach(page ${KORVANEL_MAN_PAGES})
   list(APPEND korvanel_rendered_pages ${KORVANEL_MAN_DIR}/${page}.1)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <cstdio>
 
@@ -155,6 +156,20 @@ QStringList FolderSnapshot(const QString& folder) {
 
 QString In(const QTemporaryDir& folder, const QString& name) {
     return QDir(folder.path()).filePath(name);
+}
+
+QModelIndex RowShowing(const QAbstractItemView& view, const QString& text) {
+    const QAbstractItemModel& model = *view.model();
+    const QModelIndexList found = model.match(model.index(0, 0), Qt::DisplayRole, text, 1,
+                                              Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? QModelIndex() : found.first();
+}
+
+void OpenFolderRow(DirListBox& list, const QString& text) {
+    const QModelIndex row = RowShowing(list, text);
+    if (!row.isValid()) qFatal("no folder row %s", qPrintable(text));
+    list.setCurrentIndex(row);
+    QTest::keyClick(&list, Qt::Key_Return);
 }
 
 QString EngineFailure(const std::function<void()>& call) {

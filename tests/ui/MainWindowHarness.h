@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QModelIndex>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 
 class DirListBox;
 class FileListBox;
+class QAbstractItemView;
 class QListWidget;
 
 // How long a test waits for something that a normal run sees at once: far above
@@ -71,5 +73,9 @@ QByteArray ReadNativeFile(const QByteArray& path);
 QStringList FolderSnapshot(const QString& folder);
 // The path of Name in the folder.
 QString In(const QTemporaryDir& folder, const QString& name);
+// The first row of the view, at any depth, that shows text; invalid when none.
+QModelIndex RowShowing(const QAbstractItemView& view, const QString& text);
+// Makes the folder list's row of that text current and presses Enter, as a user would.
+void OpenFolderRow(DirListBox& list, const QString& text);
 // The message the engine itself gives for a call, to compare the window's with.
 QString EngineFailure(const std::function<void()>& call);

@@ -33,6 +33,25 @@ class AboutWindowTest : public QObject {
         QCOMPARE(picture->size(), QSize(205, 174));
     }
 
+    // test_frmAbout_2x runs this at twice the resolution: a picture scaled up would
+    // have half the screen's pixels.
+    void theLogoHasAPixelForEveryPixelOfTheScreen() {
+        frmAbout about;
+        const auto* picture = about.findChild<QLabel*>("Picture1");
+        QVERIFY(picture);
+        const qreal scale = about.devicePixelRatioF();
+        QCOMPARE(picture->pixmap().devicePixelRatio(), scale);
+        QCOMPARE(picture->pixmap().size(), (QSizeF(205, 174) * scale).toSize());
+        QCOMPARE(picture->size(), QSize(205, 174));
+    }
+
+    void namesTheVersionBuilt() {
+        frmAbout about;
+        const auto* title = about.findChild<QLabel*>("Label1");
+        QVERIFY(title);
+        QCOMPARE(title->text(), QString("Korvanel " KORVANEL_VERSION));
+    }
+
     void labelTextFitsWhereTheWindowShowsIt_data() {
         QTest::addColumn<QString>("name");
         for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"}) {

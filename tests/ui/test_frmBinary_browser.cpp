@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 
 #include "MainWindowHarness.h"
 #include "controls/DirListBox.h"
@@ -14,29 +13,22 @@
 namespace {
 
 // Each row as its indentation in spaces and its text, top to bottom.
-QStringList Rows(const QTreeWidget& tree) {
-    QStringList rows;
-    QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree));
-    for (; *it; ++it) {
-        int depth = 0;
-        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) ++depth;
-        rows.append(QString(depth, ' ') + (*it)->text(0));
+void AppendRows(const QAbstractItemModel& model, const QModelIndex& parent, int depth,
+                QStringList& rows) {
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        rows.append(QString(depth, ' ') + index.data().toString());
+        AppendRows(model, index, depth + 1, rows);
     }
+}
+
+QStringList Rows(const DirListBox& list) {
+    QStringList rows;
+    AppendRows(*list.model(), {}, 0, rows);
     return rows;
 }
 
-QTreeWidgetItem* RowNamed(const QTreeWidget& tree, const QString& text) {
-    const QList<QTreeWidgetItem*> found =
-        tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-void Open(DirListBox& list, const QString& row) {
-    QTreeWidgetItem* item = RowNamed(list, row);
-    QVERIFY2(item, qPrintable(row));
-    list.setCurrentItem(item);
-    QTest::keyClick(&list, Qt::Key_Return);
-}
+void Open(DirListBox& list, const QString& row) { OpenFolderRow(list, row); }
 
 }  // namespace
 
@@ -81,7 +73,7 @@ class BrowserTest : public QObject {
         const QString below(parts.size() + 1, ' ');
         expected << below + "sub2" << below + "sub10";
         QCOMPARE(Rows(harness_->Dir1()), expected);
-        QCOMPARE(harness_->Dir1().currentItem()->text(0), QString("inner"));
+        QCOMPARE(harness_->Dir1().currentIndex().data().toString(), QString("inner"));
     }
 
     void openingAFolderRowMovesTheFolderAndFileLists_data() {
@@ -116,7 +108,7 @@ class BrowserTest : public QObject {
         QCOMPARE(harness_->Messages[0].Icon, MessageBox::Icon::Stop);
         QCOMPARE(harness_->Dir1().path(), folder_->path());
         QCOMPARE(harness_->ListedFiles(), QStringList{"kept.txt"});
-        QVERIFY(RowNamed(harness_->Dir1(), "gone"));
+        QVERIFY(RowShowing(harness_->Dir1(), "gone").isValid());
     }
 
     void changingTheDriveShowsItsRoot() {
@@ -158,7 +150,7 @@ class BrowserTest : public QObject {
         QCOMPARE(after, offered);
         QCOMPARE(drives.drive(), QString("/"));
         QCOMPARE(Rows(harness_->Dir1()).value(0), QString("/"));
-        QCOMPARE(harness_->Dir1().currentItem()->text(0), QString("proc"));
+        QCOMPARE(harness_->Dir1().currentIndex().data().toString(), QString("proc"));
     }
 
     void theOpenFolderStaysInViewAtAnyDepth() {
@@ -167,13 +159,68 @@ class BrowserTest : public QObject {
         QVERIFY(QDir().mkpath(deep + "/below"));
         harness_->Browse(deep);
         DirListBox& list = harness_->Dir1();
-        const QRect row = list.visualItemRect(list.currentItem());
+        const QRect row = list.visualRect(list.currentIndex());
         const int nameStarts = row.left() + list.iconSize().width() + 4;
         const int nameRoom = list.viewport()->width() - nameStarts;
         const int nameWidth = list.fontMetrics().horizontalAdvance("level20");
         QVERIFY2(nameRoom >= nameWidth,
                  qPrintable(QString("room for %1 of %2 pixels").arg(nameRoom).arg(nameWidth)));
         QVERIFY(list.viewport()->rect().contains(row.topLeft()));
+    }
+
+    // Other programs' changes show by themselves; what the user selected stays selected.
+    void theListsFollowTheDiskKeepingTheSelection() {
+        for (const char* name : {"a.txt", "b.txt"}) WriteFile(In(*folder_, name), "x");
+        harness_->Browse(folder_->path());
+        QVERIFY(harness_->File1().selectName("b.txt"));
+
+        WriteFile(In(*folder_, "c.txt"), "x");
+        QTRY_COMPARE_WITH_TIMEOUT(harness_->ListedFiles(), (QStringList{"a.txt", "b.txt", "c.txt"}),
+                                  WaitLimitMs);
+        QVERIFY(QFile::rename(In(*folder_, "a.txt"), In(*folder_, "z.txt")));
+        QVERIFY(QFile::remove(In(*folder_, "c.txt")));
+        QTRY_COMPARE_WITH_TIMEOUT(harness_->ListedFiles(), (QStringList{"b.txt", "z.txt"}),
+                                  WaitLimitMs);
+        QCOMPARE(harness_->File1().selectedName(), QString("b.txt"));
+
+        QVERIFY(QDir(folder_->path()).mkdir("new folder"));
+        QTRY_VERIFY_WITH_TIMEOUT(RowShowing(harness_->Dir1(), "new folder").isValid(), WaitLimitMs);
+        QCOMPARE(harness_->Dir1().currentIndex().data().toString(),
+                 folder_->path().section('/', -1));
+        QCOMPARE(harness_->File1().selectedName(), QString("b.txt"));
+        QVERIFY(harness_->Messages.empty());
+    }
+
+    void aVanishedOpenFolderMovesTheBrowserToTheNearestFolderThatExists() {
+        const QString inner = In(*folder_, "outer/inner");
+        QVERIFY(QDir().mkpath(inner));
+        WriteFile(In(*folder_, "kept.txt"), "x");
+        harness_->Browse(inner);
+
+        QVERIFY(QDir(In(*folder_, "outer")).removeRecursively());
+
+        QTRY_COMPARE_WITH_TIMEOUT(harness_->Dir1().path(), folder_->path(), WaitLimitMs);
+        QCOMPARE(harness_->File1().folder(), folder_->path());
+        QCOMPARE(harness_->ListedFiles(), QStringList{"kept.txt"});
+        QVERIFY(harness_->Messages.empty());
+    }
+
+    // A command that ends before the folder's change is heard moves the browser
+    // itself; the only message is the command's own.
+    void aCommandAfterTheOpenFolderVanishedSaysOnlyItsOwnMessage() {
+        const QString inner = In(*folder_, "inner");
+        QVERIFY(QDir().mkpath(inner));
+        WriteFile(In(*folder_, "inner/pack.kvl"), "not a combined file");
+        harness_->Browse(inner);
+        QVERIFY(harness_->File1().selectName("pack.kvl"));
+        QVERIFY(QDir(inner).removeRecursively());
+
+        harness_->Press("cmdExtract");
+
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Title, QString("Extract Files"));
+        QCOMPARE(harness_->Dir1().path(), folder_->path());
+        QCOMPARE(harness_->File1().folder(), folder_->path());
     }
 
   private:

@@ -1,7 +1,13 @@
 // Add, Clear, Combine and Extract as a user drives them, with the dialogs answered.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -244,6 +250,37 @@ class MainWindowCommandsTest : public QObject {
         QCOMPARE(elsewhere.Messages[0].Title, QString("Extract Files"));
         QCOMPARE(elsewhere.Messages[0].Icon, Icon::Stop);
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void extractFilesNamesWhereItsFilesGo() {
+        auto* button = harness_->Form->findChild<QPushButton*>("cmdExtract");
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), "Extracts the selected combined file into " + program_->path());
+    }
+
+    // Permissions do not bind root: test_frmBinary_commands_as_user runs this as nobody.
+    void extractIntoAFolderThatCannotBeWrittenSaysWhereElse() {
+        if (::geteuid() == 0) QSKIP("run as an ordinary user by test_frmBinary_commands_as_user");
+        const QString combined = In(*sources_, "pack.kvl");
+        modBinary::CombineFiles({sources_->path().toStdString()}, combined.toStdString(),
+                                {"\\a.txt"}, false);
+        const QByteArray folder = QFile::encodeName(program_->path());
+        QCOMPARE(::chmod(folder.constData(), 0555), 0);
+        const auto writable = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+        const QString failure = EngineFailure(
+            [&] { modBinary::ExtractFiles(combined.toStdString(), folder.toStdString()); });
+        harness_->Browse(sources_->path());
+        QVERIFY(harness_->File1().selectName("pack.kvl"));
+
+        harness_->Press("cmdExtract");
+
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text,
+                 failure +
+                     "\nExtract Files writes into the program's folder; korvanel-cli "
+                     "extract -C FOLDER writes anywhere.");
+        QCOMPARE(harness_->Messages[0].Title, QString("Extract Files"));
+        QCOMPARE(FolderSnapshot(program_->path()), QStringList());
     }
 
   private:

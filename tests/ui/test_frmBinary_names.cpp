@@ -5,10 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 
 #include "MainWindowHarness.h"
 #include "controls/DirListBox.h"
@@ -20,14 +24,7 @@ QByteArray NativeIn(const QTemporaryDir& folder, const QByteArray& name) {
     return QFile::encodeName(folder.path()) + '/' + name;
 }
 
-// Selects the folder list's row of that text and presses Enter, as a user would.
-void Open(DirListBox& list, const QString& text) {
-    const QList<QTreeWidgetItem*> found =
-        list.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    QVERIFY2(!found.isEmpty(), qPrintable(text));
-    list.setCurrentItem(found.first());
-    QTest::keyClick(&list, Qt::Key_Return);
-}
+void Open(DirListBox& list, const QString& text) { OpenFolderRow(list, text); }
 
 QString FileToolTip(const FileListBox& list, const QString& name) {
     const QAbstractItemModel& model = *list.model();
@@ -97,10 +94,11 @@ class NamesTest : public QObject {
         QVERIFY(QDir(sources_->path()).mkdir(longFolder));
         harness_->Browse(sources_->path());
         QCOMPARE(FileToolTip(harness_->File1(), longFile), longFile);
-        const QList<QTreeWidgetItem*> rows =
-            harness_->Dir1().findItems(longFolder, Qt::MatchExactly | Qt::MatchRecursive);
+        const QAbstractItemModel& folders = *harness_->Dir1().model();
+        const QModelIndexList rows = folders.match(folders.index(0, 0), Qt::DisplayRole, longFolder,
+                                                   -1, Qt::MatchExactly | Qt::MatchRecursive);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first()->toolTip(0), longFolder);
+        QCOMPARE(rows.first().data(Qt::ToolTipRole).toString(), longFolder);
     }
 
     void selectionRowsShowTheFileItsFolderAndTheNameItIsStoredUnder_data() {
@@ -126,6 +124,59 @@ class NamesTest : public QObject {
         QString expected = name + "\nFolder: " + sources_->path();
         if (!storedLine.isEmpty()) expected += "\n" + storedLine;
         QCOMPARE(harness_->List1().item(0)->toolTip(), expected);
+    }
+
+    void longNamesAreCutWithAnEllipsisRatherThanScrolled() {
+        ShowLongNames();
+        for (const auto& [list, name] : LongRows()) {
+            const QModelIndex row = RowShowing(*list, name);
+            QVERIFY2(row.isValid(), qPrintable(list->objectName()));
+            QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+            QVERIFY(list->visualRect(row).right() < list->viewport()->width());
+            QCOMPARE(list->textElideMode(), Qt::ElideRight);
+        }
+    }
+
+    // The whole of a 220-character name, its end too, lies on the screen.
+    void aTooltipIsNeverWiderThanTheScreen() {
+        ShowLongNames();
+        for (const auto& [list, name] : LongRows()) {
+            const QModelIndex row = RowShowing(*list, name);
+            const QPoint at = list->visualRect(row).center();
+            QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(list->viewport(), &help);
+            QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), WaitLimitMs);
+            QCOMPARE(QToolTip::text().remove('\n'),
+                     row.data(Qt::ToolTipRole).toString().remove('\n'));
+            QWidget* tip = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->objectName() == "qtooltip_label" && window->isVisible()) tip = window;
+            QVERIFY(tip);
+            const QRect screen = list->screen()->geometry();
+            QVERIFY2(tip->width() <= screen.width(),
+                     qPrintable(QString("%1 pixels wide on a screen of %2")
+                                    .arg(tip->width())
+                                    .arg(screen.width())));
+            QToolTip::hideText();
+            QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), WaitLimitMs);
+        }
+    }
+
+  private:
+    // A folder and a file of long names in the browser, the file in the selection list too.
+    void ShowLongNames() {
+        WriteFile(In(*sources_, LongFolder() + ".txt"), "x");
+        QVERIFY(QDir(sources_->path()).mkdir(LongFolder()));
+        harness_->Browse(sources_->path());
+        harness_->Add(LongFolder() + ".txt");
+        harness_->Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(harness_->Form.get()));
+    }
+    static QString LongFolder() { return QString(200, 'n') + " and more"; }
+    std::vector<std::pair<QAbstractItemView*, QString>> LongRows() const {
+        return {{&harness_->Dir1(), LongFolder()},
+                {&harness_->File1(), LongFolder() + ".txt"},
+                {&harness_->List1(), LongFolder() + ".txt"}};
     }
 
   private:

@@ -155,6 +155,73 @@ class NothingLostTest : public QObject {
         }
     }
 
+    void extractNeverReplacesTheUserGuide() {
+        const QString guide = In(*output_, "readme.txt");
+        WriteFile(guide, "Korvanel 1.0 - User Guide\n");
+        WriteFile(In(*first_, "readme.txt"), "Shopping list: eggs, milk");
+        WriteFile(In(*first_, "first.txt"), "extracted before it, were it not refused");
+        const QString combined = In(*second_, "pack.kvl");
+        const std::string folder = first_->path().toStdString();
+        modBinary::CombineFiles({folder, folder}, combined.toStdString(),
+                                {"\\first.txt", "\\readme.txt"}, false);
+        const QStringList before = FolderSnapshot(output_->path());
+        harness_->Browse(second_->path());
+        QVERIFY(harness_->File1().selectName("pack.kvl"));
+
+        harness_->Press("cmdExtract");
+
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(
+            harness_->Messages[0].Text,
+            "Cannot extract readme.txt: it would replace the program's own file " + guide + ".");
+        QCOMPARE(harness_->Messages[0].Title, QString("Extract Files"));
+        QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);
+        QCOMPARE(FolderSnapshot(output_->path()), before);
+    }
+
+    // What the combine would refuse is said before the user is asked for a file name.
+    void refusalsComeBeforeTheSaveAsDialog_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<qint64>("size");  // of each file; sparse
+        QTest::addColumn<bool>("deleteAfter");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("colliding names, deleting")
+            << QStringList{"notes.txt", "NOTES.txt"} << qint64{1} << true
+            << R"(only the last of each would come back: "notes.txt" (2 entries).)";
+        QTest::newRow("too many bytes, deleting")
+            << QStringList{"a.bin", "b.bin", "c.bin", "d.bin"} << qint64{1835008000} << true
+            << "together they come to 7,340,032,102 bytes, more than the 2,147,483,647";
+        QTest::newRow("too many bytes, kept")
+            << QStringList{"a.bin", "b.bin", "c.bin", "d.bin"} << qint64{1835008000} << false
+            << "together they come to 7,340,032,102 bytes";
+    }
+    void refusalsComeBeforeTheSaveAsDialog() {
+        QFETCH(QStringList, names);
+        QFETCH(qint64, size);
+        QFETCH(bool, deleteAfter);
+        QFETCH(QString, said);
+        for (const QString& name : names) {
+            WriteFile(In(*first_, name), "");
+            QVERIFY(QFile::resize(In(*first_, name), size));
+        }
+        harness_->Browse(first_->path());
+        for (const QString& name : names) harness_->Add(name);
+        if (!deleteAfter) harness_->Choose("mnuDelFiles");
+        const QStringList before = QDir(first_->path()).entryList(QDir::Files);
+        harness_->SaveAsAnswers.append(In(*output_, "out.kvl"));
+
+        harness_->Press("cmdCombine");
+
+        QCOMPARE(harness_->SaveAsShown, 0);
+        QVERIFY(harness_->Questions.empty());
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QVERIFY2(harness_->Messages[0].Text.contains(said), qPrintable(harness_->Messages[0].Text));
+        QCOMPARE(harness_->Messages[0].Title, QString("Combine Files"));
+        QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);
+        QCOMPARE(QDir(first_->path()).entryList(QDir::Files), before);
+        QCOMPARE(FolderSnapshot(output_->path()), QStringList());
+    }
+
   private:
     // Writes each file into folder, with content of its own, and adds it.
     void AddFiles(const QTemporaryDir& folder, const QStringList& names) {

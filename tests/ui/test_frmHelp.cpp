@@ -36,6 +36,30 @@ class HelpWindowTest : public QObject {
         QVERIFY(help.findChild<RichTextBox*>("rtbHelpText")->isReadOnly());
     }
 
+    void readsAGuideThatIsNotUtf8AsWindows1252_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Latin-1") << QByteArray("Caf\xe9 cr\xe8me")
+                                 << QString::fromUtf8("Café crème");
+        QTest::newRow("Windows-1252's own")
+            << QByteArray("\x80 5 \x93quoted\x94") << QString::fromUtf8("€ 5 “quoted”");
+        QTest::newRow("UTF-8 with one stray byte") << QByteArray(
+                                                          "Gr\xc3\xb6\xc3\x9f"
+                                                          "e \xff")
+                                                   << QString::fromUtf8("GrÃ¶ÃŸe ÿ");
+    }
+    void readsAGuideThatIsNotUtf8AsWindows1252() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        QTemporaryDir folder;
+        QFile file(folder.filePath("readme.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        frmHelp help(folder.path());
+        QCOMPARE(ShownText(help), shown);
+    }
+
     void saysWhyTheGuideCannotBeShown_data() {
         QTest::addColumn<bool>("folderInstead");
         QTest::addColumn<QString>("reason");

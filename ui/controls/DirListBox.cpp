@@ -3,17 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
-#include "FocusFrameDelegate.h"
+#include "FittedRowDelegate.h"
 #include "FolderEntries.h"
+#include "FolderTreeModel.h"
 #include "NativePath.h"
 #include "Volumes.h"
+#include "WrappedToolTips.h"
 
 namespace {
-
-constexpr int FolderRole = Qt::UserRole;
 
 // However deep the folder, the rows' indentation takes at most this share of
 // the list's width, so that the open folder's name stays in view.
@@ -21,15 +22,22 @@ constexpr int MostIndentationPercent = 40;
 
 }  // namespace
 
-DirListBox::DirListBox(QWidget* parent) : QTreeWidget(parent) {
+DirListBox::DirListBox(QWidget* parent)
+    : QTreeView(parent),
+      folders_(new FolderTreeModel(style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                   style()->standardIcon(QStyle::SP_DirClosedIcon), this)) {
+    setModel(folders_);
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
     setUniformRowHeights(true);
-    setItemDelegate(new FocusFrameDelegate(this));
+    setItemDelegate(new FittedRowDelegate(this));
+    WrappedToolTips::Install(*this);
     FitIndentation();
-    connect(this, &QTreeWidget::itemActivated, this, &DirListBox::OpenRow);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &QTreeView::activated, this, &DirListBox::OpenRow);
+    connect(&watcher_, &FolderWatcher::changed, this, &DirListBox::refresh);
 }
 
 QString DirListBox::path() const { return ShownPath(path_); }
@@ -42,53 +50,66 @@ bool DirListBox::setPath(const QString& folder) {
 
 bool DirListBox::setNativePath(const QByteArray& folder) {
     try {
-        ShowFolder(folder, ReadFolderEntries(folder, EntryKind::Folders));
+        std::vector<FolderEntry> subfolders = ReadFolderEntries(folder, EntryKind::Folders);
+        const QByteArray root = QFile::encodeName(BrowsedVolumeRoot(ShownPath(folder)));
+        folders_->SetFolder(root, folder, std::move(subfolders));
     } catch (const FolderReadError& error) {
         emit readFailed(QString::fromStdString(error.what()));
         return false;
     }
     path_ = folder;
+    watcher_.Watch(folder);
+    ShowPathRows();
+    setCurrentIndex(folders_->PathRows().back());
+    scrollTo(currentIndex());
     emit changed();  // also for the folder already shown: opening it again re-reads it
     return true;
 }
 
-void DirListBox::ShowFolder(const QByteArray& folder, const std::vector<FolderEntry>& subfolders) {
-    clear();
-    const QByteArray root = QFile::encodeName(BrowsedVolumeRoot(ShownPath(folder)));
-    QTreeWidgetItem* row = AddRow(nullptr, ShownPath(root), root, true);
-    QByteArray ancestor = root;
-    depth_ = 1;
-    for (const QByteArray& name : folder.mid(root.size()).split('/')) {
-        if (name.isEmpty()) continue;
-        ancestor = JoinPath(ancestor, name);
-        row = AddRow(row, ShownPath(name), ancestor, true);
-        ++depth_;
+void DirListBox::refresh() {
+    std::vector<FolderEntry> subfolders;
+    try {
+        subfolders = ReadFolderEntries(path_, EntryKind::Folders);
+    } catch (const FolderReadError&) {
+        OpenNearestReadable(ParentFolder(path_));
+        return;
     }
-    QTreeWidgetItem* current = row;
-    for (const FolderEntry& subfolder : subfolders)
-        AddRow(current, subfolder.Text, JoinPath(folder, subfolder.Name), false);
-    expandAll();
-    FitIndentation();
-    setCurrentItem(current);
-    scrollToItem(current);
+    if (SameNames(subfolders, folders_->Subfolders())) return;
+    const QByteArray current = currentIndex().data(FolderTreeModel::FolderRole).toByteArray();
+    const int scrolled = verticalScrollBar()->value();
+    const QByteArray root = QFile::encodeName(BrowsedVolumeRoot(ShownPath(path_)));
+    folders_->SetFolder(root, path_, std::move(subfolders));
+    ShowPathRows();
+    verticalScrollBar()->setValue(scrolled);
+    const QModelIndex row = folders_->RowOf(current);
+    setCurrentIndex(row.isValid() ? row : folders_->PathRows().back());
 }
 
-QTreeWidgetItem* DirListBox::AddRow(QTreeWidgetItem* parent, const QString& text,
-                                    const QByteArray& folder, bool open) {
-    auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    row->setText(0, text);
-    row->setToolTip(0, text);
-    row->setData(0, FolderRole, folder);
-    row->setIcon(0,
-                 style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
-    return row;
+void DirListBox::OpenNearestReadable(QByteArray folder) {
+    for (;;) {
+        try {
+            ReadFolderEntries(folder, EntryKind::Folders);
+            break;
+        } catch (const FolderReadError&) {
+            if (folder == ParentFolder(folder)) return;  // not even the root: nothing to show
+            folder = ParentFolder(folder);
+        }
+    }
+    setNativePath(folder);
+}
+
+void DirListBox::ShowPathRows() {
+    const std::vector<QModelIndex> pathRows = folders_->PathRows();
+    for (const QModelIndex& row : pathRows) expand(row);
+    depth_ = static_cast<int>(pathRows.size());
+    FitIndentation();
 }
 
 void DirListBox::drawBranches(QPainter*, const QRect&, const QModelIndex&) const {}
 
 void DirListBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Backspace) {
-        QTreeWidget::keyPressEvent(event);
+        QTreeView::keyPressEvent(event);
         return;
     }
     const QByteArray parent = ParentFolder(path_);
@@ -96,7 +117,7 @@ void DirListBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void DirListBox::resizeEvent(QResizeEvent* event) {
-    QTreeWidget::resizeEvent(event);
+    QTreeView::resizeEvent(event);
     FitIndentation();
 }
 
@@ -106,6 +127,6 @@ void DirListBox::FitIndentation() {
     setIndentation(std::clamp(most, 1, usual));
 }
 
-void DirListBox::OpenRow(QTreeWidgetItem* row) {
-    setNativePath(row->data(0, FolderRole).toByteArray());
+void DirListBox::OpenRow(const QModelIndex& row) {
+    setNativePath(row.data(FolderTreeModel::FolderRole).toByteArray());
 }

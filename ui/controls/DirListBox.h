@@ -4,12 +4,13 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTreeWidget>
-#include <vector>
+#include <QTreeView>
 
-#include "FolderEntries.h"
+#include "FolderWatcher.h"
 
-class DirListBox : public QTreeWidget {
+class FolderTreeModel;
+
+class DirListBox : public QTreeView {
     Q_OBJECT
   public:
     explicit DirListBox(QWidget* parent = nullptr);
@@ -20,6 +21,10 @@ class DirListBox : public QTreeWidget {
     // readFailed and stays where it was.
     bool setPath(const QString& folder);
     bool setNativePath(const QByteArray& folder);
+    // Reads the folder again, keeping the current row when it is still there.
+    // When the folder cannot be read any more, opens the nearest folder above
+    // it that can, without a message: it has gone, and the user did nothing.
+    void refresh();
 
   signals:
     void changed();
@@ -34,12 +39,13 @@ class DirListBox : public QTreeWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void ShowFolder(const QByteArray& folder, const std::vector<FolderEntry>& subfolders);
-    QTreeWidgetItem* AddRow(QTreeWidgetItem* parent, const QString& text, const QByteArray& folder,
-                            bool open);
-    void OpenRow(QTreeWidgetItem* row);
+    void OpenRow(const QModelIndex& row);
+    void ShowPathRows();
+    void OpenNearestReadable(QByteArray folder);
     void FitIndentation();
 
+    FolderTreeModel* folders_;
+    FolderWatcher watcher_;
     QByteArray path_;
     int depth_ = 0;  // of the subfolder rows
 };

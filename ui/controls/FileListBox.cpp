@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <algorithm>
 
-#include "FocusFrameDelegate.h"
+#include "FittedRowDelegate.h"
 #include "ListFocus.h"
 #include "NativePath.h"
+#include "WrappedToolTips.h"
 
 namespace {
 
@@ -21,11 +23,13 @@ int RowWhere(const std::vector<FolderEntry>& entries, Matches matches) {
 
 FileListBox::FileListBox(QWidget* parent) : QListView(parent) {
     setModel(&entries_);
-    setItemDelegate(new FocusFrameDelegate(this));
+    setItemDelegate(new FittedRowDelegate(this));
+    WrappedToolTips::Install(*this);
     // Uniform rows let the view skip measuring each of a large folder's names.
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(&watcher_, &FolderWatcher::changed, this, &FileListBox::refresh);
 }
 
 bool FileListBox::setPath(const QString& folder) {
@@ -40,12 +44,24 @@ bool FileListBox::setNativePath(const QByteArray& folder) {
         return false;
     }
     folder_ = folder;
+    watcher_.Watch(folder);
     return true;
 }
 
 void FileListBox::refresh() {
+    std::vector<FolderEntry> entries;
+    try {
+        entries = ReadFolderEntries(folder_, EntryKind::Files);
+    } catch (const FolderReadError&) {
+        emit folderLost();
+        return;
+    }
+    if (SameNames(entries, entries_.Entries())) return;
     const QByteArray selected = selectedNativeName();
-    if (!setNativePath(folder_) || selected.isEmpty()) return;
+    const int scrolled = verticalScrollBar()->value();
+    entries_.SetEntries(std::move(entries));
+    verticalScrollBar()->setValue(scrolled);
+    if (selected.isEmpty()) return;
     const int row = RowWhere(entries_.Entries(),
                              [&](const FolderEntry& entry) { return entry.Name == selected; });
     if (row >= 0) SelectRow(row);

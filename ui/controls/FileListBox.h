@@ -1,4 +1,5 @@
-// The file list of the browser: the names of one folder's files, one row selectable.
+// The file list of the browser: the names of one folder's files, one row
+// selectable, following what other programs do in the folder.
 #pragma once
 
 #include <QByteArray>
@@ -6,6 +7,7 @@
 #include <QString>
 
 #include "FolderEntryModel.h"
+#include "FolderWatcher.h"
 #include "ListFocus.h"
 
 class FileListBox : public QListView {
@@ -18,6 +20,7 @@ class FileListBox : public QListView {
     bool setPath(const QString& folder);
     bool setNativePath(const QByteArray& folder);
     // Reads the folder again, keeping the selected name when it is still there.
+    // When the folder cannot be read any more, raises folderLost instead.
     void refresh();
 
     QString folder() const;
@@ -31,6 +34,7 @@ class FileListBox : public QListView {
 
   signals:
     void readFailed(const QString& message);
+    void folderLost();
     void enterPressed();
 
   protected:
@@ -40,6 +44,7 @@ class FileListBox : public QListView {
     void SelectRow(int row);
 
     FolderEntryModel entries_;
+    FolderWatcher watcher_;
     QByteArray folder_;
     ListFocus focus_{*this};
 };

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -56,4 +57,9 @@ std::vector<FolderEntry> ReadFolderEntries(const QByteArray& folder, EntryKind k
     sorted.reserve(found.size());
     for (const std::size_t at : NaturalOrderOf(texts)) sorted.push_back(std::move(found[at]));
     return sorted;
+}
+
+bool SameNames(const std::vector<FolderEntry>& a, const std::vector<FolderEntry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const FolderEntry& x, const FolderEntry& y) { return x.Name == y.Name; });
 }

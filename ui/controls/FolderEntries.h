@@ -23,3 +23,6 @@ class FolderReadError : public std::runtime_error {
 // The folder's files or subfolders, hidden ones left out, sorted naturally by
 // their text. A link counts as what it points to. Throws FolderReadError.
 std::vector<FolderEntry> ReadFolderEntries(const QByteArray& folder, EntryKind kind);
+
+// Whether both list the same names in the same order.
+bool SameNames(const std::vector<FolderEntry>& a, const std::vector<FolderEntry>& b);

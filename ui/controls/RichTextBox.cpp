@@ -2,6 +2,23 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <string>
+
+#include "Windows1252.h"
+
+namespace {
+
+// UTF-8 where the whole text is valid UTF-8; otherwise Windows-1252, the
+// character set of older guides, in which every byte is a character.
+QString DecodedText(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) return text;
+    return QString::fromStdString(modBinary::DecodeWindows1252(bytes.toStdString()));
+}
+
+}  // namespace
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
@@ -15,6 +32,6 @@ std::optional<QString> RichTextBox::LoadFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return file.errorString();
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) return file.errorString();
-    setPlainText(QString::fromUtf8(content));
+    setPlainText(DecodedText(content));
     return std::nullopt;
 }

@@ -11,7 +11,8 @@ class RichTextBox : public QTextEdit {
   public:
     explicit RichTextBox(QWidget* parent = nullptr);
 
-    // Shows the file's text (UTF-8). When the file cannot be read, the box is
+    // Shows the file's text (UTF-8, or where it is not valid UTF-8,
+    // Windows-1252). When the file cannot be read, the box is
     // left as it was and the reason is returned.
     std::optional<QString> LoadFile(const QString& path);
 };

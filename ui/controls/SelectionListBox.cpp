@@ -6,13 +6,15 @@
 #include <QMimeData>
 #include <string>
 
-#include "FocusFrameDelegate.h"
+#include "FittedRowDelegate.h"
 #include "ListFocus.h"
 #include "NativePath.h"
+#include "WrappedToolTips.h"
 #include "modBinary.h"
 
 SelectionListBox::SelectionListBox(QWidget* parent) : QListWidget(parent) {
-    setItemDelegate(new FocusFrameDelegate(this));
+    setItemDelegate(new FittedRowDelegate(this));
+    WrappedToolTips::Install(*this);
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
     setDropIndicatorShown(false);  // dropped files go at the end, wherever they are let go
@@ -47,7 +49,8 @@ void SelectionListBox::dropEvent(QDropEvent* event) {
 
 QString SelectionToolTip(const QByteArray& folder, const QByteArray& name) {
     QString tip = ShownPath(name) + "\nFolder: " + ShownPath(folder);
-    const std::optional<std::string> stored = modBinary::ExtractedName("\\" + name.toStdString());
+    const std::optional<std::string> stored =
+        modBinary::ExtractedName(std::string(1, '\\').append(name.toStdString()));
     if (!stored) return tip + "\nThis name cannot be stored in a combined file.";
     const QString storedName = QString::fromStdString(*stored);
     if (storedName.toUtf8() != name) tip += "\nStored as: " + storedName;

@@ -1,0 +1,25 @@
+// Tooltips wrapped so that none is wider than the screen: a long name's end
+// would otherwise lie beyond the screen's edge, where no one can read it.
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+class WrappedToolTips : public QObject {
+  public:
+    // Shows widget's tooltip, or for a list each row's, wrapped from now on.
+    static void Install(QWidget& widget);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    using QObject::QObject;
+};
+
+// text broken into lines no wider than width in font, between words where it
+// can and anywhere where it must; nothing is left out.
+QString WrappedLines(const QString& text, const QFont& font, int width);
