@@ -1,52 +1,70 @@
+// Each stop signal, sent while korvanel-cli is held at a known point of a
+// combine or an extract with large files still to copy, ends it as a stop
+// promises: a combine changes nothing, an extract keeps exactly the files it
+// names as done.
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <algorithm>
-#include <sstream>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "CliRunner.h"
 #include "CombinedBytes.h"
-#include "RunningCli.h"
+#include "HeldOutput.h"
 #include "ScratchFolder.h"
+#include "SpawnCli.h"
 
 namespace {
 
-// Large enough that the signal comes while the first of them is being copied;
-// sparse, so that making them costs nothing. Together they fit one combined file.
+// Large enough that the copy is far from done when the child is held; sparse,
+// so that making them costs nothing. Together they fit one combined file.
 constexpr std::uintmax_t LargeSize = std::uintmax_t{1000} << 20;
+
+struct Stopped {
+    int ExitCode;
+    std::string Err;
+};
+
+// Runs the command with its names going to a full pipe: the first entry done
+// holds it there, as any output it waits on would, and the signal comes then.
+Stopped RunHeldAndSignal(const std::vector<std::string>& arguments,
+                         const std::filesystem::path& folder, int signal) {
+    HeldOutput names(HeldKind::FullPipe);
+    CaptureFile err;
+    SpawnActions actions;
+    posix_spawn_file_actions_adddup2(actions.Get(), names.ProgramEnd(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(actions.Get(), err.Fd(), STDERR_FILENO);
+    const pid_t child = SpawnCli(arguments, folder.string(), actions);
+    names.Handed();
+    WaitUntilPolling(child);
+    EXPECT_EQ(::kill(child, signal), 0);
+    const int exitCode = WaitForExitOrKill(child);
+    return {exitCode, err.Contents()};
+}
 
 struct SignalCase {
     const char* Label;
     int Signal;
-    int ExitCode;
 };
+
+const SignalCase Signals[] = {{"Interrupt", SIGINT}, {"Terminate", SIGTERM}, {"HangUp", SIGHUP}};
 
 class StoppedCombine : public testing::TestWithParam<SignalCase> {};
 
-// The signal goes out as soon as the first, small file is through; it may still
-// come too late on a machine fast enough, so both outcomes are accepted, each whole.
-TEST_P(StoppedCombine, FinishesCompletelyOrChangesNothing) {
+TEST_P(StoppedCombine, ChangesNothing) {
     ScratchFolder scratch;
     WriteBytes(scratch.Path() / "first.txt", "x");
     for (const char* name : {"big1", "big2"}) {
         WriteBytes(scratch.Path() / name, "");
         std::filesystem::resize_file(scratch.Path() / name, LargeSize);
     }
-    RunningCli running({"combine", "--delete", "-v", "out.kvl", "first.txt", "big1", "big2"},
-                       scratch.Path());
-    ASSERT_EQ(running.ReadLine(), "first.txt");
 
-    running.Signal(GetParam().Signal);
-    const CliResult result = running.Wait();
+    const Stopped result = RunHeldAndSignal(
+        {"combine", "--delete", "-v", "out.kvl", "first.txt", "big1", "big2"}, scratch.Path(),
+        GetParam().Signal);
 
-    if (result.ExitCode == 0) {
-        EXPECT_EQ(FolderContents(scratch.Path()), std::vector<std::string>{"out.kvl"});
-        EXPECT_EQ(RunCli({"list", scratch / "out.kvl"}).Out.substr(0, 10), "3 entries,");
-        return;
-    }
-    EXPECT_EQ(result.ExitCode, GetParam().ExitCode);
+    EXPECT_EQ(result.ExitCode, 128 + GetParam().Signal);
     EXPECT_EQ(result.Err, "korvanel-cli: stopped; nothing was written.\n");
     EXPECT_EQ(FolderContents(scratch.Path()),
               (std::vector<std::string>{"big1", "big2", "first.txt"}));
@@ -54,13 +72,11 @@ TEST_P(StoppedCombine, FinishesCompletelyOrChangesNothing) {
     EXPECT_EQ(ReadBytes(scratch.Path() / "first.txt"), "x");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StoppedCombine,
-                         testing::Values(SignalCase{"Interrupt", SIGINT, 130},
-                                         SignalCase{"Terminate", SIGTERM, 143},
-                                         SignalCase{"HangUp", SIGHUP, 129}),
-                         [](const auto& info) { return info.param.Label; });
+class StoppedExtract : public testing::TestWithParam<SignalCase> {};
 
-TEST(StoppedExtract, KeepsTheFilesDoneAndNothingOfTheOneBeingWritten) {
+// Entries are written several at once, so which are done when the child is
+// held may vary; each one left must be whole and named, and nothing else left.
+TEST_P(StoppedExtract, KeepsTheFilesDoneAndNothingOfThoseBeingWritten) {
     ScratchFolder scratch;
     const auto large = static_cast<std::uint32_t>(LargeSize);
     WriteBytes(scratch.Path() / "big.kvl",
@@ -69,28 +85,25 @@ TEST(StoppedExtract, KeepsTheFilesDoneAndNothingOfTheOneBeingWritten) {
         scratch.Path() / "big.kvl",
         std::filesystem::file_size(scratch.Path() / "big.kvl") + 2 * LargeSize);
     std::filesystem::create_directory(scratch.Path() / "out");
-    RunningCli running({"extract", "-v", "-C", "out", "big.kvl"}, scratch.Path());
-    // Entries are written several at once, so any of them may be named first.
-    std::vector<std::string> named{running.ReadLine()};
 
-    running.Signal(SIGINT);
-    const CliResult result = running.Wait();
-    std::istringstream rest(result.Out);
-    for (std::string line; std::getline(rest, line);) named.push_back(line);
-    std::sort(named.begin(), named.end());
+    const Stopped result = RunHeldAndSignal({"extract", "-v", "-C", "out", "big.kvl"},
+                                            scratch.Path(), GetParam().Signal);
 
     const std::filesystem::path out = scratch.Path() / "out";
-    EXPECT_EQ(FolderContents(out), named);
-    for (const std::string& name : named) {
+    const std::vector<std::string> left = FolderContents(out);
+    EXPECT_EQ(result.ExitCode, 128 + GetParam().Signal);
+    ASSERT_FALSE(left.empty());
+    EXPECT_LT(left.size(), 3u);
+    EXPECT_EQ(result.Err, "korvanel-cli: stopped after " + std::to_string(left.size()) +
+                              " of 3 files.\n");
+    for (const std::string& name : left) {
         EXPECT_EQ(std::filesystem::file_size(out / name), name == "first.txt" ? 1 : LargeSize);
     }
-    if (result.ExitCode == 0) {
-        EXPECT_EQ(named, (std::vector<std::string>{"big1", "big2", "first.txt"}));
-        return;
-    }
-    EXPECT_EQ(result.ExitCode, 130);
-    EXPECT_EQ(result.Err,
-              "korvanel-cli: stopped after " + std::to_string(named.size()) + " of 3 files.\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedCombine, testing::ValuesIn(Signals),
+                         [](const auto& info) { return info.param.Label; });
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedExtract, testing::ValuesIn(Signals),
+                         [](const auto& info) { return info.param.Label; });
 
 }  // namespace

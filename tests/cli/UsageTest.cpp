@@ -11,6 +11,7 @@ namespace {
 struct BadArguments {
     const char* Label;
     std::vector<std::string> Arguments;
+    std::string Message;  // the first line, after the program's name
 };
 
 class UsageError : public testing::TestWithParam<BadArguments> {};
@@ -23,29 +24,27 @@ TEST_P(UsageError, ExitsWithTwoAMessageAndAHintAndTouchesNothing) {
 
     EXPECT_EQ(result.ExitCode, 2);
     EXPECT_EQ(result.Out, "");
-    EXPECT_TRUE(result.Err.starts_with("korvanel-cli: ")) << result.Err;
-    EXPECT_TRUE(result.Err.ends_with(HelpHint)) << result.Err;
-    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 2) << result.Err;
+    EXPECT_EQ(result.Err, "korvanel-cli: " + GetParam().Message + "\n" + HelpHint);
     EXPECT_EQ(FolderContents(scratch.Path()), std::vector<std::string>{"a.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageError,
     testing::Values(
-        BadArguments{"Nothing", {}},
-        BadArguments{"UnknownSubcommand", {"pack", "out.kvl", "a.txt"}},
-        BadArguments{"UnknownOption", {"--force"}},
-        BadArguments{"CombineWithoutFiles", {"combine", "out.kvl"}},
-        BadArguments{"CombineUnknownFlag", {"combine", "--force", "out.kvl", "a.txt"}},
-        BadArguments{"ExtractWithoutFile", {"extract"}},
-        BadArguments{"ExtractCWithoutFolder", {"extract", "a.txt", "-C"}},
-        BadArguments{"ListTwoFiles", {"list", "a.txt", "a.txt"}},
-        BadArguments{"TwoSubcommands", {"list", "a.txt", "extract", "a.txt"}},
-        BadArguments{"CombineListWithoutName", {"combine", "out.kvl", "-T"}},
-        BadArguments{"CombineNullWithoutList", {"combine", "-0", "out.kvl", "a.txt"}},
-        BadArguments{"ExtractToStdoutIntoAFolder", {"extract", "-O", "-C", ".", "a.txt"}},
-        BadArguments{"ExtractToStdoutKeepingOldFiles", {"extract", "-O", "-k", "a.txt"}},
-        BadArguments{"ListAfterEndOfOptions", {"list", "a.txt", "--", "a.txt"}}),
+        BadArguments{"Nothing", {}, "A subcommand is required"},
+        BadArguments{"UnknownSubcommand", {"pack", "out.kvl", "a.txt"}, "A subcommand is required"},
+        BadArguments{"UnknownOption", {"--force"}, "A subcommand is required"},
+        BadArguments{"CombineWithoutFiles", {"combine", "out.kvl"}, "FILE or --files-from is required"},
+        BadArguments{"CombineUnknownFlag", {"combine", "--force", "out.kvl", "a.txt"}, "The following argument was not expected: --force"},
+        BadArguments{"ExtractWithoutFile", {"extract"}, "COMBINED is required"},
+        BadArguments{"ExtractCWithoutFolder", {"extract", "a.txt", "-C"}, "-C: 1 required DIR missing"},
+        BadArguments{"ListTwoFiles", {"list", "a.txt", "a.txt"}, "The following argument was not expected: a.txt"},
+        BadArguments{"TwoSubcommands", {"list", "a.txt", "extract", "a.txt"}, "The following arguments were not expected: a.txt extract"},
+        BadArguments{"CombineListWithoutName", {"combine", "out.kvl", "-T"}, "--files-from: 1 required LIST missing"},
+        BadArguments{"CombineNullWithoutList", {"combine", "-0", "out.kvl", "a.txt"}, "--null requires --files-from"},
+        BadArguments{"ExtractToStdoutIntoAFolder", {"extract", "-O", "-C", ".", "a.txt"}, "--to-stdout excludes -C"},
+        BadArguments{"ExtractToStdoutKeepingOldFiles", {"extract", "-O", "-k", "a.txt"}, "--to-stdout excludes --keep-old-files"},
+        BadArguments{"ListAfterEndOfOptions", {"list", "a.txt", "--", "a.txt"}, "The following argument was not expected: a.txt"}),
     [](const auto& info) { return info.param.Label; });
 
 struct HelpCase {
