@@ -276,32 +276,88 @@ TEST(CombineFiles, UnwritableFolderLeavesNothingBehind) {
     EXPECT_TRUE(fs::is_empty(folder / "locked"));
 }
 
-TEST(CombineFiles, FlushesOnlyWhenSomethingCouldBeLost) {
+namespace {
+
+// Every flush and every deletion, in order, each with the inode it was made
+// on or the name it removed, and what stood at the output's name then.
+struct DiskEvent {
+    std::string What;  // "flush" or "delete"
+    ino_t Inode = 0;
+    std::string Name;
+    std::uintmax_t OutputSize = 0;  // 0: nothing there
+    bool operator==(const DiskEvent&) const = default;
+};
+std::vector<DiskEvent> diskEvents;
+fs::path watchedOutput;
+
+std::uintmax_t OutputSizeNow() {
+    std::error_code none;
+    const std::uintmax_t size = fs::file_size(watchedOutput, none);
+    return none ? 0 : size;
+}
+
+int RecordingSync(int fd) {
+    struct stat info;
+    ::fstat(fd, &info);
+    diskEvents.push_back({"flush", info.st_ino, {}, OutputSizeNow()});
+    return ::fsync(fd);
+}
+
+int RecordingUnlink(int folderFd, const char* name, int flags) {
+    diskEvents.push_back({"delete", 0, name, OutputSizeNow()});
+    return ::unlinkat(folderFd, name, flags);
+}
+
+ino_t InodeOf(const fs::path& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) throw std::runtime_error("cannot stat");
+    return info.st_ino;
+}
+
+}  // namespace
+
+// The new file, then its folder, reach the disk before any source is given up;
+// nothing is flushed where nothing could be lost.
+TEST(CombineFiles, FlushesTheFileThenItsFolderBeforeAnyDeletion) {
     struct Case {
         bool OutputExists;
         bool DeleteAfter;
-        bool Flushes;
     };
-    for (const Case c : {Case{false, false, false}, Case{true, false, true},
-                         Case{false, true, true}, Case{true, true, true}}) {
-        SCOPED_TRACE(testing::Message()
-                     << "exists " << c.OutputExists << " delete " << c.DeleteAfter);
-        TestFolder folder;
-        WriteText(folder / "a", "alpha");
-        if (c.OutputExists) WriteText(folder / "out.bin", "old");
-        bool sourceAndOldOutputIntactAtFlush = true;
-        // The first flush is the new file's, before anything is given up.
-        SyncWatch watch([&] {
-            if (syncCount > 1) return;
-            if (!fs::exists(folder / "a")) sourceAndOldOutputIntactAtFlush = false;
-            if (c.OutputExists && fs::file_size(folder / "out.bin") != 3) {
-                sourceAndOldOutputIntactAtFlush = false;
+    for (const bool unnamedFiles : {true, false}) {
+        for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true},
+                             Case{true, true}}) {
+            SCOPED_TRACE(testing::Message() << "exists " << c.OutputExists << " delete "
+                                            << c.DeleteAfter << " unnamed " << unnamedFiles);
+            const auto staging = StagingWith(unnamedFiles);
+            TestFolder folder;
+            WriteText(folder / "a", "alpha");
+            if (c.OutputExists) WriteText(folder / "out.bin", "old");
+            diskEvents.clear();
+            watchedOutput = folder / "out.bin";
+            {
+                ScopedFileIo io(ChangedIo([](FileIo& io) {
+                    io.Sync = RecordingSync;
+                    io.UnlinkAt = RecordingUnlink;
+                }));
+                Combine({folder / "a"}, folder / "out.bin", c.DeleteAfter);
             }
-        });
-        Combine({folder / "a"}, folder / "out.bin", c.DeleteAfter);
-        EXPECT_EQ(syncCount > 0, c.Flushes);
-        EXPECT_TRUE(sourceAndOldOutputIntactAtFlush);
-        EXPECT_EQ(fs::file_size(folder / "out.bin"), 6u + 24 + 5);
+            // The old output, or none, stands until the new file is on disk.
+            const std::uintmax_t before = c.OutputExists ? 3 : 0;
+            const std::uintmax_t complete = 6 + 24 + 5;
+            std::vector<DiskEvent> expected;
+            if (c.OutputExists || c.DeleteAfter) {
+                expected.push_back({"flush", InodeOf(folder / "out.bin"), {}, before});
+                expected.push_back({"flush", InodeOf(folder.Path()), {}, complete});
+            }
+            if (c.DeleteAfter) expected.push_back({"delete", 0, "a", complete});
+            std::vector<DiskEvent> seen;
+            // Temporary names the staging removes are no sources.
+            for (const DiskEvent& event : diskEvents) {
+                if (!event.Name.starts_with(".korvanel-")) seen.push_back(event);
+            }
+            EXPECT_EQ(seen, expected);
+            EXPECT_EQ(fs::file_size(folder / "out.bin"), complete);
+        }
     }
 }
 
