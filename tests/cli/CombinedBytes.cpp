@@ -1,31 +1,18 @@
 #include "CombinedBytes.h"
 
-namespace {
-
-void AppendLittleEndian(std::string& bytes, std::uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-}  // namespace
+#include "CraftedFile.h"
 
 std::string CombinedHead(const std::vector<SizedEntry>& entries) {
-    const auto directoryEnd = static_cast<std::uint32_t>(6 + 24 * entries.size());
-    std::uint32_t total = directoryEnd;
-    for (const SizedEntry& entry : entries) total += entry.DataSize;
-
-    std::string bytes;
-    AppendLittleEndian(bytes, static_cast<std::uint32_t>(entries.size()), 2);
-    AppendLittleEndian(bytes, total, 4);
-    std::uint32_t position = directoryEnd + 1;
+    std::vector<std::pair<std::string, std::int32_t>> namesAndSizes;
+    std::int64_t total = 6 + 24 * static_cast<std::int64_t>(entries.size());
     for (const SizedEntry& entry : entries) {
-        AppendLittleEndian(bytes, entry.DataSize, 4);
-        AppendLittleEndian(bytes, position, 4);
-        std::string name = entry.StoredName.substr(0, 16);
-        name.resize(16, ' ');
-        bytes += name;
-        position += entry.DataSize;
+        namesAndSizes.push_back({entry.StoredName, static_cast<std::int32_t>(entry.DataSize)});
+        total += entry.DataSize;
     }
-    return bytes;
+    const Bytes head = CraftCombined(static_cast<std::int16_t>(entries.size()),
+                                     EntriesInSequence(namesAndSizes), {},
+                                     static_cast<std::int32_t>(total));
+    return std::string(head.begin(), head.end());
 }
 
 std::string CombinedBytes(const std::vector<PackedEntry>& entries) {

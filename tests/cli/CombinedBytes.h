@@ -1,5 +1,5 @@
 // Combined files built byte by byte, independently of the engine, as test input
-// and as the expected output of a combine.
+// and as the expected output of a combine, by the writer the engine's tests use.
 #pragma once
 
 #include <cstdint>

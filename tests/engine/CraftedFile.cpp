@@ -26,16 +26,26 @@ Bytes CraftCombined(std::int16_t entryCount, const std::vector<CraftedEntry>& en
     return out;
 }
 
-Bytes CraftValid(const std::vector<std::pair<std::string, Bytes>>& namedData) {
+std::vector<CraftedEntry> EntriesInSequence(
+    const std::vector<std::pair<std::string, std::int32_t>>& namesAndSizes) {
     std::vector<CraftedEntry> entries;
-    Bytes data;
-    auto position = static_cast<std::int32_t>(6 + 24 * namedData.size() + 1);
-    for (const auto& [name, bytes] : namedData) {
-        std::string field = ("\\" + name).substr(0, 16);
+    auto position = static_cast<std::int32_t>(6 + 24 * namesAndSizes.size() + 1);
+    for (const auto& [name, size] : namesAndSizes) {
+        std::string field = name.substr(0, 16);
         field.resize(16, ' ');
-        entries.push_back({static_cast<std::int32_t>(bytes.size()), position, field});
-        position += static_cast<std::int32_t>(bytes.size());
+        entries.push_back({size, position, field});
+        position += size;
+    }
+    return entries;
+}
+
+Bytes CraftValid(const std::vector<std::pair<std::string, Bytes>>& namedData) {
+    std::vector<std::pair<std::string, std::int32_t>> namesAndSizes;
+    Bytes data;
+    for (const auto& [name, bytes] : namedData) {
+        namesAndSizes.push_back({"\\" + name, static_cast<std::int32_t>(bytes.size())});
         data.insert(data.end(), bytes.begin(), bytes.end());
     }
-    return CraftCombined(static_cast<std::int16_t>(namedData.size()), entries, data);
+    return CraftCombined(static_cast<std::int16_t>(namedData.size()),
+                         EntriesInSequence(namesAndSizes), data);
 }

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include "CraftedFile.h"
+#include "TestFolder.h"
 #include "IoFaults.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "CaseNames.h"
 #include "CraftedFile.h"
+#include "TestFolder.h"
 #include "FileDescriptor.h"
 #include "IoFaults.h"
 

@@ -2,6 +2,7 @@
 
 #include "CaseNames.h"
 #include "CraftedFile.h"
+#include "TestFolder.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "CaseNames.h"
 #include "CraftedFile.h"
+#include "TestFolder.h"
 #include "IoFaults.h"
 
 using modBinary::FileIo;

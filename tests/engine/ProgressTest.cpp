@@ -6,6 +6,7 @@
 
 #include "CaseNames.h"
 #include "CraftedFile.h"
+#include "TestFolder.h"
 #include "IoFaults.h"
 
 namespace {
