@@ -375,6 +375,13 @@ INSTANTIATE_TEST_SUITE_P(
                                        [](TestFolder& f) {
                                            return Refused(f / "b", "it is not an ordinary file.");
                                        }},
+                    ChangeWhileReading{"the next shrinks before it is opened", false,
+                                       [](TestFolder& f) { WriteText(f / "b", "be"); },
+                                       [](TestFolder& f) {
+                                           return Refused(
+                                               f / "b",
+                                               "it changed while the files were being combined.");
+                                       }},
                     ChangeWhileReading{"the next is replaced", false,
                                        [](TestFolder& f) {
                                            WriteText(f / "b.new", "beta");
@@ -579,4 +586,70 @@ TEST(NothingLost, AFileSystemWithoutPermissionsDoesNotFailTheCommand) {
         EXPECT_EQ(ErrorOf([&] { Extract(folder / "in.kvn", folder.Path()); }), "");
         EXPECT_EQ(ReadBytes(folder / "new"), Bytes({'2'}));
     }
+}
+
+namespace {
+
+// Asks to stop at the start of the entry of the given number.
+class StopAtEntry : public modBinary::ProgressObserver {
+  public:
+    explicit StopAtEntry(std::size_t index) : index_(index) {}
+    void Started(std::int64_t, std::size_t) override {}
+    void Progressed(const modBinary::Progress& now) override { at_ = now.EntryIndex; }
+    bool StopRequested() override { return at_ == index_; }
+
+  private:
+    std::size_t index_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+// What turns up at an entry's name after the extract was planned is checked
+// again before it is replaced, or, with old files kept, kept and not counted.
+TEST(NothingLost, WhatTurnsUpAtAnEntrysNameMeanwhileIsCheckedAgain) {
+    TestFolder folder;
+    WriteBytes(folder / "in.kvn", CraftValid({{"x", {'1'}}}));
+    fs::create_directory(folder / "dest");
+    std::string error;
+    {
+        HookedIo io([](FileIo& io) { io.OpenUnnamed = OpenUnnamedAfterAction; },
+                    [&] { MakeFifo(folder / "dest" / "x"); });
+        error = ErrorOf([&] { Extract(folder / "in.kvn", folder / "dest"); });
+    }
+    EXPECT_EQ(error, "Cannot extract x: a FIFO stands at " + (folder / "dest" / "x").string() + ".");
+    EXPECT_TRUE(fs::is_fifo(folder / "dest" / "x"));
+    EXPECT_EQ(TestFolder::NamesIn(folder / "dest"), std::vector<std::string>{"x"});
+}
+
+TEST(NothingLost, AFileKeptBecauseItTurnedUpMeanwhileIsNotCountedAsExtracted) {
+    TestFolder folder;
+    WriteBytes(folder / "in.kvn", CraftValid({{"b", {'1'}}, {"c", {'2'}}}));
+    fs::create_directory(folder / "dest");
+    StopAtEntry observer(1);
+    modBinary::ExtractOptions options;
+    options.KeepOldFiles = true;
+    options.Observer = &observer;
+    options.Workers = 1;
+    std::string error;
+    {
+        HookedIo io([](FileIo& io) { io.OpenUnnamed = OpenUnnamedAfterAction; },
+                    [&] { WriteText(folder / "dest" / "b", "theirs"); });
+        error = ErrorOf([&] { Extract(folder / "in.kvn", folder / "dest", options); });
+    }
+    EXPECT_EQ(error, "Stopped; nothing was written.");
+    EXPECT_EQ(ReadBytes(folder / "dest" / "b"), Bytes({'t', 'h', 'e', 'i', 'r', 's'}));
+    EXPECT_EQ(TestFolder::NamesIn(folder / "dest"), std::vector<std::string>{"b"});
+}
+
+// Of entries of one name only the last is written, so keeping old files does
+// not mistake the first of them for a file that was there.
+TEST(NothingLost, EntriesOfOneNameWithOldFilesKeptLeaveTheLast) {
+    TestFolder folder;
+    WriteBytes(folder / "in.kvn", CraftValid({{"a", {'1'}}, {"a", {'2'}}}));
+    fs::create_directory(folder / "dest");
+    modBinary::ExtractOptions options;
+    options.KeepOldFiles = true;
+    EXPECT_EQ(ErrorOf([&] { Extract(folder / "in.kvn", folder / "dest", options); }), "");
+    EXPECT_EQ(ReadBytes(folder / "dest" / "a"), Bytes({'2'}));
 }
