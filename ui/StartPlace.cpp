@@ -12,9 +12,7 @@
 
 namespace {
 
-QString Reason(int error) {
-    return QString::fromStdString(std::generic_category().message(error));
-}
+QString Reason(int error) { return QString::fromStdString(std::generic_category().message(error)); }
 
 // Absolute, without links, "." or "..": as the start folder is shown. Empty when it fails.
 QByteArray Resolved(const QByteArray& folder) {
@@ -43,9 +41,9 @@ StartPlace FindStartPlace(const QByteArray& path) {
     if (S_ISDIR(info.st_mode)) return place;
     const QByteArray name = LastName(path);
     if (!S_ISREG(info.st_mode))
-        place.Refusal = Cannot("select", path,
-                               QString("it is %1, and the file list shows only files")
-                                   .arg(KindOf(info.st_mode)));
+        place.Refusal = Cannot(
+            "select", path,
+            QString("it is %1, and the file list shows only files").arg(KindOf(info.st_mode)));
     else if (name.startsWith('.'))
         place.Refusal = Cannot("select", path, "the file list leaves out hidden files");
     else

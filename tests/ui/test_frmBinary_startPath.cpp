@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "StartArguments.h"
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
+#include "controls/NativePath.h"
 #include "modBinary.h"
 
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
@@ -32,8 +34,8 @@ class StartPathTest : public QObject {
         QTest::newRow("a file") << QList<QByteArray>{"a.kvn"} << std::optional<QByteArray>("a.kvn")
                                 << QByteArray();
         QTest::newRow("bytes that are not UTF-8")
-            << QList<QByteArray>{"/tmp/b\xff.kvn"}
-            << std::optional<QByteArray>("/tmp/b\xff.kvn") << QByteArray();
+            << QList<QByteArray>{"/tmp/b\xff.kvn"} << std::optional<QByteArray>("/tmp/b\xff.kvn")
+            << QByteArray();
         QTest::newRow("several paths")
             << QList<QByteArray>{"a.kvn", "b c.kvn", "Docs"} << std::optional<QByteArray>("a.kvn")
             << QByteArray(
@@ -47,8 +49,8 @@ class StartPathTest : public QObject {
             << QByteArray(
                    "korvanel: ignored -x: there is no such option; a path that begins with - "
                    "goes after --\n");
-        QTest::newRow("an empty path") << QList<QByteArray>{""} << std::optional<QByteArray>("")
-                                       << QByteArray();
+        QTest::newRow("an empty path")
+            << QList<QByteArray>{""} << std::optional<QByteArray>("") << QByteArray();
     }
     void theFirstPathIsTakenAndTheRestNamedOnStderr() {
         QFETCH(QList<QByteArray>, arguments);
@@ -95,8 +97,8 @@ class StartPathTest : public QObject {
                                   << QString();
         QTest::newRow("a folder with . and /")
             << QByteArray("./Docs/./") << QByteArray("/Docs") << QByteArray() << QString();
-        QTest::newRow("the start folder's parent") << QByteArray("Docs/../..") << QByteArray("..")
-                                                   << QByteArray() << QString();
+        QTest::newRow("the start folder's parent")
+            << QByteArray("Docs/../..") << QByteArray("..") << QByteArray() << QString();
         QTest::newRow("a file by its bare name")
             << QByteArray("top.kvn") << QByteArray() << QByteArray("top.kvn") << QString();
         QTest::newRow("a file through ..")
@@ -128,8 +130,7 @@ class StartPathTest : public QObject {
         QFETCH(QByteArray, folder);
         QFETCH(QByteArray, selected);
         QFETCH(QString, message);
-        const QByteArray expectedFolder =
-            folder == ".." ? ParentOfRoot() : rootPath_ + folder;
+        const QByteArray expectedFolder = folder == ".." ? ParentOfRoot() : rootPath_ + folder;
 
         harness_->Form->OpenAt(path);
 
@@ -153,6 +154,21 @@ class StartPathTest : public QObject {
 
         QVERIFY(harness_->Messages.empty());
         QCOMPARE(ReadFile(In(*program_, "one.txt")), QByteArray("2"));
+    }
+
+    void aFileInAFolderThatCannotBeListedLeavesTheWindowWhereItWas() {
+        if (::geteuid() == 0) QSKIP("run as an ordinary user by test_frmBinary_startPath_as_user");
+        const QByteArray folder = rootPath_ + "/Docs";
+        QCOMPARE(::chmod(folder.constData(), 0111), 0);
+        const auto listable = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+
+        harness_->Form->OpenAt("Docs/one.txt");
+
+        QCOMPARE(harness_->File1().nativeFolder(), rootPath_);
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text,
+                 "Cannot read " + ShownPath(folder) + ": Permission denied.");
+        QCOMPARE(harness_->Messages[0].Title, QString("Korvanel"));
     }
 
   private:
