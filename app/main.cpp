@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <csignal>
+#include <iostream>
 
+#include "StartArguments.h"
 #include "WindowStartWatch.h"
 #include "frmBinary.h"
 
@@ -17,5 +19,7 @@ int main(int argc, char* argv[]) {
     frmBinary window;
     startWatch.EndOnceShown(window);
     window.show();
+    // After the application, which takes Qt's own options out of argv.
+    if (const auto path = StartPath(argc, argv, std::cerr)) window.OpenAt(*path);
     return application.exec();
 }

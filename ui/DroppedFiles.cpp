@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "FileKind.h"
 #include "controls/NativePath.h"
 
 namespace {
@@ -13,14 +14,6 @@ namespace {
 // and decoding that as text would lose it.
 QByteArray NativePathOf(const QUrl& url) {
     return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-}
-
-const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "not a plain file";
 }
 
 }  // namespace

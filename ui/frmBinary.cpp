@@ -26,6 +26,7 @@
 #include "CommandEngine.h"
 #include "DroppedFiles.h"
 #include "ProgressDelay.h"
+#include "StartPlace.h"
 #include "ThreadStarter.h"
 #include "Twips.h"
 #include "controls/BusyCursor.h"
@@ -266,6 +267,14 @@ void frmBinary::ShowStartFolder() {
     const QByteArray start = StartFolder();
     Drive1->setDrive(ShownPath(start));
     Dir1->setNativePath(start);  // raises Dir1_Change, which fills the file list
+}
+
+void frmBinary::OpenAt(const QByteArray& path) {
+    const StartPlace place = FindStartPlace(path);
+    // A folder that cannot be read says so itself.
+    if (!place.Folder.isEmpty() && Dir1->setNativePath(place.Folder) && !place.Name.isEmpty())
+        File1->selectNativeName(place.Name);
+    if (!place.Refusal.isEmpty()) ReportUnreadable(place.Refusal);
 }
 
 void frmBinary::Form_Load() { CenterForm(*this); }

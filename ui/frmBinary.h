@@ -54,6 +54,10 @@ class frmBinary : public QMainWindow {
     const std::vector<std::string>& FilePaths() const;
     const std::vector<std::string>& FileNames() const;
 
+    // Browses the folder path names, or selects the file it names in its folder's
+    // file list; says why when it cannot, and keeps showing what it showed.
+    void OpenAt(const QByteArray& path);
+
   public slots:
     void Form_Load();
     void Drive1_Change();

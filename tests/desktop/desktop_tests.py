@@ -8,6 +8,7 @@ Usage: desktop_tests.py CASE KORVANEL KORVANEL_HELD
 
 import os
 import select
+import shutil
 import struct
 import subprocess
 import sys
@@ -345,6 +346,37 @@ def window_cannot_start(korvanel, folder):
               in run.stderr, f"limit {limit}: stderr {run.stderr!r}")
 
 
+# One file, hi.txt holding "hi", packed.
+HI_PACKED = bytes.fromhex("0100" "20000000" "02000000" "1f000000") + b"\\hi.txt" + b" " * 9 + b"hi"
+
+
+def open_file_and_extract(korvanel, folder):
+    """korvanel FILE with Qt's options and a second path: the file is selected,
+    and Extract Files alone unpacks it beside the program."""
+    program_folder = folder / "bin"
+    program_folder.mkdir()
+    shutil.copy(korvanel, program_folder / "korvanel")
+    (folder / "Mail").mkdir()
+    combined = folder / "Mail" / "pack.kvn"
+    combined.write_bytes(HI_PACKED)
+    program = subprocess.Popen([program_folder / "korvanel", "-style", "Fusion", combined,
+                                "other.kvn"], cwd=folder, stderr=subprocess.PIPE, text=True)
+    try:
+        window = window_named("Korvanel")
+        click_button(window, 3765, 1035, 1335, 375)  # Extract Files
+        until(lambda: (program_folder / "hi.txt").exists(), "the file extracted")
+        check((program_folder / "hi.txt").read_bytes() == b"hi", "the wrong content came out")
+        close_by_request(window)
+        _, said = program.communicate(timeout=DEADLINE_SECONDS)
+        check(program.returncode == 0, "the program failed")
+        ignored = [line for line in said.splitlines() if line.startswith("korvanel: ignored")]
+        check(ignored == ["korvanel: ignored other.kvn: only the first path is opened"],
+              f"stderr said {said!r}")
+    finally:
+        program.kill()
+        program.wait()
+
+
 CASES = {
     "close_box_before_dialog": lambda k, h, f: close_while_running("box", False, h, f),
     "close_box_with_dialog": lambda k, h, f: close_while_running("box", True, h, f),
@@ -356,6 +388,7 @@ CASES = {
     "centred_by_frame": lambda k, h, f: centred_by_frame(k, f),
     "tab_into_list_and_enter": lambda k, h, f: tab_into_list_and_enter(h, f),
     "window_cannot_start": lambda k, h, f: window_cannot_start(k, f),
+    "open_file_and_extract": lambda k, h, f: open_file_and_extract(k, f),
 }
 
 

@@ -85,8 +85,16 @@ QByteArray FileListBox::selectedNativeName() const {
 }
 
 bool FileListBox::selectName(const QString& name) {
-    const int row =
-        RowWhere(entries_.Entries(), [&](const FolderEntry& entry) { return entry.Text == name; });
+    return SelectFound(
+        RowWhere(entries_.Entries(), [&](const FolderEntry& entry) { return entry.Text == name; }));
+}
+
+bool FileListBox::selectNativeName(const QByteArray& name) {
+    return SelectFound(
+        RowWhere(entries_.Entries(), [&](const FolderEntry& entry) { return entry.Name == name; }));
+}
+
+bool FileListBox::SelectFound(int row) {
     if (row < 0) return false;
     SelectRow(row);
     return true;

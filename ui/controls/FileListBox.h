@@ -29,8 +29,10 @@ class FileListBox : public QListView {
     // Empty when no row is selected.
     QString selectedName() const;
     QByteArray selectedNativeName() const;
-    // Selects the row of that text; false when there is none.
+    // Selects the row of that text, or of that name as the file system's bytes;
+    // false when there is none.
     bool selectName(const QString& name);
+    bool selectNativeName(const QByteArray& name);
 
   signals:
     void readFailed(const QString& message);
@@ -41,6 +43,7 @@ class FileListBox : public QListView {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    bool SelectFound(int row);
     void SelectRow(int row);
 
     FolderEntryModel entries_;

@@ -1,0 +1,52 @@
+#include "StartPlace.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+
+#include "FileKind.h"
+#include "controls/NativePath.h"
+
+namespace {
+
+QString Reason(int error) { return QString::fromStdString(std::generic_category().message(error)); }
+
+// Absolute, without links, "." or "..": as the start folder is shown. Empty when it fails.
+QByteArray Resolved(const QByteArray& folder) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(
+        ::realpath(folder.constData(), nullptr), &std::free);
+    return resolved ? QByteArray(resolved.get()) : QByteArray();
+}
+
+// A name on its own lies in the folder the program was started from.
+QByteArray FolderOf(const QByteArray& path) {
+    return path.contains('/') ? ParentFolder(path) : QByteArray(".");
+}
+
+QString Cannot(const char* what, const QByteArray& path, const QString& why) {
+    return QString("Cannot %1 %2: %3.").arg(what, ShownPath(path), why);
+}
+
+}  // namespace
+
+StartPlace FindStartPlace(const QByteArray& path) {
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) return {{}, {}, Cannot("open", path, Reason(errno))};
+    StartPlace place;
+    place.Folder = Resolved(S_ISDIR(info.st_mode) ? path : FolderOf(path));
+    if (place.Folder.isEmpty()) return {{}, {}, Cannot("open", path, Reason(errno))};
+    if (S_ISDIR(info.st_mode)) return place;
+    const QByteArray name = LastName(path);
+    if (!S_ISREG(info.st_mode))
+        place.Refusal = Cannot(
+            "select", path,
+            QString("it is %1, and the file list shows only files").arg(KindOf(info.st_mode)));
+    else if (name.startsWith('.'))
+        place.Refusal = Cannot("select", path, "the file list leaves out hidden files");
+    else
+        place.Name = name;
+    return place;
+}
