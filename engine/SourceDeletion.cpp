@@ -22,7 +22,6 @@ using Reason = std::optional<std::string>;
 Reason CheckUnchanged(const ReadSource& source, SourceFolders& folders) {
     const OpenedFolder folder = folders.Open(source.Folder);
     if (folder.Fd < 0) return folder.Problem;
-    if (folder.Id != source.FolderId) return "another folder took its place after it was read";
     struct stat now;
     if (::fstatat(folder.Fd, source.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
         return SystemReason(errno);

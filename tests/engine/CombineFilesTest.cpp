@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "CaseNames.h"
 #include "IoFaults.h"
 #include "TestFolder.h"
 
@@ -361,13 +362,22 @@ TEST(CombineFiles, FlushesTheFileThenItsFolderBeforeAnyDeletion) {
     }
 }
 
-TEST(CombineFiles, KeepsASourceThatChangedAfterItWasReadAndSaysSo) {
+struct ChangeBeforeDeletion {
+    const char* Label;
+    std::function<void(const fs::path&)> Change;  // done to the source b
+    const char* Reason;
+};
+
+class SourceChangedBeforeDeletion : public testing::TestWithParam<ChangeBeforeDeletion> {};
+
+// Changed once the combined file is on disk, a source is kept and the reason said.
+TEST_P(SourceChangedBeforeDeletion, IsKeptAndNamed) {
     TestFolder folder;
     WriteText(folder / "a", "alpha");
     WriteText(folder / "b", "beta");
     bool changed = false;
     SyncWatch watch([&] {
-        if (!changed) WriteText(folder / "b", "beta, edited meanwhile");
+        if (!changed) GetParam().Change(folder / "b");
         changed = true;
     });
     const std::string error = ErrorOf([&] {
@@ -375,11 +385,25 @@ TEST(CombineFiles, KeepsASourceThatChangedAfterItWasReadAndSaysSo) {
     });
     EXPECT_EQ(error, "The combined file " + (folder / "out.bin").string() +
                          " was written, but one source was left in place: " +
-                         (folder / "b").string() + " (it changed after it was read).");
+                         (folder / "b").string() + " (" + GetParam().Reason + ").");
     EXPECT_FALSE(fs::exists(folder / "a"));
-    EXPECT_EQ(fs::file_size(folder / "b"), 22u);
+    EXPECT_TRUE(fs::exists(folder / "b"));
     EXPECT_EQ(fs::file_size(folder / "out.bin"), 6u + 48 + 5 + 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceChangedBeforeDeletion,
+    testing::Values(
+        ChangeBeforeDeletion{"edited in place",
+                             [](const fs::path& b) { WriteText(b, "beta, edited meanwhile"); },
+                             "it changed after it was read"},
+        ChangeBeforeDeletion{"replaced by another file",
+                             [](const fs::path& b) {
+                                 WriteText(fs::path(b) += ".new", "beta");
+                                 fs::rename(fs::path(b) += ".new", b);
+                             },
+                             "another file took its place after it was read"}),
+    ByLabel());
 
 TEST(CombineFiles, DeletesEveryListedNameOfASourceOnce) {
     TestFolder folder;

@@ -466,6 +466,39 @@ TEST(NothingLost, FoldersSwappedAtTheDeleteLoseOnlyTheFileThatWasRead) {
     EXPECT_TRUE(fs::is_empty(folder / "two"));
 }
 
+// Past the folders it holds open, a folder is opened again by its path, and
+// another folder found there then is no place to delete from.
+TEST(NothingLost, AFolderSwappedBeforeItIsOpenedAgainKeepsItsSource) {
+    TestFolder folder;
+    std::vector<fs::path> files;
+    for (int i = 0; i < 300; ++i) {
+        const fs::path place = folder / ("d" + std::to_string(i));
+        fs::create_directory(place);
+        files.push_back(place / ("x" + std::to_string(i)));
+        WriteText(files.back(), "read");
+    }
+    fs::create_directory(folder / "other");
+    WriteText(folder / "other/x100", "never read");
+    std::string error;
+    {
+        HookedIo io([](FileIo& io) { io.UnlinkAt = UnlinkAfterAction; },
+                    [&] {
+                        fs::rename(folder / "d100", folder / "swap");
+                        fs::rename(folder / "other", folder / "d100");
+                        fs::rename(folder / "swap", folder / "other");
+                    });
+        error = ErrorOf([&] { Combine(files, folder / "o.kvn", true); });
+    }
+    EXPECT_EQ(error, "The combined file " + (folder / "o.kvn").string() +
+                         " was written, but one source was left in place: " +
+                         (folder / "d100/x100").string() +
+                         " (another folder took its place while the files were being combined).");
+    EXPECT_EQ(ReadBytes(folder / "d100/x100"),
+              Bytes({'n', 'e', 'v', 'e', 'r', ' ', 'r', 'e', 'a', 'd'}));
+    EXPECT_EQ(ReadBytes(folder / "other/x100"), Bytes({'r', 'e', 'a', 'd'}));
+    EXPECT_FALSE(fs::exists(folder / "d99/x99"));
+}
+
 namespace {
 
 ssize_t WriteDamagedHeader(int fd, const void* buffer, size_t count, off_t offset) {
