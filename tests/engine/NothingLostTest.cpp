@@ -686,3 +686,29 @@ TEST(NothingLost, EntriesOfOneNameWithOldFilesKeptLeaveTheLast) {
     EXPECT_EQ(ErrorOf([&] { Extract(folder / "in.kvn", folder / "dest", options); }), "");
     EXPECT_EQ(ReadBytes(folder / "dest" / "a"), Bytes({'2'}));
 }
+
+namespace {
+
+bool outputStaged = false;
+
+int NoteStaging(int folderFd) {
+    outputStaged = true;
+    return ::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+}  // namespace
+
+// Known by its file system, a pseudo file is refused while the sources are
+// planned, before an output is even begun.
+TEST(NothingLost, AFileOfProcIsRefusedBeforeTheOutputIsBegun) {
+    TestFolder folder;
+    WriteText(folder / "a", "alpha");
+    outputStaged = false;
+    std::string error;
+    {
+        ScopedFileIo io(ChangedIo([](FileIo& io) { io.OpenUnnamed = NoteStaging; }));
+        error = ErrorOf([&] { Combine({folder / "a", "/proc/self/status"}, folder / "o.kvn"); });
+    }
+    EXPECT_EQ(error, Refused("/proc/self/status", SizeUntold));
+    EXPECT_FALSE(outputStaged);
+}
