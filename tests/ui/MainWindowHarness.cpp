@@ -171,12 +171,3 @@ void OpenFolderRow(DirListBox& list, const QString& text) {
     list.setCurrentIndex(row);
     QTest::keyClick(&list, Qt::Key_Return);
 }
-
-QString EngineFailure(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const modBinary::Error& error) {
-        return QString::fromStdString(error.what());
-    }
-    return "<no failure>";
-}
