@@ -95,8 +95,7 @@ QString ExtractedCount(std::size_t done, std::size_t count, const QString& folde
     const QLocale grouped(QLocale::English, QLocale::UnitedStates);
     return QString("%1 of %2 files %3 extracted into %4")
         .arg(grouped.toString(static_cast<qulonglong>(done)),
-             grouped.toString(static_cast<qulonglong>(count)), done == 1 ? "was" : "were",
-             folder);
+             grouped.toString(static_cast<qulonglong>(count)), done == 1 ? "was" : "were", folder);
 }
 
 // The combined file is not at fault when its files cannot go where the window
@@ -115,9 +114,9 @@ void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedP
         if (RefusesWriting(destination)) message += std::string("\n") + ElsewhereLine;
         if (const auto* failed = dynamic_cast<const modBinary::ExtractFailedError*>(&error)) {
             const QString kept = failed->FilesDone > 0 ? " and kept." : ".";
-            message += "\n" +
-                       (ExtractedCount(failed->FilesDone, failed->FileCount, folder) + kept)
-                           .toStdString();
+            message +=
+                "\n" +
+                (ExtractedCount(failed->FilesDone, failed->FileCount, folder) + kept).toStdString();
         }
         throw modBinary::Error(message);
     }

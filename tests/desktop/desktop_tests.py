@@ -79,6 +79,14 @@ class Program:
         except subprocess.TimeoutExpired:
             raise Failure("the program went on running") from None
 
+    def wait_for_end_and_output(self):
+        """Its exit status once it has ended, with every line it said kept in said."""
+        status = self.wait_for_end()
+        lines = (self.unfinished + self.process.stdout.read()).split(b"\n")
+        self.unfinished = b""
+        self.said += [line.decode() for line in lines if line]
+        return status
+
     def end(self):
         if self.process.poll() is None:
             self.process.kill()
@@ -345,6 +353,121 @@ def window_cannot_start(korvanel, folder):
               in run.stderr, f"limit {limit}: stderr {run.stderr!r}")
 
 
+def wait_for_files(program, folder, names, selected):
+    """Once the file list shows exactly these names in folder, with selected selected."""
+    expected = f"{folder}|{','.join(names)}|{selected}"
+    seen = []
+    while True:
+        try:
+            shown = program.wait_for_line("files: ")
+        except Failure:
+            raise Failure(f"the file list never showed {expected!r}; it showed {seen}") from None
+        if shown == expected:
+            return
+        seen.append(shown)
+
+
+def mapped_save_as():
+    run = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Save As$"],
+                         capture_output=True, text=True, timeout=DEADLINE_SECONDS)
+    return run.stdout.split()
+
+
+def refusal_before_save_as(korvanel_held, folder):
+    """With the delete option on, a list the combine would refuse is refused at once."""
+    names = ["Report.txt", "report.txt"]  # one name once extracted
+    write_sources(folder, names)
+    program = Program([korvanel_held], folder)
+    try:
+        window = window_named("Korvanel")
+        tab_to(program, "File1")
+        xdotool("key", "Return", "Down", "Return")
+        click_button(window, 3765, 1440, 1335, 375)  # Combine Files
+        message = program.wait_for_line("message: ")
+        check(message.startswith("Combine Files|Cannot combine these files and delete them: "
+                                 "different files would be extracted under one name")
+              and message.endswith("(2 entries)."), f"the message was {message!r}")
+        check(not mapped_save_as(), "a Save As dialog is open beside the refusal")
+        xdotool("key", "Return")  # OK
+        # A Save As dialog, modal, would keep the window from closing.
+        close_by_request(window)
+        check(program.wait_for_end() == 0, "the program failed")
+        check(sorted(path.name for path in folder.iterdir()) == names, "a file was written")
+    finally:
+        program.end()
+
+
+def question_before_save_as(korvanel_held, folder):
+    """With the delete option off, colliding names are asked about before the dialog."""
+    names = ["Report.txt", "report.txt"]
+    write_sources(folder, names)
+    output = folder / "out.kvl"
+    program = Program([korvanel_held], folder)
+    try:
+        window = window_named("Korvanel")
+        tab_to(program, "File1")
+        xdotool("key", "Return", "Down", "Return")
+        xdotool("key", "alt+o", "d")  # Options, Delete Files after combining: off
+        click_button(window, 3765, 1440, 1335, 375)
+        question = program.wait_for_line("message: ")
+        check(question.startswith("Combine Files|Some of the listed files would be extracted "
+                                  "under the same name") and
+              question.endswith(".\\n\\nCombine anyway?"), f"the question was {question!r}")
+        check(not mapped_save_as(), "a Save As dialog is open beside the question")
+        xdotool("key", "alt+y")
+        save_as(output)
+        until(lambda: output.exists() and entry_names(output) == names, "the combined file")
+        check(all((folder / name).exists() for name in names), "a source was deleted")
+        close_by_request(window)
+        check(program.wait_for_end() == 0, "the program failed")
+    finally:
+        program.end()
+
+
+def list_follows_the_folder(korvanel_held, folder):
+    """Files another program makes, renames and deletes show, the selection kept."""
+    write_sources(folder, ["a.txt", "c.txt"])
+    program = Program([korvanel_held], folder)
+    try:
+        window = window_named("Korvanel")
+        tab_to(program, "File1")
+        xdotool("type", "c")
+        wait_for_files(program, folder, ["a.txt", "c.txt"], "c.txt")
+        for change, names in ((lambda: write_sources(folder, ["b.txt"]),
+                               ["a.txt", "b.txt", "c.txt"]),
+                              (lambda: (folder / "a.txt").rename(folder / "d.txt"),
+                               ["b.txt", "c.txt", "d.txt"]),
+                              (lambda: (folder / "b.txt").unlink(), ["c.txt", "d.txt"])):
+            changed = time.monotonic()
+            change()
+            wait_for_files(program, folder, names, "c.txt")
+            print(f"shown after {time.monotonic() - changed:.2f} s: {names}")
+        close_by_request(window)
+        check(program.wait_for_end() == 0, "the program failed")
+    finally:
+        program.end()
+
+
+def open_folder_vanishes(korvanel_held, folder):
+    """The browser moves to the nearest folder there is, and says nothing."""
+    write_sources(folder, ["kept.txt"])
+    inner = folder / "sub" / "inner"
+    inner.mkdir(parents=True)
+    write_sources(inner, ["gone.txt"])
+    program = Program([korvanel_held], inner)
+    try:
+        window = window_named("Korvanel")
+        wait_for_files(program, inner, ["gone.txt"], "")
+        subprocess.run(["rm", "-r", str(folder / "sub")], check=True, timeout=DEADLINE_SECONDS)
+        wait_for_files(program, folder, ["kept.txt"], "")
+        close_by_request(window)
+        check(program.wait_for_end_and_output() == 0, "the program failed")
+    finally:
+        program.end()
+    messages = [line for line in program.said if line.startswith("message: ")]
+    check(not messages, f"the program showed {messages}")
+
+
 CASES = {
     "close_box_before_dialog": lambda k, h, f: close_while_running("box", False, h, f),
     "close_box_with_dialog": lambda k, h, f: close_while_running("box", True, h, f),
@@ -356,6 +479,10 @@ CASES = {
     "centred_by_frame": lambda k, h, f: centred_by_frame(k, f),
     "tab_into_list_and_enter": lambda k, h, f: tab_into_list_and_enter(h, f),
     "window_cannot_start": lambda k, h, f: window_cannot_start(k, f),
+    "refusal_before_save_as": lambda k, h, f: refusal_before_save_as(h, f),
+    "question_before_save_as": lambda k, h, f: question_before_save_as(h, f),
+    "list_follows_the_folder": lambda k, h, f: list_follows_the_folder(h, f),
+    "open_folder_vanishes": lambda k, h, f: open_folder_vanishes(h, f),
 }
 
 

@@ -397,9 +397,9 @@ TEST_P(FailedExtract, SaysHowManyFilesItLeftAndLeavesThoseWhole) {
         }
     }
     ASSERT_TRUE(failure);
-    EXPECT_EQ(std::string(failure->what()), "Cannot write " +
-                                                (folders.Dest / names[failing]).string() +
-                                                ": No space left on device.");
+    EXPECT_EQ(
+        std::string(failure->what()),
+        "Cannot write " + (folders.Dest / names[failing]).string() + ": No space left on device.");
     EXPECT_EQ(failure->FilesDone, failing);
     EXPECT_EQ(failure->FileCount, names.size());
     EXPECT_EQ(TestFolder::NamesIn(folders.Dest),

@@ -40,8 +40,8 @@ class ProgressDialogTest : public QObject {
     void namesTheLowestEntryStillBeingWrittenAndCountsTheFinished_data() {
         QTest::addColumn<std::vector<Report>>("reports");
         QTest::addColumn<QString>("status");
-        QTest::newRow("one entry begun") << std::vector<Report>{{0, false}}
-                                         << "Extracting e1.dat (0 of 8 done)";
+        QTest::newRow("one entry begun")
+            << std::vector<Report>{{0, false}} << "Extracting e1.dat (0 of 8 done)";
         QTest::newRow("others reporting beside the first")
             << std::vector<Report>{{0, false}, {1, false}, {2, false}, {2, false}, {1, false}}
             << "Extracting e1.dat (0 of 8 done)";
@@ -76,7 +76,8 @@ class ProgressDialogTest : public QObject {
         QWidget owner;
         ProgressDialog dialog(owner, "Combine Files", "Combining");
         dialog.ShowProgress(summary.Shown());
-        QCOMPARE(dialog.findChild<QLabel*>("lblStatus")->text(), QString("Deleting e3.dat (3 of 8)"));
+        QCOMPARE(dialog.findChild<QLabel*>("lblStatus")->text(),
+                 QString("Deleting e3.dat (3 of 8)"));
     }
 
     // 100 reports over one second, each of them different: ten changes, then the

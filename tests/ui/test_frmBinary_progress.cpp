@@ -204,7 +204,7 @@ class ProgressTest : public QObject {
         if (!extracted.isEmpty()) QCOMPARE(ReadFile(In(*program_, "a.txt")), "alpha\n");
     }
 
-    // A folder put at an entry's name while it is written fails that entry, after the ones before it.
+    // A folder put at an entry's name while it is written fails it, after those before it.
     void failedExtractSaysHowManyFilesItExtractedAndKept_data() {
         QTest::addColumn<int>("failing");
         QTest::addColumn<QString>("kept");
