@@ -373,15 +373,23 @@ def mapped_save_as():
     return run.stdout.split()
 
 
+COLLIDING = ["Report.txt", "report.txt"]  # one name once extracted
+
+
+def list_colliding_names(program):
+    """The main window, once both files of COLLIDING are on its list."""
+    window = window_named("Korvanel")
+    tab_to(program, "File1")
+    xdotool("key", "Return", "Down", "Return")
+    return window
+
+
 def refusal_before_save_as(korvanel_held, folder):
     """With the delete option on, a list the combine would refuse is refused at once."""
-    names = ["Report.txt", "report.txt"]  # one name once extracted
-    write_sources(folder, names)
+    write_sources(folder, COLLIDING)
     program = Program([korvanel_held], folder)
     try:
-        window = window_named("Korvanel")
-        tab_to(program, "File1")
-        xdotool("key", "Return", "Down", "Return")
+        window = list_colliding_names(program)
         click_button(window, 3765, 1440, 1335, 375)  # Combine Files
         message = program.wait_for_line("message: ")
         check(message.startswith("Combine Files|Cannot combine these files and delete them: "
@@ -392,21 +400,18 @@ def refusal_before_save_as(korvanel_held, folder):
         # A Save As dialog, modal, would keep the window from closing.
         close_by_request(window)
         check(program.wait_for_end() == 0, "the program failed")
-        check(sorted(path.name for path in folder.iterdir()) == names, "a file was written")
+        check(sorted(path.name for path in folder.iterdir()) == COLLIDING, "a file was written")
     finally:
         program.end()
 
 
 def question_before_save_as(korvanel_held, folder):
     """With the delete option off, colliding names are asked about before the dialog."""
-    names = ["Report.txt", "report.txt"]
-    write_sources(folder, names)
     output = folder / "out.kvl"
+    write_sources(folder, COLLIDING)
     program = Program([korvanel_held], folder)
     try:
-        window = window_named("Korvanel")
-        tab_to(program, "File1")
-        xdotool("key", "Return", "Down", "Return")
+        window = list_colliding_names(program)
         xdotool("key", "alt+o", "d")  # Options, Delete Files after combining: off
         click_button(window, 3765, 1440, 1335, 375)
         question = program.wait_for_line("message: ")
@@ -416,8 +421,8 @@ def question_before_save_as(korvanel_held, folder):
         check(not mapped_save_as(), "a Save As dialog is open beside the question")
         xdotool("key", "alt+y")
         save_as(output)
-        until(lambda: output.exists() and entry_names(output) == names, "the combined file")
-        check(all((folder / name).exists() for name in names), "a source was deleted")
+        until(lambda: output.exists() and entry_names(output) == COLLIDING, "the combined file")
+        check(all((folder / name).exists() for name in COLLIDING), "a source was deleted")
         close_by_request(window)
         check(program.wait_for_end() == 0, "the program failed")
     finally:
