@@ -245,6 +245,22 @@ def click_button(window, left, top, width, height):
             str(y + menu_bar + pixels(top + height // 2)), "click", "1")
 
 
+def asks_for_no_minimise_or_maximise(window):
+    """Whether the window's Motif hints leave out both buttons and what they do.
+
+    Openbox 3.6 draws both all the same, though its maximise button does nothing:
+    it heeds no hint about them."""
+    client = screen_display.create_resource_object("window", window)
+    hints = client.get_full_property(screen_display.intern_atom("_MOTIF_WM_HINTS"), 0)
+    if not hints:
+        return False
+    flags, functions, decorations = hints.value[:3]
+    every, iconify, maximize = 1, 8, 16
+    minimise_button, maximise_button = 32, 64
+    return (flags & 3 == 3 and not functions & (every | iconify | maximize) and
+            not decorations & (every | minimise_button | maximise_button))
+
+
 def dialog_close_box_is_cancel(korvanel_held, folder):
     names = ["a.txt", "b.txt"]
     write_sources(folder, names)
@@ -255,6 +271,7 @@ def dialog_close_box_is_cancel(korvanel_held, folder):
         start_combine(program, window, folder, names, folder / "out.kvl")
         program.wait_for_line("dialog: ")
         dialog = window_named("Combine Files")
+        check(asks_for_no_minimise_or_maximise(dialog), "the dialog may be minimised or maximised")
         click_close_box(dialog)
         until(lambda: not is_mapped(dialog), "the progress dialog closing")
         check(is_mapped(window), "the main window closed")

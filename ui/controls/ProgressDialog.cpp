@@ -27,10 +27,7 @@ int BarValue(const modBinary::Progress& now) {
 
 ProgressDialog::ProgressDialog(QWidget& owner, const QString& title, const QString& verb,
                                Clock clock)
-    : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      verb_(verb),
-      clock_(std::move(clock)) {
+    : QDialog(&owner), verb_(verb), clock_(std::move(clock)) {
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
     status_ = new QLabel(verb, this);
