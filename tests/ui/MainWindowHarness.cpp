@@ -12,7 +12,6 @@
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
 #include "controls/SaveAsDialog.h"
-#include "modBinary.h"
 
 namespace {
 
