@@ -57,6 +57,10 @@ void ExtractIntoFolder(const ExtractRequest& request, const std::vector<std::siz
         extracted = observer.EntriesDone();
     } catch (const modBinary::StoppedError& stopped) {
         throw StoppedCommand(stopped);
+    } catch (const modBinary::ExtractFailedError& failed) {
+        throw std::runtime_error(std::string(failed.what()) + " Extracted and kept " +
+                                 std::to_string(failed.FilesDone) + " of " +
+                                 std::to_string(failed.FileCount) + " files.");
     }
     if (NamesWritten(shown, streams)) return;
     // A stop that came while the last names waited for room stopped only them.

@@ -204,6 +204,18 @@ class EntryWriter {
     std::atomic<bool> stopped_{false};
 };
 
+// The entries already out stay, so the failure says how many there are.
+[[noreturn]] void ThrowCountingKept(const std::exception_ptr& failure, std::size_t kept,
+                                    std::size_t count) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const InvalidFileError&) {
+        throw;
+    } catch (const Error& error) {
+        throw ExtractFailedError(error.what(), kept, count);
+    }
+}
+
 void Extract(const std::string& CombinedPath, const std::string& DestFolder,
              const ExtractOptions& Options) {
     const unsigned writerBudget = ExtractWorkerBudget(CombinedPath);
@@ -228,7 +240,7 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     });
 
     for (const EntryResult& result : results) {
-        if (result.Failure) std::rethrow_exception(result.Failure);
+        if (result.Failure) ThrowCountingKept(result.Failure, progress.FilesKept(), count);
     }
     if (writer.Stopped()) throw StoppedError(progress.FilesKept(), count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -256,6 +268,10 @@ void WriteEntriesTo(const std::string& CombinedPath, const std::vector<std::size
 }
 
 }  // namespace
+
+ExtractFailedError::ExtractFailedError(const std::string& Reason, std::size_t FilesDone,
+                                       std::size_t FileCount)
+    : Error(Reason), FilesDone(FilesDone), FileCount(FileCount) {}
 
 void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder) {
     ExtractFiles(CombinedPath, DestFolder, ExtractOptions{});

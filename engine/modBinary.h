@@ -95,6 +95,15 @@ class StoppedWhileDeletingError : public Error {
     std::size_t FileCount;
 };
 
+// An extract that failed part way: what() says why. The entries extracted in
+// full before the failure are in place and stay.
+class ExtractFailedError : public Error {
+  public:
+    ExtractFailedError(const std::string& Reason, std::size_t FilesDone, std::size_t FileCount);
+    std::size_t FilesDone;
+    std::size_t FileCount;
+};
+
 struct CombineOptions {
     bool DeleteAfter = false;
     ProgressObserver* Observer = nullptr;

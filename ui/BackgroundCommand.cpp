@@ -57,8 +57,7 @@ void BackgroundCommand::Stop() { stopRequested_ = true; }
 
 void BackgroundCommand::Started(std::int64_t TotalBytes, std::size_t EntryCount) {
     const std::lock_guard lock(latestLock_);
-    latest_.TotalBytes = TotalBytes;
-    latest_.EntryCount = EntryCount;
+    latest_.Start(TotalBytes, EntryCount);
 }
 
 // Reports come every megabyte; the GUI thread is asked once for however many
@@ -66,7 +65,7 @@ void BackgroundCommand::Started(std::int64_t TotalBytes, std::size_t EntryCount)
 void BackgroundCommand::Progressed(const modBinary::Progress& Now) {
     {
         const std::lock_guard lock(latestLock_);
-        latest_ = Now;
+        latest_.Take(Now);
     }
     if (!progressPosted_.exchange(true))
         QMetaObject::invokeMethod(this, &BackgroundCommand::ShowLatestProgress,
@@ -88,7 +87,7 @@ void BackgroundCommand::ShowLatestProgress() {
     if (dialog_) dialog_->ShowProgress(LatestProgress());
 }
 
-modBinary::Progress BackgroundCommand::LatestProgress() {
+ShownProgress BackgroundCommand::LatestProgress() {
     const std::lock_guard lock(latestLock_);
-    return latest_;
+    return latest_.Shown();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 
+#include "controls/ProgressSummary.h"
 #include "modBinary.h"
 
 class ProgressDelay;
@@ -51,7 +52,7 @@ class BackgroundCommand : public QObject, private modBinary::ProgressObserver {
     // On the GUI thread.
     void ShowDialog();
     void ShowLatestProgress();
-    modBinary::Progress LatestProgress();
+    ShownProgress LatestProgress();
 
     QWidget& owner_;
     QString title_;
@@ -64,5 +65,5 @@ class BackgroundCommand : public QObject, private modBinary::ProgressObserver {
     std::atomic<bool> stopRequested_ = false;
     std::atomic<bool> progressPosted_ = false;
     std::mutex latestLock_;
-    modBinary::Progress latest_;
+    ProgressSummary latest_;
 };

@@ -87,10 +87,23 @@ constexpr const char* ElsewhereLine =
     "Extract Files writes into the program's folder; korvanel-cli extract -C FOLDER writes "
     "anywhere.";
 
-// The combined file is not at fault when its files cannot go where the window puts them.
-void ExtractSayingWhereElse(CommandEngine& engine, const std::string& combinedPath,
-                            const std::string& destination,
-                            const modBinary::ExtractOptions& options) {
+bool RefusesWriting(const std::string& folder) {
+    return ::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+// "3 of 8 files were extracted into FOLDER"
+QString ExtractedCount(std::size_t done, std::size_t count, const QString& folder) {
+    const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+    return QString("%1 of %2 files %3 extracted into %4")
+        .arg(grouped.toString(static_cast<qulonglong>(done)),
+             grouped.toString(static_cast<qulonglong>(count)), done == 1 ? "was" : "were", folder);
+}
+
+// The combined file is not at fault when its files cannot go where the window
+// puts them; and the files out before a failure stay, so its message ends with them.
+void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedPath,
+                             const std::string& destination,
+                             const modBinary::ExtractOptions& options, const QString& folder) {
     try {
         engine.ExtractFiles(combinedPath, destination, options);
     } catch (const modBinary::StoppedError&) {
@@ -98,17 +111,21 @@ void ExtractSayingWhereElse(CommandEngine& engine, const std::string& combinedPa
     } catch (const modBinary::InvalidFileError&) {
         throw;
     } catch (const modBinary::Error& error) {
-        if (::access(destination.c_str(), W_OK) == 0 || (errno != EACCES && errno != EROFS)) throw;
-        throw modBinary::Error(std::string(error.what()) + "\n" + ElsewhereLine);
+        std::string message = error.what();
+        if (RefusesWriting(destination)) message += std::string("\n") + ElsewhereLine;
+        if (const auto* failed = dynamic_cast<const modBinary::ExtractFailedError*>(&error)) {
+            const QString kept = failed->FilesDone > 0 ? " and kept." : ".";
+            message +=
+                "\n" +
+                (ExtractedCount(failed->FilesDone, failed->FileCount, folder) + kept).toStdString();
+        }
+        throw modBinary::Error(message);
     }
 }
 
 QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QString& folder) {
-    const QLocale grouped(QLocale::English, QLocale::UnitedStates);
-    return QString("Extracting stopped: %1 of %2 files %3 extracted into %4.")
-        .arg(grouped.toString(static_cast<qulonglong>(stopped.FilesDone)),
-             grouped.toString(static_cast<qulonglong>(stopped.FileCount)))
-        .arg(stopped.FilesDone == 1 ? "was" : "were", folder);
+    return "Extracting stopped: " + ExtractedCount(stopped.FilesDone, stopped.FileCount, folder) +
+           ".";
 }
 
 QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopped) {
@@ -404,14 +421,15 @@ void frmBinary::cmdExtract_Click() {
         "Extract Files", "Extracting",
         [this, combinedPath = JoinPath(File1->nativeFolder(), name).toStdString(),
          destination = ToEnginePath(programFolder_),
-         guide = ToEnginePath(GuidePath(programFolder_))](modBinary::ProgressObserver& observer) {
+         guide = ToEnginePath(GuidePath(programFolder_)),
+         folder = programFolder_](modBinary::ProgressObserver& observer) {
             // Extracted files land beside korvanel-cli, maybe other programs and the
             // user guide; none is replaced.
             modBinary::ExtractOptions options;
             options.KeepPrograms = true;
             options.OwnFiles = {guide};
             options.Observer = &observer;
-            ExtractSayingWhereElse(*engine_, combinedPath, destination, options);
+            ExtractSayingWhatIsLeft(*engine_, combinedPath, destination, options, folder);
         },
         [this](const modBinary::StoppedError& stopped) {
             messageBox_->Show(*this, StoppedExtractMessage(stopped, programFolder_),

@@ -1,5 +1,6 @@
 // Under a file-size limit korvanel-cli is not killed by SIGXFSZ: the write that
-// passes the limit fails, and the command says which file it could not write.
+// passes the limit fails, and the command says which file it could not write
+// and how many it extracted before.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -33,7 +34,8 @@ class FileSizeLimited {
 
 TEST(FileSizeLimit, AWritePastItFailsWithAMessageNamingTheFile) {
     ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "big.kvl", CombinedBytes({{"\\big", std::string(3 * Limit, 'x')}}));
+    WriteBytes(scratch.Path() / "big.kvl",
+               CombinedBytes({{"\\small", "kept"}, {"\\big", std::string(3 * Limit, 'x')}}));
     std::filesystem::create_directory(scratch.Path() / "out");
     CliResult result;
     {
@@ -41,6 +43,8 @@ TEST(FileSizeLimit, AWritePastItFailsWithAMessageNamingTheFile) {
         result = RunCli({"extract", "-C", "out", "big.kvl"}, scratch.Path().string());
     }
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Err, "korvanel-cli: Cannot write out/big: File too large.\n");
-    EXPECT_EQ(FolderContents(scratch.Path() / "out"), std::vector<std::string>{});
+    EXPECT_EQ(result.Err,
+              "korvanel-cli: Cannot write out/big: File too large. Extracted and kept 1 of 2 "
+              "files.\n");
+    EXPECT_EQ(FolderContents(scratch.Path() / "out"), std::vector<std::string>{"small"});
 }

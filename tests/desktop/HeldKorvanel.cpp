@@ -6,15 +6,19 @@
 //   no-dialog   the progress dialog never appears
 // A held command goes on once the window asks it to stop. On stdout, one a
 // line: "held", "focus: NAME", "dialog: STATUS|X,Y" (Cancel's centre in the
-// dialog) and "message: TITLE|TEXT" for every message box shown.
+// dialog), "message: TITLE|TEXT" for every message box shown, and
+// "files: FOLDER|NAME,NAME,...|SELECTED" whenever the file list changes.
 #include <QApplication>
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
+#include <utility>
 
 #include "HeldEngine.h"
+#include "controls/FileListBox.h"
 #include "controls/MessageBox.h"
 #include "controls/ProgressDialog.h"
 #include "controls/SaveAsDialog.h"
@@ -42,7 +46,7 @@ class ShownWindows : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Show) return false;
         if (auto* box = qobject_cast<QMessageBox*>(watched))
-            Say("message: " + box->windowTitle() + "|" + box->text());
+            Say("message: " + box->windowTitle() + "|" + QString(box->text()).replace('\n', "\\n"));
         if (auto* dialog = qobject_cast<ProgressDialog*>(watched)) {
             const QPushButton* cancel = dialog->findChild<QPushButton*>("cmdCancel");
             const QPoint centre = cancel->mapTo(dialog, cancel->rect().center());
@@ -51,6 +55,41 @@ class ShownWindows : public QObject {
         }
         return false;
     }
+};
+
+// Told once for however many of the list's signals come before the event loop turns.
+class FileListReport : public QObject {
+  public:
+    explicit FileListReport(FileListBox& list) : list_(list) {
+        const auto later = [this] {
+            if (!std::exchange(posted_, true))
+                QMetaObject::invokeMethod(
+                    this, [this] { Report(); }, Qt::QueuedConnection);
+        };
+        const QAbstractItemModel* model = list.model();
+        connect(model, &QAbstractItemModel::modelReset, this, later);
+        connect(model, &QAbstractItemModel::rowsInserted, this, later);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, later);
+        connect(model, &QAbstractItemModel::layoutChanged, this, later);
+        connect(model, &QAbstractItemModel::dataChanged, this, later);
+        connect(list.selectionModel(), &QItemSelectionModel::selectionChanged, this, later);
+        later();
+    }
+
+  private:
+    void Report() {
+        posted_ = false;
+        QStringList names;
+        for (int row = 0; row < list_.rowCount(); ++row)
+            names.append(list_.model()->index(row, 0).data().toString());
+        const QString line =
+            "files: " + list_.folder() + "|" + names.join(',') + "|" + list_.selectedName();
+        if (line != std::exchange(last_, line)) Say(line);
+    }
+
+    FileListBox& list_;
+    bool posted_ = false;
+    QString last_;
 };
 
 }  // namespace
@@ -71,6 +110,7 @@ int main(int argc, char* argv[]) {
         if (now) Say("focus: " + now->objectName());
     });
     frmBinary window(QDir::currentPath(), std::move(services));
+    const FileListReport files(*window.findChild<FileListBox*>("File1"));
     window.show();
     return QApplication::exec();
 }

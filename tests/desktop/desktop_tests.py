@@ -80,6 +80,14 @@ class Program:
         except subprocess.TimeoutExpired:
             raise Failure("the program went on running") from None
 
+    def wait_for_end_and_output(self):
+        """Its exit status once it has ended, with every line it said kept in said."""
+        status = self.wait_for_end()
+        lines = (self.unfinished + self.process.stdout.read()).split(b"\n")
+        self.unfinished = b""
+        self.said += [line.decode() for line in lines if line]
+        return status
+
     def end(self):
         if self.process.poll() is None:
             self.process.kill()
@@ -238,6 +246,22 @@ def click_button(window, left, top, width, height):
             str(y + menu_bar + pixels(top + height // 2)), "click", "1")
 
 
+def asks_for_no_minimise_or_maximise(window):
+    """Whether the window's Motif hints leave out both buttons and what they do.
+
+    Openbox 3.6 draws both all the same, though its maximise button does nothing:
+    it heeds no hint about them."""
+    client = screen_display.create_resource_object("window", window)
+    hints = client.get_full_property(screen_display.intern_atom("_MOTIF_WM_HINTS"), 0)
+    if not hints:
+        return False
+    flags, functions, decorations = hints.value[:3]
+    every, iconify, maximize = 1, 8, 16
+    minimise_button, maximise_button = 32, 64
+    return (flags & 3 == 3 and not functions & (every | iconify | maximize) and
+            not decorations & (every | minimise_button | maximise_button))
+
+
 def dialog_close_box_is_cancel(korvanel_held, folder):
     names = ["a.txt", "b.txt"]
     write_sources(folder, names)
@@ -248,6 +272,7 @@ def dialog_close_box_is_cancel(korvanel_held, folder):
         start_combine(program, window, folder, names, folder / "out.kvl")
         program.wait_for_line("dialog: ")
         dialog = window_named("Combine Files")
+        check(asks_for_no_minimise_or_maximise(dialog), "the dialog may be minimised or maximised")
         click_close_box(dialog)
         until(lambda: not is_mapped(dialog), "the progress dialog closing")
         check(is_mapped(window), "the main window closed")
@@ -377,6 +402,126 @@ def open_file_and_extract(korvanel, folder):
         program.wait()
 
 
+def wait_for_files(program, folder, names, selected):
+    """Once the file list shows exactly these names in folder, with selected selected."""
+    expected = f"{folder}|{','.join(names)}|{selected}"
+    seen = []
+    while True:
+        try:
+            shown = program.wait_for_line("files: ")
+        except Failure:
+            raise Failure(f"the file list never showed {expected!r}; it showed {seen}") from None
+        if shown == expected:
+            return
+        seen.append(shown)
+
+
+def mapped_save_as():
+    run = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Save As$"],
+                         capture_output=True, text=True, timeout=DEADLINE_SECONDS)
+    return run.stdout.split()
+
+
+COLLIDING = ["Report.txt", "report.txt"]  # one name once extracted
+
+
+def list_colliding_names(program):
+    """The main window, once both files of COLLIDING are on its list."""
+    window = window_named("Korvanel")
+    tab_to(program, "File1")
+    xdotool("key", "Return", "Down", "Return")
+    return window
+
+
+def refusal_before_save_as(korvanel_held, folder):
+    """With the delete option on, a list the combine would refuse is refused at once."""
+    write_sources(folder, COLLIDING)
+    program = Program([korvanel_held], folder)
+    try:
+        window = list_colliding_names(program)
+        click_button(window, 3765, 1440, 1335, 375)  # Combine Files
+        message = program.wait_for_line("message: ")
+        check(message.startswith("Combine Files|Cannot combine these files and delete them: "
+                                 "different files would be extracted under one name")
+              and message.endswith("(2 entries)."), f"the message was {message!r}")
+        check(not mapped_save_as(), "a Save As dialog is open beside the refusal")
+        xdotool("key", "Return")  # OK
+        # A Save As dialog, modal, would keep the window from closing.
+        close_by_request(window)
+        check(program.wait_for_end() == 0, "the program failed")
+        check(sorted(path.name for path in folder.iterdir()) == COLLIDING, "a file was written")
+    finally:
+        program.end()
+
+
+def question_before_save_as(korvanel_held, folder):
+    """With the delete option off, colliding names are asked about before the dialog."""
+    output = folder / "out.kvl"
+    write_sources(folder, COLLIDING)
+    program = Program([korvanel_held], folder)
+    try:
+        window = list_colliding_names(program)
+        xdotool("key", "alt+o", "d")  # Options, Delete Files after combining: off
+        click_button(window, 3765, 1440, 1335, 375)
+        question = program.wait_for_line("message: ")
+        check(question.startswith("Combine Files|Some of the listed files would be extracted "
+                                  "under the same name") and
+              question.endswith(".\\n\\nCombine anyway?"), f"the question was {question!r}")
+        check(not mapped_save_as(), "a Save As dialog is open beside the question")
+        xdotool("key", "alt+y")
+        save_as(output)
+        until(lambda: output.exists() and entry_names(output) == COLLIDING, "the combined file")
+        check(all((folder / name).exists() for name in COLLIDING), "a source was deleted")
+        close_by_request(window)
+        check(program.wait_for_end() == 0, "the program failed")
+    finally:
+        program.end()
+
+
+def list_follows_the_folder(korvanel_held, folder):
+    """Files another program makes, renames and deletes show, the selection kept."""
+    write_sources(folder, ["a.txt", "c.txt"])
+    program = Program([korvanel_held], folder)
+    try:
+        window = window_named("Korvanel")
+        tab_to(program, "File1")
+        xdotool("type", "c")
+        wait_for_files(program, folder, ["a.txt", "c.txt"], "c.txt")
+        for change, names in ((lambda: write_sources(folder, ["b.txt"]),
+                               ["a.txt", "b.txt", "c.txt"]),
+                              (lambda: (folder / "a.txt").rename(folder / "d.txt"),
+                               ["b.txt", "c.txt", "d.txt"]),
+                              (lambda: (folder / "b.txt").unlink(), ["c.txt", "d.txt"])):
+            changed = time.monotonic()
+            change()
+            wait_for_files(program, folder, names, "c.txt")
+            print(f"shown after {time.monotonic() - changed:.2f} s: {names}")
+        close_by_request(window)
+        check(program.wait_for_end() == 0, "the program failed")
+    finally:
+        program.end()
+
+
+def open_folder_vanishes(korvanel_held, folder):
+    """The browser moves to the nearest folder there is, and says nothing."""
+    write_sources(folder, ["kept.txt"])
+    inner = folder / "sub" / "inner"
+    inner.mkdir(parents=True)
+    write_sources(inner, ["gone.txt"])
+    program = Program([korvanel_held], inner)
+    try:
+        window = window_named("Korvanel")
+        wait_for_files(program, inner, ["gone.txt"], "")
+        subprocess.run(["rm", "-r", str(folder / "sub")], check=True, timeout=DEADLINE_SECONDS)
+        wait_for_files(program, folder, ["kept.txt"], "")
+        close_by_request(window)
+        check(program.wait_for_end_and_output() == 0, "the program failed")
+    finally:
+        program.end()
+    messages = [line for line in program.said if line.startswith("message: ")]
+    check(not messages, f"the program showed {messages}")
+
+
 CASES = {
     "close_box_before_dialog": lambda k, h, f: close_while_running("box", False, h, f),
     "close_box_with_dialog": lambda k, h, f: close_while_running("box", True, h, f),
@@ -389,6 +534,10 @@ CASES = {
     "tab_into_list_and_enter": lambda k, h, f: tab_into_list_and_enter(h, f),
     "window_cannot_start": lambda k, h, f: window_cannot_start(k, f),
     "open_file_and_extract": lambda k, h, f: open_file_and_extract(k, f),
+    "refusal_before_save_as": lambda k, h, f: refusal_before_save_as(h, f),
+    "question_before_save_as": lambda k, h, f: question_before_save_as(h, f),
+    "list_follows_the_folder": lambda k, h, f: list_follows_the_folder(h, f),
+    "open_folder_vanishes": lambda k, h, f: open_folder_vanishes(h, f),
 }
 
 

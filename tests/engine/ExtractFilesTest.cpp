@@ -356,3 +356,59 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ParallelFailure{"one failing while others copy", {2, 3, 2}, "b"},
                     ParallelFailure{"two failing at once", {2, 3, 2, 3}, "b"}),
     ByLabel());
+
+namespace {
+
+int writesBeforeTheFailure = 0;
+
+ssize_t FailAfterSomeWrites(int fd, const void* buffer, size_t count, off_t offset) {
+    if (writesBeforeTheFailure-- > 0) return ::pwrite(fd, buffer, count, offset);
+    errno = ENOSPC;
+    return -1;
+}
+
+struct FailurePoint {
+    const char* Label;
+    std::size_t FailingEntry;  // of five entries of one byte, each written at once
+};
+
+}  // namespace
+
+class FailedExtract : public testing::TestWithParam<FailurePoint> {};
+
+TEST_P(FailedExtract, SaysHowManyFilesItLeftAndLeavesThoseWhole) {
+    const std::vector<std::string> names = {"a", "b", "c", "d", "e"};
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (const std::string& name : names) entries.push_back({name, Bytes(1, name[0])});
+    ExtractFolders folders(CraftValid(entries));
+    const std::size_t failing = GetParam().FailingEntry;
+    writesBeforeTheFailure = static_cast<int>(failing);
+    modBinary::ExtractOptions options;
+    options.Workers = 1;
+    std::optional<modBinary::ExtractFailedError> failure;
+    {
+        ScopedFileIo io(ChangedIo([](FileIo& io) {
+            io.Splice = NoKernelCopy;
+            io.WriteAt = FailAfterSomeWrites;
+        }));
+        try {
+            modBinary::ExtractFiles(folders.Input.string(), folders.Dest.string(), options);
+        } catch (const modBinary::ExtractFailedError& error) {
+            failure = error;
+        }
+    }
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(
+        std::string(failure->what()),
+        "Cannot write " + (folders.Dest / names[failing]).string() + ": No space left on device.");
+    EXPECT_EQ(failure->FilesDone, failing);
+    EXPECT_EQ(failure->FileCount, names.size());
+    EXPECT_EQ(TestFolder::NamesIn(folders.Dest),
+              std::vector<std::string>(names.begin(), names.begin() + long(failing)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedExtract,
+                         testing::Values(FailurePoint{"at the first entry", 0},
+                                         FailurePoint{"at a middle entry", 2},
+                                         FailurePoint{"at the last entry", 4}),
+                         ByLabel());

@@ -162,13 +162,15 @@ function(check_file_type)
   # though korvanel-cli writes it all the same.
   set(samples "${SCRATCH}/samples")
   file(MAKE_DIRECTORY "${samples}")
+  # Of a fixed size: the length in a header could look like another format's magic.
+  file(WRITE "${samples}/source.txt" "sample\n")
   foreach(sample "x.kvn|${MIME_TYPE}" "X.KVN|${MIME_TYPE}" "x.Kvn|${MIME_TYPE}"
                  "plain|application/octet-stream")
     string(REPLACE "|" ";" sample "${sample}")
     list(GET sample 0 name)
     list(GET sample 1 type)
     run_at_home("${home}/.local/bin/korvanel-cli" combine "${samples}/${name}"
-                "${SOURCE_DIR}/resources/readme.txt")
+                "${samples}/source.txt")
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "korvanel-cli combine ${name} failed: ${output}")
     endif()

@@ -12,7 +12,6 @@
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
 #include "controls/SaveAsDialog.h"
-#include "modBinary.h"
 
 namespace {
 
@@ -170,13 +169,4 @@ void OpenFolderRow(DirListBox& list, const QString& text) {
     if (!row.isValid()) qFatal("no folder row %s", qPrintable(text));
     list.setCurrentIndex(row);
     QTest::keyClick(&list, Qt::Key_Return);
-}
-
-QString EngineFailure(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const modBinary::Error& error) {
-        return QString::fromStdString(error.what());
-    }
-    return "<no failure>";
 }

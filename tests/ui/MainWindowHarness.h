@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,5 +76,3 @@ QString In(const QTemporaryDir& folder, const QString& name);
 QModelIndex RowShowing(const QAbstractItemView& view, const QString& text);
 // Makes the folder list's row of that text current and presses Enter, as a user would.
 void OpenFolderRow(DirListBox& list, const QString& text);
-// The message the engine itself gives for a call, to compare the window's with.
-QString EngineFailure(const std::function<void()>& call);

@@ -216,10 +216,8 @@ class MainWindowCommandsTest : public QObject {
         harness_->Add("a.txt");
         harness_->Add("b.bin");
         QVERIFY(QFile::remove(In(*sources_, "a.txt")));
-        const QString expected = EngineFailure([&] {
-            modBinary::CombineFiles(harness_->Form->FilePaths(), In(*sources_, "out").toStdString(),
-                                    harness_->Form->FileNames(), true);
-        });
+        const QString expected =
+            "Cannot open " + In(*sources_, "a.txt") + ": No such file or directory.";
         harness_->SaveAsAnswers.append(In(*sources_, "out"));
 
         harness_->Press("cmdCombine");
@@ -240,8 +238,8 @@ class MainWindowCommandsTest : public QObject {
         MainWindowHarness elsewhere(missingFolder);
         elsewhere.Browse(sources_->path());
         QVERIFY(elsewhere.File1().selectName("pack.kvl"));
-        const QString expected = EngineFailure(
-            [&] { modBinary::ExtractFiles(combined.toStdString(), missingFolder.toStdString()); });
+        const QString expected =
+            "Cannot open the folder " + missingFolder + ": No such file or directory.";
 
         elsewhere.Press("cmdExtract");
 
@@ -267,8 +265,6 @@ class MainWindowCommandsTest : public QObject {
         const QByteArray folder = QFile::encodeName(program_->path());
         QCOMPARE(::chmod(folder.constData(), 0555), 0);
         const auto writable = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
-        const QString failure = EngineFailure(
-            [&] { modBinary::ExtractFiles(combined.toStdString(), folder.toStdString()); });
         harness_->Browse(sources_->path());
         QVERIFY(harness_->File1().selectName("pack.kvl"));
 
@@ -276,9 +272,11 @@ class MainWindowCommandsTest : public QObject {
 
         QCOMPARE(harness_->Messages.size(), std::size_t{1});
         QCOMPARE(harness_->Messages[0].Text,
-                 failure +
-                     "\nExtract Files writes into the program's folder; korvanel-cli "
-                     "extract -C FOLDER writes anywhere.");
+                 "Cannot create " + In(*program_, "a.txt") +
+                     ": Permission denied.\nExtract Files writes into the program's folder; "
+                     "korvanel-cli extract -C FOLDER writes anywhere.\n0 of 1 files were "
+                     "extracted into " +
+                     program_->path() + ".");
         QCOMPARE(harness_->Messages[0].Title, QString("Extract Files"));
         QCOMPARE(FolderSnapshot(program_->path()), QStringList());
     }

@@ -93,10 +93,10 @@ class NothingLostTest : public QObject {
         const QStringList firstBefore = FolderSnapshot(first_->path());
         const QStringList secondBefore = FolderSnapshot(second_->path());
         const QString output = In(*output_, "out.kvl");
-        const QString refusal = EngineFailure([&] {
-            modBinary::CombineFiles(harness_->Form->FilePaths(), output.toStdString(),
-                                    harness_->Form->FileNames(), true);
-        });
+        const QString refusal =
+            "Cannot combine these files and delete them: different files would be extracted "
+            "under one name, and only the last of each would come back: \"report.txt\" (2 "
+            "entries).";
         harness_->SaveAsAnswers.append(output);
 
         harness_->Press("cmdCombine");
@@ -132,12 +132,8 @@ class NothingLostTest : public QObject {
         const std::string folder = first_->path().toStdString();
         modBinary::CombineFiles({folder, folder}, combined.toStdString(),
                                 {"\\readme.txt", "\\" + name.toStdString()}, false);
-        modBinary::ExtractOptions keepPrograms;
-        keepPrograms.KeepPrograms = true;
-        const QString refusal = replaced ? QString() : EngineFailure([&] {
-            modBinary::ExtractFiles(combined.toStdString(), output_->path().toStdString(),
-                                    keepPrograms);
-        });
+        const QString refusal =
+            "Cannot extract " + name + ": it would replace the program " + installed + ".";
         harness_->Browse(second_->path());
         QVERIFY(harness_->File1().selectName("pack.kvl"));
 
@@ -148,7 +144,6 @@ class NothingLostTest : public QObject {
         QCOMPARE(QFile::exists(In(*output_, "readme.txt")), replaced);
         QCOMPARE(harness_->Messages.size(), std::size_t{!replaced});
         if (!replaced) {
-            QVERIFY2(refusal.contains(installed), qPrintable(refusal));
             QCOMPARE(harness_->Messages[0].Text, refusal);
             QCOMPARE(harness_->Messages[0].Title, QString("Extract Files"));
             QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);

@@ -63,9 +63,9 @@ class ProgressTest : public QObject {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("status");
         QTest::newRow("combine") << false << "Combine Files"
-                                 << "Combining b.bin (2 of 2)";
+                                 << "Combining b.bin (1 of 2 done)";
         QTest::newRow("extract") << true << "Extract Files"
-                                 << "Extracting b.bin (2 of 2)";
+                                 << "Extracting b.bin (1 of 2 done)";
     }
     void dialogAppearsOnceTheDelayIsOverAndShowsWhereTheCommandIs() {
         QFETCH(bool, extract);
@@ -202,6 +202,47 @@ class ProgressTest : public QObject {
         QCOMPARE(QDir(program_->path()).entryList(QDir::Files | QDir::Hidden),
                  extracted + QStringList{"pack.kvl"});
         if (!extracted.isEmpty()) QCOMPARE(ReadFile(In(*program_, "a.txt")), "alpha\n");
+    }
+
+    // A folder put at an entry's name while it is written fails it, after those before it.
+    void failedExtractSaysHowManyFilesItExtractedAndKept_data() {
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("the first entry") << 0 << "0 of 5 files were extracted into %1.";
+        QTest::newRow("a middle entry") << 2 << "2 of 5 files were extracted into %1 and kept.";
+        QTest::newRow("the last entry") << 4 << "4 of 5 files were extracted into %1 and kept.";
+    }
+    void failedExtractSaysHowManyFilesItExtractedAndKept() {
+        QFETCH(int, failing);
+        QFETCH(QString, kept);
+        QStringList names;
+        std::vector<std::string> folders, fileNames;
+        for (int entry = 1; entry <= 5; ++entry) {
+            names.append(QString("e%1.dat").arg(entry));
+            WriteFile(In(*sources_, names.back()), names.back().toLatin1());
+            folders.push_back(sources_->path().toStdString());
+            fileNames.push_back("\\" + names.back().toStdString());
+        }
+        const QString pack = In(*sources_, "pack.kvl");
+        modBinary::CombineFiles(folders, pack.toStdString(), fileNames, false);
+        const QString inTheWay = In(*program_, names[failing]);
+        harness_->Engine->HoldAt = [&](const modBinary::Progress& now) {
+            return now.EntryIndex == static_cast<std::size_t>(failing);
+        };
+        harness_->Engine->WhileHeld = [&] { QVERIFY(QDir().mkdir(inTheWay)); };
+
+        Extract(pack);
+
+        QVERIFY(harness_->Engine->WasHeld());
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text, "Cannot extract " + names[failing] +
+                                                 ": a folder stands at " + inTheWay + ".\n" +
+                                                 kept.arg(program_->path()));
+        QCOMPARE(harness_->Messages[0].Title, QString("Extract Files"));
+        QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);
+        for (int entry = 0; entry < failing; ++entry)
+            QCOMPARE(ReadFile(In(*program_, names[entry])), names[entry].toLatin1());
+        QCOMPARE(QDir(program_->path()).entryList(QDir::Files), names.mid(0, failing));
     }
 
     void cancelWhileDeletingKeepsTheRestAndSaysSo_data() {

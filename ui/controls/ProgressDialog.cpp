@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr int BarSteps = 1000;
 constexpr int StatusWidthInCharacters = 48;
+constexpr std::chrono::milliseconds ShownFor{100};
 
 // Deleting is counted by files, which take no time by their size.
 int BarValue(const modBinary::Progress& now) {
@@ -23,8 +25,9 @@ int BarValue(const modBinary::Progress& now) {
 
 }  // namespace
 
-ProgressDialog::ProgressDialog(QWidget& owner, const QString& title, const QString& verb)
-    : QDialog(&owner), verb_(verb) {
+ProgressDialog::ProgressDialog(QWidget& owner, const QString& title, const QString& verb,
+                               Clock clock)
+    : QDialog(&owner), verb_(verb), clock_(std::move(clock)) {
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
     status_ = new QLabel(verb, this);
@@ -36,6 +39,9 @@ ProgressDialog::ProgressDialog(QWidget& owner, const QString& title, const QStri
     cancel_ = new QPushButton("Cancel", this);
     cancel_->setObjectName("cmdCancel");
     connect(cancel_, &QPushButton::clicked, this, &ProgressDialog::reject);
+    pendingTimer_.setSingleShot(true);
+    pendingTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&pendingTimer_, &QTimer::timeout, this, &ProgressDialog::ShowPending);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -47,16 +53,33 @@ ProgressDialog::ProgressDialog(QWidget& owner, const QString& title, const QStri
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void ProgressDialog::ShowProgress(const modBinary::Progress& now) {
-    status_->setText(StatusText(now));
-    bar_->setValue(BarValue(now));
+void ProgressDialog::ShowProgress(const ShownProgress& shown) {
+    pending_ = shown;
+    const auto sinceShown = lastShown_ ? clock_() - *lastShown_ : ShownFor;
+    if (sinceShown >= ShownFor) {
+        ShowPending();
+    } else if (!pendingTimer_.isActive()) {
+        pendingTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(ShownFor - sinceShown));
+    }
 }
 
-// Long names are cut in the middle, where the end that tells files apart stays.
-QString ProgressDialog::StatusText(const modBinary::Progress& now) const {
+void ProgressDialog::ShowPending() {
+    pendingTimer_.stop();
+    lastShown_ = clock_();
+    status_->setText(StatusText(pending_));
+    bar_->setValue(BarValue(pending_.Now));
+}
+
+// Deleting counts the file it is at; the others count the files finished, since
+// several may be written at once. Long names are cut in the middle, where the
+// end that tells files apart stays.
+QString ProgressDialog::StatusText(const ShownProgress& shown) const {
+    const modBinary::Progress& now = shown.Now;
     const QString verb = now.Deleting ? QStringLiteral("Deleting") : verb_;
     if (now.EntryCount == 0) return verb;
-    const QString count = QString(" (%1 of %2)").arg(now.EntryIndex + 1).arg(now.EntryCount);
+    const QString count =
+        now.Deleting ? QString(" (%1 of %2)").arg(now.EntryIndex + 1).arg(now.EntryCount)
+                     : QString(" (%1 of %2 done)").arg(shown.EntriesDone).arg(now.EntryCount);
     const QFontMetrics metrics = status_->fontMetrics();
     const int room = status_->width() - metrics.horizontalAdvance(verb + ' ' + count);
     const QString name = QString::fromStdString(now.EntryName);
