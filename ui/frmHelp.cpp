@@ -1,6 +1,7 @@
 #include "frmHelp.h"
 
 #include <QDir>
+#include <QScrollBar>
 #include <utility>
 
 #include "CenterForm.h"
@@ -38,6 +39,8 @@ frmHelp::frmHelp(QString programFolder, QWidget* parent)
     rtbHelpText->setAccessibleName(QStringLiteral("User guide"));
     rtbHelpText->setAccessibleDescription(
         QStringLiteral("The text of readme.txt beside the program, to read, not to change"));
+    rtbHelpText->verticalScrollBar()->setAccessibleName(QStringLiteral("Place in the guide"));
+    rtbHelpText->horizontalScrollBar()->setAccessibleName(QStringLiteral("Place along the line"));
     rtbHelpText->setGeometry(Twips::ToPixels(0, 0, ClientWidthTwips, ClientHeightTwips, dpi));
     rtbHelpText->setFont(ClassicFont(12));
     Form_Load();
