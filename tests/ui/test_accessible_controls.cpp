@@ -128,6 +128,13 @@ class AccessibleControlsTest : public QObject {
         QVERIFY(ChildNames(harness_->Dir1()).contains(longName + "-folder"));
     }
 
+    // Qt gives the folder list a header though none is shown; it must not be heard as "1".
+    void theFolderListsUnseenHeaderIsNamedForWhatItHolds() {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&harness_->Dir1());
+        QCOMPARE(list->child(0)->role(), QAccessible::ColumnHeader);
+        QCOMPARE(list->child(0)->text(QAccessible::Name), list->text(QAccessible::Name));
+    }
+
   private:
     QTemporaryDir program_;
     std::unique_ptr<MainWindowHarness> harness_;
