@@ -8,29 +8,18 @@ description), and checks them against the table of expected controls.
 Usage: accessibility_tests.py CASE TABLE KORVANEL KORVANEL_PACED
 """
 
-import os
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
 import pyatspi
 from gi.repository import GLib
 
-# Far above any run on a busy machine, so that only a broken program reaches it.
-DEADLINE_SECONDS = 30
+from desktop_tests import DEADLINE_SECONDS, Failure, check, run_in_folder, xdotool
+
 # Nodes that only hold others, named by what they hold; a screen reader passes them by.
 CONTAINERS = {"filler", "panel", "menu bar"}
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
 
 
 def pump():
@@ -128,11 +117,6 @@ def check_window(window, table, name):
     check(not unnamed, f"{name}: unnamed nodes a screen reader stops at: {unnamed}")
 
 
-def xdotool(*arguments):
-    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True,
-                          timeout=DEADLINE_SECONDS).stdout.split()
-
-
 def press_in_main_window(keys):
     window = xdotool("search", "--sync", "--onlyvisible", "--name", "^Korvanel$")[0]
     xdotool("windowactivate", "--sync", window)
@@ -197,14 +181,8 @@ CASES = {
 
 def main():
     case, table, korvanel, korvanel_paced = sys.argv[1:5]
-    with tempfile.TemporaryDirectory() as folder:
-        try:
-            CASES[case](table, korvanel, korvanel_paced, Path(folder))
-        except Failure as failure:
-            print(f"{case}: FAILED: {failure}", file=sys.stderr)
-            return 1
-    print(f"{case}: passed")
-    return 0
+    return run_in_folder(case,
+                         lambda folder: CASES[case](table, korvanel, korvanel_paced, folder))
 
 
 if __name__ == "__main__":
