@@ -123,13 +123,36 @@ def press_in_main_window(keys):
     xdotool("key", keys)
 
 
+def node_of(window, role, name):
+    return next(node for _, node in nodes(window)
+                if node.getRoleName() == role and node.name == name)
+
+
+def add_first_file(window):
+    """Clicks the file list's first row where AT-SPI says it is, and adds it with Enter."""
+    first = node_of(window, "list", "Files").getChildAtIndex(0)
+    extents = first.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    press_in_main_window("shift")  # the keys go to the window from now on
+    xdotool("mousemove", str(extents.x + extents.width // 2),
+            str(extents.y + extents.height // 2), "click", "1")
+    xdotool("key", "Return")
+    selection = node_of(window, "list", "Files to combine")
+    return until(lambda: selection.childCount and selection.getChildAtIndex(0),
+                 "a row in the files to combine")
+
+
 def windows(table, korvanel, folder):
-    """The main window, then About and Help opened from its menu by their keys."""
+    """The main window with a file added, then About and Help opened from its
+    menu by their keys."""
     (folder / "a.txt").write_text("a")
     program = subprocess.Popen([korvanel], cwd=folder)
     try:
         application = application_of(program)
-        check_window(window_of(application, "frame", "Korvanel"), table, "main")
+        main_window = window_of(application, "frame", "Korvanel")
+        row = add_first_file(main_window)
+        check((row.name, row.description) == ("a.txt", f"Folder: {folder}"),
+              f"the row says {row.name!r}, {row.description!r}")
+        check_window(main_window, table, "main")
         press_in_main_window("alt+a")
         check_window(window_of(application, "dialog", "About Dalvorin"), table, "about")
         press_in_main_window("F1")
