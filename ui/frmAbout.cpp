@@ -13,6 +13,7 @@
 #include "CenterForm.h"
 #include "ClassicFont.h"
 #include "Twips.h"
+#include "controls/AccessibleRole.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ QPixmap Logo(qreal devicePixelRatio) {
 QLabel* AddPicture(QWidget& form, double dpi) {
     auto* picture = new QLabel(&form);
     picture->setObjectName(QStringLiteral("Picture1"));
+    picture->setAccessibleName(QStringLiteral("Korvanel logo: three files going into one"));
     picture->setPixmap(Logo(form.devicePixelRatioF()));
     picture->move(Twips::ToPixels(240, dpi), Twips::ToPixels(240, dpi));
     picture->resize(picture->sizeHint());
@@ -70,6 +72,8 @@ QLabel* AddPicture(QWidget& form, double dpi) {
 void AddLine(QWidget& form, double dpi) {
     auto* line = new QFrame(&form);
     line->setObjectName(QStringLiteral("Line1"));
+    SetAccessibleRole(*line, QAccessible::Separator);
+    line->setAccessibleName(QStringLiteral("Line between the logo and the credits"));
     line->setFrameStyle(QFrame::VLine | QFrame::Plain);
     line->setLineWidth(1);
     const int top = Twips::ToPixels(120, dpi);
@@ -91,6 +95,7 @@ frmAbout::frmAbout(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     // Qt leaves a tool window out of deciding when the program ends; this one counts.
     setAttribute(Qt::WA_QuitOnClose, true);
+    SetAccessibleRole(*this, QAccessible::Dialog);
     setWindowTitle(QStringLiteral("About Dalvorin"));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

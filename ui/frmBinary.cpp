@@ -178,6 +178,7 @@ frmBinary::frmBinary(QString programFolder, Services services)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     CreateControls();
+    NameControls();
     PlaceControls();
     CreateMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -218,6 +219,25 @@ void frmBinary::CreateControls() {
     cmdExtract->setToolTip("Extracts the selected combined file into " +
                            QDir::toNativeSeparators(programFolder_));
     WrappedToolTips::Install(*cmdExtract);
+}
+
+void frmBinary::NameControls() {
+    Dir1->setAccessibleName("Folders");
+    Dir1->setAccessibleDescription(
+        "The open folder's path and its subfolders; Enter opens a folder, Backspace the one "
+        "above");
+    Drive1->setAccessibleName("Drive");
+    Drive1->setAccessibleDescription("The volume whose folders are shown");
+    File1->setAccessibleName("Files");
+    File1->setAccessibleDescription(
+        "The files of the open folder; Enter adds the selected one to the files to combine");
+    List1->setAccessibleName("Files to combine");
+    List1->setAccessibleDescription(
+        "Combine Files packs these into one file; Delete takes the selected one off");
+    cmdAdd->setAccessibleDescription("Adds the file selected in Files to the files to combine");
+    cmdClear->setAccessibleDescription("Empties the files to combine");
+    cmdCombine->setAccessibleDescription(
+        "Packs the files to combine into one file, whose name is asked next");
 }
 
 void frmBinary::PlaceControls() {

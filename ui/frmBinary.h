@@ -81,6 +81,8 @@ class frmBinary : public QMainWindow {
     using StopReport = std::function<void(const modBinary::StoppedError&)>;
 
     void CreateControls();
+    // What a screen reader says of each control: the captions do not say it all.
+    void NameControls();
     void PlaceControls();
     void CreateMenu();
     void ConnectEvents();

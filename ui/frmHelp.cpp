@@ -1,11 +1,13 @@
 #include "frmHelp.h"
 
 #include <QDir>
+#include <QScrollBar>
 #include <utility>
 
 #include "CenterForm.h"
 #include "ClassicFont.h"
 #include "Twips.h"
+#include "controls/AccessibleRole.h"
 #include "controls/RichTextBox.h"
 
 namespace {
@@ -28,11 +30,17 @@ frmHelp::frmHelp(QString programFolder, QWidget* parent)
     : QWidget(parent),
       programFolder_(std::move(programFolder)),
       rtbHelpText(new RichTextBox(this)) {
+    SetAccessibleRole(*this, QAccessible::Window);
     setWindowTitle(QStringLiteral("Korvanel Help"));
     const double dpi = Twips::LogicalDpi(*this);
     resize(Twips::ToPixels(ClientWidthTwips, dpi), Twips::ToPixels(ClientHeightTwips, dpi));
     // No layout: the box keeps its first size when the window is resized.
     rtbHelpText->setObjectName(QStringLiteral("rtbHelpText"));
+    rtbHelpText->setAccessibleName(QStringLiteral("User guide"));
+    rtbHelpText->setAccessibleDescription(
+        QStringLiteral("The text of readme.txt beside the program, to read, not to change"));
+    rtbHelpText->verticalScrollBar()->setAccessibleName(QStringLiteral("Place in the guide"));
+    rtbHelpText->horizontalScrollBar()->setAccessibleName(QStringLiteral("Place along the line"));
     rtbHelpText->setGeometry(Twips::ToPixels(0, 0, ClientWidthTwips, ClientHeightTwips, dpi));
     rtbHelpText->setFont(ClassicFont(12));
     Form_Load();

@@ -541,17 +541,22 @@ CASES = {
 }
 
 
-def main():
-    case, korvanel, korvanel_held = sys.argv[1:4]
+def run_in_folder(case, run):
+    """run(folder) in a folder of its own; the exit status, once it says how it went."""
     with tempfile.TemporaryDirectory() as folder:
         os.chmod(folder, 0o755)
         try:
-            CASES[case](korvanel, korvanel_held, Path(folder))
+            run(Path(folder))
         except Failure as failure:
             print(f"{case}: FAILED: {failure}", file=sys.stderr)
             return 1
     print(f"{case}: passed")
     return 0
+
+
+def main():
+    case, korvanel, korvanel_held = sys.argv[1:4]
+    return run_in_folder(case, lambda folder: CASES[case](korvanel, korvanel_held, folder))
 
 
 if __name__ == "__main__":

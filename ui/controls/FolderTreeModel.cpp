@@ -68,6 +68,12 @@ int FolderTreeModel::rowCount(const QModelIndex& parent) const {
 
 int FolderTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
+QVariant FolderTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QStringLiteral("Folders");
+    return QAbstractItemModel::headerData(section, orientation, role);
+}
+
 QByteArray FolderTreeModel::FolderOf(const QModelIndex& index) const {
     if (IsPathRow(index)) return path_[index.internalId()].Folder;
     return JoinPath(path_.back().Folder, subfolders_[static_cast<std::size_t>(index.row())].Name);

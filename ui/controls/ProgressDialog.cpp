@@ -35,6 +35,7 @@ ProgressDialog::ProgressDialog(QWidget& owner, const QString& title, const QStri
     status_->setFixedWidth(status_->fontMetrics().averageCharWidth() * StatusWidthInCharacters);
     bar_ = new QProgressBar(this);
     bar_->setObjectName("barBytes");
+    bar_->setAccessibleName("Progress");
     bar_->setRange(0, BarSteps);
     cancel_ = new QPushButton("Cancel", this);
     cancel_->setObjectName("cmdCancel");

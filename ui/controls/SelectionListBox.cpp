@@ -23,6 +23,7 @@ SelectionListBox::SelectionListBox(QWidget* parent) : QListWidget(parent) {
 void SelectionListBox::AddFile(const QByteArray& folder, const QByteArray& name) {
     auto* row = new QListWidgetItem(ShownPath(name), this);
     row->setToolTip(SelectionToolTip(folder, name));
+    row->setData(Qt::AccessibleDescriptionRole, SelectionDescription(folder, name));
 }
 
 void SelectionListBox::keyPressEvent(QKeyEvent* event) {
@@ -48,11 +49,15 @@ void SelectionListBox::dropEvent(QDropEvent* event) {
 }
 
 QString SelectionToolTip(const QByteArray& folder, const QByteArray& name) {
-    QString tip = ShownPath(name) + "\nFolder: " + ShownPath(folder);
+    return ShownPath(name) + "\n" + SelectionDescription(folder, name);
+}
+
+QString SelectionDescription(const QByteArray& folder, const QByteArray& name) {
+    const QString where = "Folder: " + ShownPath(folder);
     const std::optional<std::string> stored =
         modBinary::ExtractedName(std::string(1, '\\').append(name.toStdString()));
-    if (!stored) return tip + "\nThis name cannot be stored in a combined file.";
+    if (!stored) return where + "\nThis name cannot be stored in a combined file.";
     const QString storedName = QString::fromStdString(*stored);
-    if (storedName.toUtf8() != name) tip += "\nStored as: " + storedName;
-    return tip;
+    if (storedName.toUtf8() != name) return where + "\nStored as: " + storedName;
+    return where;
 }

@@ -1,5 +1,6 @@
 // The selection list: the files to combine, one row each, with the whole name,
-// its folder and the name it will be stored under as the row's tooltip. Delete
+// its folder and the name it will be stored under as the row's tooltip and,
+// for those who cannot hover, its accessible description. Delete
 // asks to take the selected row off; files dropped on it ask to be added.
 #pragma once
 
@@ -34,3 +35,5 @@ class SelectionListBox : public QListWidget {
 
 // What a row's tooltip says about the file.
 QString SelectionToolTip(const QByteArray& folder, const QByteArray& name);
+// The same without the name, for a screen reader, which says the name already.
+QString SelectionDescription(const QByteArray& folder, const QByteArray& name);

@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""The windows as a screen reader finds them: the program runs on a desktop of
+its own (desktop-session) with a session bus of its own (dbus-run-session),
+whose accessibility bus at-spi2-core starts on the first request. Each case
+walks the windows' trees through AT-SPI, prints them (role, name,
+description), and checks them against the table of expected controls.
+
+Usage: accessibility_tests.py CASE TABLE KORVANEL KORVANEL_PACED
+"""
+
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import pyatspi
+from gi.repository import GLib
+
+from desktop_tests import DEADLINE_SECONDS, Failure, check, run_in_folder, xdotool
+
+# Nodes that only hold others, named by what they hold; a screen reader passes them by.
+CONTAINERS = {"filler", "panel", "menu bar"}
+
+
+def pump():
+    """Hands the events that have come to their listeners."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def until(found, what, meanwhile=None):
+    """found() once it gives something, polled until the deadline."""
+    end = time.monotonic() + DEADLINE_SECONDS
+    while time.monotonic() < end:
+        pump()
+        result = found()
+        if result:
+            return result
+        if meanwhile:
+            meanwhile()
+        time.sleep(0.02)
+    raise Failure("never came: " + what)
+
+
+def expected_controls(table, window):
+    rows = []
+    for line in Path(table).read_text(encoding="utf-8").splitlines():
+        if line and not line.startswith("#"):
+            cells = line.split("\t")
+            if cells[0] == window:
+                rows.append({"control": cells[1], "role": cells[3], "name": cells[4],
+                             "described": cells[5] == "yes"})
+    return rows
+
+
+def children(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def nodes(node, depth=0):
+    yield depth, node
+    for child in children(node):
+        if child is not None:
+            yield from nodes(child, depth + 1)
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def application_of(process):
+    def found():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for application in children(desktop):
+            try:
+                if application is not None and application.get_process_id() == process.pid:
+                    return application
+            except Exception:  # an application that has just left the bus
+                continue
+        return None
+    return until(found, f"process {process.pid} on the accessibility bus")
+
+
+def window_of(application, role, name):
+    def found():
+        for window in children(application):
+            if window is not None and window.getRoleName() == role and window.name == name:
+                return window
+        return None
+    return until(found, f"the {role} {name!r} in the accessibility tree")
+
+
+def print_tree(window):
+    for depth, node in nodes(window):
+        marks = "" if showing(node) else "  (not showing)"
+        print(f"{'  ' * depth}[{node.getRoleName()}] {node.name!r}"
+              f"{' — ' + repr(node.description) if node.description else ''}{marks}")
+    print()
+
+
+def check_window(window, table, name):
+    """Every control of the table is there by role and name; no node a screen
+    reader stops at is unnamed."""
+    print_tree(window)
+    found = list(nodes(window))
+    for expected in expected_controls(table, name):
+        matching = [node for _, node in found if node.getRoleName() == expected["role"] and
+                    (node.name if expected["name"] == "*" else node.name == expected["name"])]
+        check(matching, f"{name}: no {expected['role']} named {expected['name']!r} "
+              f"({expected['control']})")
+        if expected["described"]:
+            check(any(node.description for node in matching),
+                  f"{name}: {expected['control']} has no description")
+    unnamed = [f"{node.getRoleName()} at depth {depth}" for depth, node in found
+               if showing(node) and node.getRoleName() not in CONTAINERS and not node.name]
+    check(not unnamed, f"{name}: unnamed nodes a screen reader stops at: {unnamed}")
+
+
+def press_in_main_window(keys):
+    window = xdotool("search", "--sync", "--onlyvisible", "--name", "^Korvanel$")[0]
+    xdotool("windowactivate", "--sync", window)
+    xdotool("key", keys)
+
+
+def node_of(window, role, name):
+    return next(node for _, node in nodes(window)
+                if node.getRoleName() == role and node.name == name)
+
+
+def add_first_file(window):
+    """Clicks the file list's first row where AT-SPI says it is, and adds it with Enter."""
+    first = node_of(window, "list", "Files").getChildAtIndex(0)
+    extents = first.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    press_in_main_window("shift")  # the keys go to the window from now on
+    xdotool("mousemove", str(extents.x + extents.width // 2),
+            str(extents.y + extents.height // 2), "click", "1")
+    xdotool("key", "Return")
+    selection = node_of(window, "list", "Files to combine")
+    return until(lambda: selection.childCount and selection.getChildAtIndex(0),
+                 "a row in the files to combine")
+
+
+def windows(table, korvanel, folder):
+    """The main window with a file added, then About and Help opened from its
+    menu by their keys."""
+    (folder / "a.txt").write_text("a")
+    program = subprocess.Popen([korvanel], cwd=folder)
+    try:
+        application = application_of(program)
+        main_window = window_of(application, "frame", "Korvanel")
+        row = add_first_file(main_window)
+        check((row.name, row.description) == ("a.txt", f"Folder: {folder}"),
+              f"the row says {row.name!r}, {row.description!r}")
+        check_window(main_window, table, "main")
+        press_in_main_window("alt+a")
+        check_window(window_of(application, "dialog", "About Dalvorin"), table, "about")
+        press_in_main_window("F1")
+        check_window(window_of(application, "frame", "Korvanel Help"), table, "help")
+    finally:
+        program.kill()
+        program.wait()
+
+
+def progress(table, korvanel_paced, folder):
+    """The progress dialog, and its bar's value changes while the command runs."""
+    names = ["big.bin", "small.txt"]
+    (folder / "big.bin").write_bytes(bytes(16 << 20))
+    (folder / "small.txt").write_text("small")
+    values = []
+
+    def on_value(event):
+        if event.source is not None and event.source.getRoleName() == "progress bar":
+            values.append(event.source.queryValue().currentValue)
+
+    pyatspi.Registry.registerEventListener(on_value, "object:property-change:accessible-value")
+    program = subprocess.Popen([korvanel_paced, *names], cwd=folder, stdin=subprocess.PIPE)
+    try:
+        application = application_of(program)
+        check_window(window_of(application, "dialog", "Combine Files"), table, "progress")
+
+        def next_report():
+            program.stdin.write(b"\n")
+            program.stdin.flush()
+        # One report at a time, until the bar has been heard to move twice.
+        until(lambda: len(values) >= 2, "two value changes of the progress bar", next_report)
+        print(f"progress bar values heard: {values}")
+        check(values == sorted(values) and values[0] < values[-1],
+              f"the bar's values went {values}")
+        program.stdin.close()
+        check(program.wait(timeout=DEADLINE_SECONDS) == 0, "the program failed")
+        check((folder / "out.kvl").stat().st_size > 16 << 20, "the combine did not finish")
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
+CASES = {
+    "windows": lambda t, k, p, f: windows(t, k, f),
+    "progress": lambda t, k, p, f: progress(t, p, f),
+}
+
+
+def main():
+    case, table, korvanel, korvanel_paced = sys.argv[1:5]
+    return run_in_folder(case,
+                         lambda folder: CASES[case](table, korvanel, korvanel_paced, folder))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
