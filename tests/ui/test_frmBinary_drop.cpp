@@ -32,6 +32,8 @@ class DropTest : public QObject {
     }
     void cleanup() {
         harness_.reset();
+        // QTemporaryDir cannot remove a name that is not UTF-8 and would leave its folder behind.
+        ::unlink((QFile::encodeName(folder_->path()) + "/second\xff.bin").constData());
         folder_.reset();
     }
 
