@@ -2,6 +2,7 @@
 // adds them, in the order dropped; a folder is refused by name, and the rest
 // of the drop still added.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDropEvent>
