@@ -111,6 +111,20 @@ def active_window_named(name):
     return window
 
 
+def has_keyboard(title):
+    try:
+        return xdotool("getactivewindow", "getwindowname") == title.split()
+    except subprocess.CalledProcessError:  # no window has it yet
+        return False
+
+
+def press_in(title, *keys):
+    """Keys for the window of that title once it has the keyboard: a message box
+    says it is shown before the window manager has given it the focus."""
+    until(lambda: has_keyboard(title), f"{title} active")
+    xdotool("key", *keys)
+
+
 def save_as(path):
     active_window_named("Save As")
     xdotool("type", str(path))
@@ -310,7 +324,7 @@ def cancel_while_deleting(korvanel_held, folder):
         check(entry_names(output) == names, "the combined file lacks entries")
         kept = sorted(path.name for path in folder.glob("report*.txt"))
         check(kept == names[2:], f"kept {kept}")
-        xdotool("key", "Return")  # OK
+        press_in("Combine Files", "Return")  # OK
         close_by_request(window)
         check(program.wait_for_end() == 0, "the program failed")
     finally:
@@ -324,7 +338,7 @@ def centred_by_frame(korvanel, folder):
         root = screen_display.screen()
         for name, opener in (("Korvanel", None), ("About Dalvorin", "alt+a")):
             if opener:
-                xdotool("key", opener)
+                press_in("Korvanel", opener)
             window = window_named(name)
 
             def centred():
@@ -445,7 +459,7 @@ def refusal_before_save_as(korvanel_held, folder):
                                  "different files would be extracted under one name")
               and message.endswith("(2 entries)."), f"the message was {message!r}")
         check(not mapped_save_as(), "a Save As dialog is open beside the refusal")
-        xdotool("key", "Return")  # OK
+        press_in("Combine Files", "Return")  # OK
         # A Save As dialog, modal, would keep the window from closing.
         close_by_request(window)
         check(program.wait_for_end() == 0, "the program failed")
@@ -468,7 +482,7 @@ def question_before_save_as(korvanel_held, folder):
                                   "under the same name") and
               question.endswith(".\\n\\nCombine anyway?"), f"the question was {question!r}")
         check(not mapped_save_as(), "a Save As dialog is open beside the question")
-        xdotool("key", "alt+y")
+        press_in("Combine Files", "alt+y")
         save_as(output)
         until(lambda: output.exists() and entry_names(output) == COLLIDING, "the combined file")
         check(all((folder / name).exists() for name in COLLIDING), "a source was deleted")
