@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -34,19 +35,52 @@ bool IgnoredOnEntry(int signal) {
     return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
+sigset_t caughtSignals;
+
+void* ListenForStops(void*) {
+    for (;;) {
+        const int signal = ::sigwaitinfo(&caughtSignals, nullptr);
+        if (signal > 0) RecordStopSignal(signal);
+    }
+}
+
+// A handler runs on whichever thread the signal lands on, and may run late
+// there: a sanitizer defers it while that thread waits for a lock held by one
+// that waits for the stop. A thread of its own, with the signals blocked in all
+// the others, hears them at once. Without a thread to spare, the handler does.
+void ListenOnAThreadOfItsOwn() {
+    sigset_t before;
+    if (::pthread_sigmask(SIG_BLOCK, &caughtSignals, &before) != 0) return;
+    pthread_attr_t attributes;
+    bool started = false;
+    if (::pthread_attr_init(&attributes) == 0) {
+        pthread_t listener;
+        started = ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
+                  ::pthread_create(&listener, &attributes, ListenForStops, nullptr) == 0;
+        ::pthread_attr_destroy(&attributes);
+    }
+    if (!started) ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 }  // namespace
 
 void CatchStopSignals() {
-    if (stopPipe[0] < 0 && ::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) stopPipe[0] = -1;
+    if (stopPipe[0] >= 0) return;  // once is enough: the thread listens for good
+    if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) stopPipe[0] = -1;
     struct sigaction action {};
     action.sa_handler = RecordStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
+    sigemptyset(&caughtSignals);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         // A shell starts background jobs with SIGINT ignored; they keep it so.
-        if (!IgnoredOnEntry(signal)) ::sigaction(signal, &action, nullptr);
+        if (!IgnoredOnEntry(signal) && ::sigaction(signal, &action, nullptr) == 0) {
+            sigaddset(&caughtSignals, signal);
+        }
     }
     ::signal(SIGPIPE, SIG_IGN);
+    // Only the pipe wakes a wait that no handler interrupts.
+    if (stopPipe[0] >= 0) ListenOnAThreadOfItsOwn();
 }
 
 int StopSignal() { return lastStopSignal.load(); }

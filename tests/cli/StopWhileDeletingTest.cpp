@@ -6,19 +6,25 @@
 #include <fcntl.h>
 #include <signal.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "CliRunner.h"
 #include "FileIo.h"
 #include "KorvanelCli.h"
 #include "ScratchFolder.h"
+#include "StopSignals.h"
 
 namespace {
 
+// Sent to the process, as another program sends it, and heard before the next deletion.
 int DeleteThenSignal(int folderFd, const char* name, int flags) {
     const int deleted = ::unlinkat(folderFd, name, flags);
-    ::raise(SIGTERM);
+    ::kill(::getpid(), SIGTERM);
+    while (StopSignal() == 0) std::this_thread::yield();
     return deleted;
 }
 
