@@ -14,7 +14,7 @@ namespace {
 // else the process holds open, so the open ones need not be counted.
 constexpr std::size_t Plenty = 1024;
 constexpr std::size_t MaxFolders = 256;
-constexpr std::size_t MaxBatchSources = 64;
+constexpr std::size_t MaxBatchSources = 256;
 // A combine's own: the output and its folder, a read-back, a source per reading
 // thread, a pipe, the checks before deletion, and a few to spare.
 constexpr std::size_t CombineWorking = 16;
