@@ -6,12 +6,15 @@
 //   no-dialog   the progress dialog never appears
 // A held command goes on once the window asks it to stop. On stdout, one a
 // line: "held", "focus: NAME", "dialog: STATUS|X,Y" (Cancel's centre in the
-// dialog), "message: TITLE|TEXT" for every message box shown, and
-// "files: FOLDER|NAME,NAME,...|SELECTED" whenever the file list changes.
+// dialog), "message: TITLE|TEXT" for every message box shown, "menu: NAME" for
+// every menu opened, "option: NAME|on" or "|off" when a menu item is switched,
+// and "files: FOLDER|NAME,NAME,...|SELECTED" whenever the file list changes.
 #include <QApplication>
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -45,6 +48,7 @@ class ShownWindows : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Show) return false;
+        if (const auto* menu = qobject_cast<QMenu*>(watched)) Say("menu: " + menu->objectName());
         if (auto* box = qobject_cast<QMessageBox*>(watched))
             Say("message: " + box->windowTitle() + "|" + QString(box->text()).replace('\n', "\\n"));
         if (auto* dialog = qobject_cast<ProgressDialog*>(watched)) {
@@ -111,6 +115,11 @@ int main(int argc, char* argv[]) {
     });
     frmBinary window(QDir::currentPath(), std::move(services));
     const FileListReport files(*window.findChild<FileListBox*>("File1"));
+    for (const QAction* option : window.findChildren<QAction*>()) {
+        QObject::connect(option, &QAction::toggled, [option](bool on) {
+            Say("option: " + option->objectName() + (on ? "|on" : "|off"));
+        });
+    }
     window.show();
     return QApplication::exec();
 }

@@ -475,7 +475,12 @@ def question_before_save_as(korvanel_held, folder):
     program = Program([korvanel_held], folder)
     try:
         window = list_colliding_names(program)
-        xdotool("key", "alt+o", "d")  # Options, Delete Files after combining: off
+        # Options, Delete Files after combining: off. A key sent before the menu
+        # is open would go to the list.
+        xdotool("key", "alt+o")
+        check(program.wait_for_line("menu: ") == "mnuopts", "another menu opened")
+        xdotool("key", "d")
+        check(program.wait_for_line("option: ") == "mnuDelFiles|off", "the option stayed on")
         click_button(window, 3765, 1440, 1335, 375)
         question = program.wait_for_line("message: ")
         check(question.startswith("Combine Files|Some of the listed files would be extracted "
