@@ -19,6 +19,7 @@ std::atomic<int> lastStopSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 int stopPipe[2] = {-1, -1};
+pid_t caughtIn = 0;
 
 void RecordStopSignal(int signal) {
     const int savedErrno = errno;
@@ -49,8 +50,7 @@ void* ListenForStops(void*) {
 // that waits for the stop. A thread of its own, with the signals blocked in all
 // the others, hears them at once. Without a thread to spare, the handler does.
 void ListenOnAThreadOfItsOwn() {
-    sigset_t before;
-    if (::pthread_sigmask(SIG_BLOCK, &caughtSignals, &before) != 0) return;
+    if (::pthread_sigmask(SIG_BLOCK, &caughtSignals, nullptr) != 0) return;
     pthread_attr_t attributes;
     bool started = false;
     if (::pthread_attr_init(&attributes) == 0) {
@@ -59,14 +59,21 @@ void ListenOnAThreadOfItsOwn() {
                   ::pthread_create(&listener, &attributes, ListenForStops, nullptr) == 0;
         ::pthread_attr_destroy(&attributes);
     }
-    if (!started) ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (!started) ::pthread_sigmask(SIG_UNBLOCK, &caughtSignals, nullptr);
 }
 
 }  // namespace
 
 void CatchStopSignals() {
-    if (stopPipe[0] >= 0) return;  // once is enough: the thread listens for good
-    if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) stopPipe[0] = -1;
+    // Once a process is enough: the thread listens for good. A child of fork()
+    // has no such thread, and the pipe it shares would wake its parent.
+    if (caughtIn == ::getpid()) return;
+    caughtIn = ::getpid();
+    if (stopPipe[0] >= 0) {
+        ::close(stopPipe[0]);
+        ::close(stopPipe[1]);
+    }
+    if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) stopPipe[0] = stopPipe[1] = -1;
     struct sigaction action {};
     action.sa_handler = RecordStopSignal;
     sigemptyset(&action.sa_mask);
