@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-
 #include <unistd.h>
 
 #include <cstdlib>

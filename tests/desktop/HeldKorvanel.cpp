@@ -9,10 +9,10 @@
 // dialog), "message: TITLE|TEXT" for every message box shown, "menu: NAME" for
 // every menu opened, "option: NAME|on" or "|off" when a menu item is switched,
 // and "files: FOLDER|NAME,NAME,...|SELECTED" whenever the file list changes.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QItemSelectionModel>
-#include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
