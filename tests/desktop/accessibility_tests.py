@@ -16,7 +16,8 @@ from pathlib import Path
 import pyatspi
 from gi.repository import GLib
 
-from desktop_tests import DEADLINE_SECONDS, Failure, check, run_in_folder, xdotool
+from desktop_tests import (DEADLINE_SECONDS, Failure, check, run_in_folder, window_named,
+                           xdotool)
 
 # Nodes that only hold others, named by what they hold; a screen reader passes them by.
 CONTAINERS = {"filler", "panel", "menu bar"}
@@ -118,8 +119,7 @@ def check_window(window, table, name):
 
 
 def press_in_main_window(keys):
-    window = xdotool("search", "--sync", "--onlyvisible", "--name", "^Korvanel$")[0]
-    xdotool("windowactivate", "--sync", window)
+    xdotool("windowactivate", "--sync", str(window_named("Korvanel")))
     xdotool("key", keys)
 
 
@@ -135,6 +135,7 @@ def add_first_file(window):
     press_in_main_window("shift")  # the keys go to the window from now on
     xdotool("mousemove", str(extents.x + extents.width // 2),
             str(extents.y + extents.height // 2), "click", "1")
+    until(lambda: first.getState().contains(pyatspi.STATE_SELECTED), "the first file selected")
     xdotool("key", "Return")
     selection = node_of(window, "list", "Files to combine")
     return until(lambda: selection.childCount and selection.getChildAtIndex(0),

@@ -99,9 +99,17 @@ def xdotool(*arguments):
                           timeout=DEADLINE_SECONDS).stdout.split()
 
 
+def mapped_named(name):
+    """The mapped windows of that exact name now. A search fails outright when a
+    window it looks at goes meanwhile, so a failed one finds none."""
+    run = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                         capture_output=True, text=True, timeout=DEADLINE_SECONDS)
+    return run.stdout.split()
+
+
 def window_named(name):
     """The one mapped window of that exact name, once there is one."""
-    return int(xdotool("search", "--sync", "--onlyvisible", "--name", f"^{name}$")[0])
+    return int(until(lambda: mapped_named(name), f"a window named {name}")[0])
 
 
 def active_window_named(name):
@@ -430,12 +438,6 @@ def wait_for_files(program, folder, names, selected):
         seen.append(shown)
 
 
-def mapped_save_as():
-    run = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Save As$"],
-                         capture_output=True, text=True, timeout=DEADLINE_SECONDS)
-    return run.stdout.split()
-
-
 COLLIDING = ["Report.txt", "report.txt"]  # one name once extracted
 
 
@@ -458,7 +460,7 @@ def refusal_before_save_as(korvanel_held, folder):
         check(message.startswith("Combine Files|Cannot combine these files and delete them: "
                                  "different files would be extracted under one name")
               and message.endswith("(2 entries)."), f"the message was {message!r}")
-        check(not mapped_save_as(), "a Save As dialog is open beside the refusal")
+        check(not mapped_named("Save As"), "a Save As dialog is open beside the refusal")
         press_in("Combine Files", "Return")  # OK
         # A Save As dialog, modal, would keep the window from closing.
         close_by_request(window)
@@ -486,7 +488,7 @@ def question_before_save_as(korvanel_held, folder):
         check(question.startswith("Combine Files|Some of the listed files would be extracted "
                                   "under the same name") and
               question.endswith(".\\n\\nCombine anyway?"), f"the question was {question!r}")
-        check(not mapped_save_as(), "a Save As dialog is open beside the question")
+        check(not mapped_named("Save As"), "a Save As dialog is open beside the question")
         press_in("Combine Files", "alt+y")
         save_as(output)
         until(lambda: output.exists() and entry_names(output) == COLLIDING, "the combined file")
