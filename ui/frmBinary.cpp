@@ -1,7 +1,6 @@
 #include "frmBinary.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QCloseEvent>
 #include <QDir>
@@ -9,27 +8,24 @@
 #include <QFont>
 #include <QIcon>
 #include <QLayout>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
-#include "BackgroundCommand.h"
 #include "CenterForm.h"
 #include "ClassicFont.h"
-#include "CommandEngine.h"
 #include "DroppedFiles.h"
-#include "ProgressDelay.h"
 #include "StartPlace.h"
-#include "ThreadStarter.h"
 #include "Twips.h"
-#include "controls/BusyCursor.h"
+#include "command/CommandEngine.h"
+#include "command/OutcomeWords.h"
+#include "command/ProgressDelay.h"
+#include "command/ThreadStarter.h"
+#include "command/WindowCommand.h"
 #include "controls/DirListBox.h"
 #include "controls/DriveListBox.h"
 #include "controls/FileListBox.h"
@@ -82,69 +78,6 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// Said when Extract Files could not write its folder, where the user may not change it.
-constexpr const char* ElsewhereLine =
-    "Extract Files writes into the program's folder; korvanel-cli extract -C FOLDER writes "
-    "anywhere.";
-
-bool RefusesWriting(const std::string& folder) {
-    return ::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
-}
-
-// "3 of 8 files were extracted into FOLDER"
-QString ExtractedCount(std::size_t done, std::size_t count, const QString& folder) {
-    const QLocale grouped(QLocale::English, QLocale::UnitedStates);
-    return QString("%1 of %2 files %3 extracted into %4")
-        .arg(grouped.toString(static_cast<qulonglong>(done)),
-             grouped.toString(static_cast<qulonglong>(count)), done == 1 ? "was" : "were", folder);
-}
-
-// The combined file is not at fault when its files cannot go where the window
-// puts them; and the files out before a failure stay, so its message ends with them.
-void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedPath,
-                             const std::string& destination,
-                             const modBinary::ExtractOptions& options, const QString& folder) {
-    try {
-        engine.ExtractFiles(combinedPath, destination, options);
-    } catch (const modBinary::StoppedError&) {
-        throw;
-    } catch (const modBinary::InvalidFileError&) {
-        throw;
-    } catch (const modBinary::Error& error) {
-        std::string message = error.what();
-        if (RefusesWriting(destination)) message += std::string("\n") + ElsewhereLine;
-        if (const auto* failed = dynamic_cast<const modBinary::ExtractFailedError*>(&error)) {
-            const QString kept = failed->FilesDone > 0 ? " and kept." : ".";
-            message +=
-                "\n" +
-                (ExtractedCount(failed->FilesDone, failed->FileCount, folder) + kept).toStdString();
-        }
-        throw modBinary::Error(message);
-    }
-}
-
-QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QString& folder) {
-    return "Extracting stopped: " + ExtractedCount(stopped.FilesDone, stopped.FileCount, folder) +
-           ".";
-}
-
-QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopped) {
-    return QString(
-               "Deleting stopped: the combined file %1 is complete; %2 of %3 files %4 "
-               "deleted and the rest were kept.")
-        .arg(ShownPath(QByteArray::fromStdString(stopped.OutputPath)))
-        .arg(stopped.FilesDeleted)
-        .arg(stopped.FileCount)
-        .arg(stopped.FilesDeleted == 1 ? "was" : "were");
-}
-
-QString CollisionQuestion(const std::vector<modBinary::NameCollision>& collisions) {
-    return "Some of the listed files would be extracted under the same name, and only the last "
-           "of each name would be kept: " +
-           QString::fromStdString(modBinary::DescribeCollisions(collisions)) +
-           ".\n\nCombine anyway?";
-}
-
 template <class Made, class Service>
 std::unique_ptr<Service> OrMade(std::unique_ptr<Service> given) {
     return given ? std::move(given) : std::make_unique<Made>();
@@ -171,7 +104,8 @@ frmBinary::frmBinary(QString programFolder, Services services)
       messageBox_(OrMade<QtMessageBox>(std::move(services.Messages))),
       engine_(OrMade<ModBinaryEngine>(std::move(services.Engine))),
       progressDelay_(OrMade<QtProgressDelay>(std::move(services.Delay))),
-      threads_(OrMade<QtThreadStarter>(std::move(services.Threads))) {
+      threads_(OrMade<QtThreadStarter>(std::move(services.Threads))),
+      command_(std::make_unique<WindowCommand>(*this, *progressDelay_, *threads_)) {
     setWindowTitle("Korvanel");
     setWindowIcon(WindowIcon());
     // A fixed single border: a close box and no minimise or maximise button.
@@ -452,49 +386,29 @@ void frmBinary::cmdExtract_Click() {
             ExtractSayingWhatIsLeft(*engine_, combinedPath, destination, options, folder);
         },
         [this](const modBinary::StoppedError& stopped) {
-            messageBox_->Show(*this, StoppedExtractMessage(stopped, programFolder_),
-                              "Extract Files", MessageBox::Icon::None);
+            return CommandReport{StoppedExtractMessage(stopped, programFolder_), "Extract Files",
+                                 MessageBox::Icon::None};
         });
 }
 
-void frmBinary::RunCommand(const QString& title, const QString& verb, const Command& command,
-                           const StopReport& reportStop, const std::function<void()>& tidy) {
-    std::function<void()> report;
-    const auto say = [&](const QString& text, const QString& caption, MessageBox::Icon icon) {
-        report = [this, text, caption, icon] { messageBox_->Show(*this, text, caption, icon); };
-    };
-    try {
-        const BusyCursor busy;
-        BackgroundCommand background(*this, title, verb, *progressDelay_, *threads_);
-        running_ = &background;
-        const auto notRunning = qScopeGuard([this] { running_ = nullptr; });
-        background.Run(command);
-    } catch (const modBinary::StoppedError& stopped) {
-        // Closing the window stopped it: the user is leaving, not waiting for a report.
-        if (reportStop && !closeWhenEnded_)
-            report = [&reportStop, stopped] { reportStop(stopped); };
-    } catch (const modBinary::StoppedWhileDeletingError& stopped) {
-        if (!closeWhenEnded_) say(StoppedDeletingMessage(stopped), title, MessageBox::Icon::None);
-    } catch (const modBinary::InvalidFileError& error) {
-        say(QString::fromStdString(error.what()), "Invalid File", MessageBox::Icon::None);
-    } catch (const modBinary::Error& error) {
-        say(QString::fromStdString(error.what()), title, MessageBox::Icon::Stop);
-    }
+void frmBinary::RunCommand(const QString& title, const QString& verb,
+                           const WindowCommand::Command& command,
+                           const WindowCommand::StopWords& stopWords,
+                           const std::function<void()>& tidy) {
+    const std::optional<CommandReport> report = command_->Run(title, verb, command, stopWords);
     // Sources may be gone and new files there, whether or not the command finished;
     // the window shows what is there before any message says why.
     File1->refresh();
     if (tidy) tidy();
-    if (report) report();
-    if (std::exchange(closeWhenEnded_, false)) close();
+    if (report) messageBox_->Show(*this, report->Text, report->Caption, report->Icon);
+    if (command_->TakeCloseRequest()) close();
 }
 
 void frmBinary::closeEvent(QCloseEvent* event) {
-    if (!running_) {
+    if (!command_->StopToClose()) {
         QMainWindow::closeEvent(event);
         return;
     }
-    running_->Stop();
-    closeWhenEnded_ = true;
     event->ignore();
 }
 

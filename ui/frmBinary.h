@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "command/WindowCommand.h"
 #include "modBinary.h"
 
-class BackgroundCommand;
 class CommandEngine;
 class DirListBox;
 class DriveListBox;
@@ -77,9 +77,6 @@ class frmBinary : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    using Command = std::function<void(modBinary::ProgressObserver&)>;
-    using StopReport = std::function<void(const modBinary::StoppedError&)>;
-
     void CreateControls();
     // What a screen reader says of each control: the captions do not say it all.
     void NameControls();
@@ -95,10 +92,12 @@ class frmBinary : public QMainWindow {
     // extraction and the user chose not to combine them.
     bool CollisionsAccepted();
     // title names the command's dialog and message boxes, verb starts its progress
-    // label; reportStop, when given, tells the user what a stopped command left;
+    // label; stopWords, when given, tell the user what a stopped command left;
     // tidy brings the window up to date once the command has ended.
-    void RunCommand(const QString& title, const QString& verb, const Command& command,
-                    const StopReport& reportStop = {}, const std::function<void()>& tidy = {});
+    void RunCommand(const QString& title, const QString& verb,
+                    const WindowCommand::Command& command,
+                    const WindowCommand::StopWords& stopWords = {},
+                    const std::function<void()>& tidy = {});
     void ReportUnreadable(const QString& message);
     // A row for the file name in folder, both as the file system's bytes.
     void AddToList(const QByteArray& folder, const QByteArray& name);
@@ -113,8 +112,7 @@ class frmBinary : public QMainWindow {
     std::unique_ptr<CommandEngine> engine_;
     std::unique_ptr<ProgressDelay> progressDelay_;
     std::unique_ptr<ThreadStarter> threads_;
-    BackgroundCommand* running_ = nullptr;
-    bool closeWhenEnded_ = false;
+    std::unique_ptr<WindowCommand> command_;
 
     QWidget* client_ = nullptr;
     DirListBox* Dir1 = nullptr;

@@ -23,7 +23,7 @@
 #include "HeldEngine.h"
 #include "controls/FileListBox.h"
 #include "controls/MessageBox.h"
-#include "controls/ProgressDialog.h"
+#include "command/ProgressDialog.h"
 #include "controls/SaveAsDialog.h"
 #include "frmBinary.h"
 

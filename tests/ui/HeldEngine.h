@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "CommandEngine.h"
-#include "ProgressDelay.h"
-#include "ThreadStarter.h"
+#include "command/CommandEngine.h"
+#include "command/ProgressDelay.h"
+#include "command/ThreadStarter.h"
 
 // The real engine, held at one point of a command: its first progress report
 // that HoldAt accepts. WhileHeld runs on the GUI thread meanwhile; once it

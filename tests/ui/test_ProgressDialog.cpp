@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <chrono>
 
-#include "controls/ProgressDialog.h"
-#include "controls/ProgressSummary.h"
+#include "command/ProgressDialog.h"
+#include "command/ProgressSummary.h"
 
 namespace {
 

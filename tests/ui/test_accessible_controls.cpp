@@ -13,7 +13,7 @@
 #include "MainWindowHarness.h"
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
-#include "controls/ProgressDialog.h"
+#include "command/ProgressDialog.h"
 #include "frmAbout.h"
 #include "frmHelp.h"
 

@@ -15,7 +15,7 @@
 
 #include "MainWindowHarness.h"
 #include "controls/FileListBox.h"
-#include "controls/ProgressDialog.h"
+#include "command/ProgressDialog.h"
 #include "modBinary.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "CloseRequests.h"
 #include "ProgressDelay.h"
 #include "ThreadStarter.h"
-#include "controls/InputBlocker.h"
-#include "controls/ProgressDialog.h"
+#include "InputBlocker.h"
+#include "ProgressDialog.h"
 
 BackgroundCommand::BackgroundCommand(QWidget& owner, QString title, QString verb,
                                      ProgressDelay& delay, ThreadStarter& threads)

@@ -11,7 +11,7 @@
 #include <memory>
 #include <mutex>
 
-#include "controls/ProgressSummary.h"
+#include "ProgressSummary.h"
 #include "modBinary.h"
 
 class ProgressDelay;

@@ -1,0 +1,44 @@
+#include "WindowCommand.h"
+
+#include <QScopeGuard>
+#include <utility>
+
+#include "BackgroundCommand.h"
+#include "BusyCursor.h"
+#include "OutcomeWords.h"
+
+WindowCommand::WindowCommand(QWidget& window, ProgressDelay& delay, ThreadStarter& threads)
+    : window_(window), delay_(delay), threads_(threads) {}
+
+std::optional<CommandReport> WindowCommand::Run(const QString& title, const QString& verb,
+                                                const Command& command,
+                                                const StopWords& stopWords) {
+    try {
+        const BusyCursor busy;
+        BackgroundCommand background(window_, title, verb, delay_, threads_);
+        running_ = &background;
+        const auto notRunning = qScopeGuard([this] { running_ = nullptr; });
+        background.Run(command);
+    } catch (const modBinary::StoppedError& stopped) {
+        // Closing the window stopped it: the user is leaving, not waiting for a report.
+        if (stopWords && !closeWhenEnded_) return stopWords(stopped);
+    } catch (const modBinary::StoppedWhileDeletingError& stopped) {
+        if (!closeWhenEnded_)
+            return CommandReport{StoppedDeletingMessage(stopped), title, MessageBox::Icon::None};
+    } catch (const modBinary::InvalidFileError& error) {
+        return CommandReport{QString::fromStdString(error.what()), "Invalid File",
+                             MessageBox::Icon::None};
+    } catch (const modBinary::Error& error) {
+        return CommandReport{QString::fromStdString(error.what()), title, MessageBox::Icon::Stop};
+    }
+    return std::nullopt;
+}
+
+bool WindowCommand::StopToClose() {
+    if (!running_) return false;
+    running_->Stop();
+    closeWhenEnded_ = true;
+    return true;
+}
+
+bool WindowCommand::TakeCloseRequest() { return std::exchange(closeWhenEnded_, false); }

@@ -1,0 +1,50 @@
+// How a window runs one long command at a time: off its thread, under the busy
+// cursor and, once it takes a while, the progress dialog; and what the user is
+// told when it ends. A close request meanwhile stops the command, and the
+// window closes once it has ended.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "controls/MessageBox.h"
+#include "modBinary.h"
+
+class BackgroundCommand;
+class ProgressDelay;
+class ThreadStarter;
+class QWidget;
+
+// A message box's text, title and icon.
+struct CommandReport {
+    QString Text;
+    QString Caption;
+    MessageBox::Icon Icon = MessageBox::Icon::None;
+};
+
+class WindowCommand {
+  public:
+    using Command = std::function<void(modBinary::ProgressObserver&)>;
+    // What a stop at the user's request left, for commands that have something to say.
+    using StopWords = std::function<CommandReport(const modBinary::StoppedError&)>;
+
+    WindowCommand(QWidget& window, ProgressDelay& delay, ThreadStarter& threads);
+
+    // title names the dialog and the message boxes, verb starts the progress label.
+    // Returns once the command has ended, with what the user is to be told, if
+    // anything: nothing after a success, nor of a stop the closing window made.
+    std::optional<CommandReport> Run(const QString& title, const QString& verb,
+                                     const Command& command, const StopWords& stopWords = {});
+    // False when no command runs; otherwise asks it to stop so that the window can close.
+    bool StopToClose();
+    // True once after a Run that a close request stopped: the window closes now.
+    bool TakeCloseRequest();
+
+  private:
+    QWidget& window_;
+    ProgressDelay& delay_;
+    ThreadStarter& threads_;
+    BackgroundCommand* running_ = nullptr;
+    bool closeWhenEnded_ = false;
+};
