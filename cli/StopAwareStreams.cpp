@@ -5,8 +5,7 @@
 #include <iostream>
 #include <string_view>
 
-StopAwareStreamBuffer::StopAwareStreamBuffer(int fd, bool byLine)
-    : output_(fd), byLine_(byLine) {
+StopAwareStreamBuffer::StopAwareStreamBuffer(int fd, bool byLine) : output_(fd), byLine_(byLine) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 

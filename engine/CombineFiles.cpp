@@ -90,8 +90,8 @@ void CopyLargeSource(const PlannedSource& source, std::size_t index, int folderF
 }
 
 ReadSource DeletionRecord(const PlannedSource& source, std::int64_t offset) {
-    return {source.Path,  source.Place.Folder, source.FolderId,       source.Place.Name,
-            source.Entry, IdOf(source.Info),   offset, source.Info.st_size};
+    return {source.Path,  source.Place.Folder, source.FolderId, source.Place.Name,
+            source.Entry, IdOf(source.Info),   offset,          source.Info.st_size};
 }
 
 WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders& folders,
@@ -141,7 +141,7 @@ std::vector<unsigned char> HeaderAndDirectory(const std::vector<FileEntry>& entr
 // Before any source is given up, the file under the output's name must be ours
 // and hold the header and directory that were written. Returns it open.
 FileDescriptor ReadBack(const OutputTarget& target, const struct stat& written,
-              const std::vector<unsigned char>& headerAndDirectory) {
+                        const std::vector<unsigned char>& headerAndDirectory) {
     const std::string failure = "The combined file " + target.Path +
                                 " was written, but reading it back did not give what was "
                                 "written, so no source was deleted.";

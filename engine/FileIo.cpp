@@ -48,10 +48,18 @@ int SystemStartThread(pthread_t* thread, void* (*run)(void*), void* argument) {
 }  // namespace
 
 FileIo& CurrentFileIo() {
-    static FileIo io{::pread,    ::pwrite,          SystemSplice,
-                     ::fsync,    SystemOpenUnnamed, SystemRenameNoReplace,
-                     ::linkat,   ::unlinkat,        SystemSetReadLease, ::fchmod,
-                     SystemFindRunningProgram,      SystemStartThread};
+    static FileIo io{::pread,
+                     ::pwrite,
+                     SystemSplice,
+                     ::fsync,
+                     SystemOpenUnnamed,
+                     SystemRenameNoReplace,
+                     ::linkat,
+                     ::unlinkat,
+                     SystemSetReadLease,
+                     ::fchmod,
+                     SystemFindRunningProgram,
+                     SystemStartThread};
     return io;
 }
 

@@ -119,7 +119,8 @@ bool StagedFile::RenameTemporaryWithoutReplacing() {
 // ours holds the name until the staged file is renamed over it.
 bool StagedFile::RenameOverClaim() {
     FileDescriptor claim(::openat(folderFd_, finalName_.c_str(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, StagingMode));
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                  StagingMode));
     if (!claim.IsOpen()) {
         if (errno == EEXIST) return false;
         ThrowSystemError("create", finalPath_, errno);

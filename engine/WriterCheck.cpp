@@ -40,8 +40,8 @@ bool SameBytes(const FileSpan& source, const FileSpan& combined, std::int64_t si
 WriterCheck CheckNoWriters(int folderFd, const std::string& name, const FileId& content,
                            const FileSpan& combined, std::int64_t size) {
     WriterCheck check;
-    check.Lease = FileDescriptor(::openat(folderFd, name.c_str(),
-                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    check.Lease = FileDescriptor(::openat(
+        folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info;
     if (!check.Lease.IsOpen() || ::fstat(check.Lease.Get(), &info) != 0) {
         check.Problem = SystemReason(errno);

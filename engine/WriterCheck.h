@@ -17,7 +17,7 @@
 namespace modBinary {
 
 struct WriterCheck {
-    FileDescriptor Lease;  // released when closed
+    FileDescriptor Lease;                // released when closed
     std::optional<std::string> Problem;  // why the file must be kept
 };
 

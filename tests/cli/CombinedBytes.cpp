@@ -9,9 +9,9 @@ std::string CombinedHead(const std::vector<SizedEntry>& entries) {
         namesAndSizes.push_back({entry.StoredName, static_cast<std::int32_t>(entry.DataSize)});
         total += entry.DataSize;
     }
-    const Bytes head = CraftCombined(static_cast<std::int16_t>(entries.size()),
-                                     EntriesInSequence(namesAndSizes), {},
-                                     static_cast<std::int32_t>(total));
+    const Bytes head =
+        CraftCombined(static_cast<std::int16_t>(entries.size()), EntriesInSequence(namesAndSizes),
+                      {}, static_cast<std::int32_t>(total));
     return std::string(head.begin(), head.end());
 }
 

@@ -19,7 +19,7 @@ class FileSizeLimited {
   public:
     FileSizeLimited() {
         if (::getrlimit(RLIMIT_FSIZE, &saved_) != 0) throw std::runtime_error("getrlimit");
-        const struct rlimit lowered{Limit, saved_.rlim_max};
+        const struct rlimit lowered { Limit, saved_.rlim_max };
         if (::setrlimit(RLIMIT_FSIZE, &lowered) != 0) throw std::runtime_error("setrlimit");
     }
     ~FileSizeLimited() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
@@ -27,7 +27,7 @@ class FileSizeLimited {
     FileSizeLimited& operator=(const FileSizeLimited&) = delete;
 
   private:
-    struct rlimit saved_{};
+    struct rlimit saved_ {};
 };
 
 }  // namespace

@@ -60,9 +60,9 @@ TEST_P(StoppedCombine, ChangesNothing) {
         std::filesystem::resize_file(scratch.Path() / name, LargeSize);
     }
 
-    const Stopped result = RunHeldAndSignal(
-        {"combine", "--delete", "-v", "out.kvl", "first.txt", "big1", "big2"}, scratch.Path(),
-        GetParam().Signal);
+    const Stopped result =
+        RunHeldAndSignal({"combine", "--delete", "-v", "out.kvl", "first.txt", "big1", "big2"},
+                         scratch.Path(), GetParam().Signal);
 
     EXPECT_EQ(result.ExitCode, 128 + GetParam().Signal);
     EXPECT_EQ(result.Err, "korvanel-cli: stopped; nothing was written.\n");
@@ -94,8 +94,8 @@ TEST_P(StoppedExtract, KeepsTheFilesDoneAndNothingOfThoseBeingWritten) {
     EXPECT_EQ(result.ExitCode, 128 + GetParam().Signal);
     ASSERT_FALSE(left.empty());
     EXPECT_LT(left.size(), 3u);
-    EXPECT_EQ(result.Err, "korvanel-cli: stopped after " + std::to_string(left.size()) +
-                              " of 3 files.\n");
+    EXPECT_EQ(result.Err,
+              "korvanel-cli: stopped after " + std::to_string(left.size()) + " of 3 files.\n");
     for (const std::string& name : left) {
         EXPECT_EQ(std::filesystem::file_size(out / name), name == "first.txt" ? 1 : LargeSize);
     }

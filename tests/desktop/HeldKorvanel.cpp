@@ -21,9 +21,9 @@
 #include <utility>
 
 #include "HeldEngine.h"
+#include "command/ProgressDialog.h"
 #include "controls/FileListBox.h"
 #include "controls/MessageBox.h"
-#include "command/ProgressDialog.h"
 #include "controls/SaveAsDialog.h"
 #include "frmBinary.h"
 

@@ -325,8 +325,8 @@ TEST(CombineFiles, FlushesTheFileThenItsFolderBeforeAnyDeletion) {
         bool DeleteAfter;
     };
     for (const bool unnamedFiles : {true, false}) {
-        for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true},
-                             Case{true, true}}) {
+        for (const Case c :
+             {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
             SCOPED_TRACE(testing::Message() << "exists " << c.OutputExists << " delete "
                                             << c.DeleteAfter << " unnamed " << unnamedFiles);
             const auto staging = StagingWith(unnamedFiles);
@@ -391,19 +391,21 @@ TEST_P(SourceChangedBeforeDeletion, IsKeptAndNamed) {
     EXPECT_EQ(fs::file_size(folder / "out.bin"), 6u + 48 + 5 + 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SourceChangedBeforeDeletion,
-    testing::Values(
-        ChangeBeforeDeletion{"edited in place",
-                             [](const fs::path& b) { WriteText(b, "beta, edited meanwhile"); },
-                             "it changed after it was read"},
-        ChangeBeforeDeletion{"replaced by another file",
-                             [](const fs::path& b) {
-                                 WriteText(fs::path(b) += ".new", "beta");
-                                 fs::rename(fs::path(b) += ".new", b);
-                             },
-                             "another file took its place after it was read"}),
-    ByLabel());
+INSTANTIATE_TEST_SUITE_P(Cases, SourceChangedBeforeDeletion,
+                         testing::Values(ChangeBeforeDeletion{"edited in place",
+                                                              [](const fs::path& b) {
+                                                                  WriteText(
+                                                                      b, "beta, edited meanwhile");
+                                                              },
+                                                              "it changed after it was read"},
+                                         ChangeBeforeDeletion{
+                                             "replaced by another file",
+                                             [](const fs::path& b) {
+                                                 WriteText(fs::path(b) += ".new", "beta");
+                                                 fs::rename(fs::path(b) += ".new", b);
+                                             },
+                                             "another file took its place after it was read"}),
+                         ByLabel());
 
 TEST(CombineFiles, DeletesEveryListedNameOfASourceOnce) {
     TestFolder folder;

@@ -5,8 +5,8 @@
 #include <sys/resource.h>
 
 #include "CraftedFile.h"
-#include "TestFolder.h"
 #include "IoFaults.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr std::size_t FolderCount = 400;
 
 std::function<bool()> OpenFilesLimit(rlim_t files) {
     return [files] {
-        const struct rlimit limit{files, files};
+        const struct rlimit limit { files, files };
         return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
     };
 }
@@ -47,9 +47,8 @@ struct ManyFolders {
 TEST(DescriptorLimit, FourHundredFoldersCombineAndGoUnderSixtyFourOpenFiles) {
     ManyFolders many;
     const fs::path output = many.Root / "out.kvn";
-    const std::string error = InChildProcess(OpenFilesLimit(64), [&] {
-        return ErrorOf([&] { Combine(many.Files, output, true); });
-    });
+    const std::string error = InChildProcess(
+        OpenFilesLimit(64), [&] { return ErrorOf([&] { Combine(many.Files, output, true); }); });
     EXPECT_EQ(error, "");
     std::vector<std::pair<std::string, Bytes>> entries;
     for (std::size_t i = 0; i < FolderCount; ++i) {
@@ -73,8 +72,9 @@ TEST(DescriptorLimit, ALimitTooLowToBeginIsSaidPlainlyAndNothingChanges) {
             modBinary::ExtractFiles((many.Root / "in.kvn").string(), (many.Root / "dest").string());
         });
     });
-    const std::string tooFew = " files open at once (ulimit -n), and with those already open that "
-                               "leaves fewer than the ";
+    const std::string tooFew =
+        " files open at once (ulimit -n), and with those already open that "
+        "leaves fewer than the ";
     EXPECT_TRUE(combineError.starts_with("Cannot combine these files: the process may have only "))
         << combineError;
     EXPECT_NE(combineError.find(tooFew), std::string::npos) << combineError;

@@ -10,9 +10,9 @@
 
 #include "CaseNames.h"
 #include "CraftedFile.h"
-#include "TestFolder.h"
 #include "FileDescriptor.h"
 #include "IoFaults.h"
+#include "TestFolder.h"
 
 using modBinary::CurrentFileIo;
 using modBinary::FileIo;

@@ -7,8 +7,8 @@
 
 #include "CaseNames.h"
 #include "CraftedFile.h"
-#include "TestFolder.h"
 #include "IoFaults.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ const Bytes Small = PatternBytes(100, 8);
 
 // As korvanel-cli and the window run: SIGXFSZ ignored, so the write answers EFBIG.
 bool UnderSizeLimit() {
-    const struct rlimit limit{SizeLimit, SizeLimit};
+    const struct rlimit limit { SizeLimit, SizeLimit };
     return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 

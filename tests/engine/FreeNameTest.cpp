@@ -8,9 +8,9 @@
 
 #include "CaseNames.h"
 #include "CraftedFile.h"
-#include "TestFolder.h"
 #include "FileDescriptor.h"
 #include "IoFaults.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -74,7 +74,8 @@ TEST_P(NoWayToRefuseReplacing, TakesFreeNamesAndLeavesTakenOnes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoWayToRefuseReplacing,
     testing::Values(
-        FreeNameCase{"extract keeping old files", [](TestFolder& f) { Extract(f, true); },
+        FreeNameCase{"extract keeping old files",
+                     [](TestFolder& f) { Extract(f, true); },
                      [](TestFolder& f) {
                          return "Left 1 file in " + (f / "dest").string() +
                                 " as it was, since it already existed: b.";
@@ -95,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"a", "b", "c"},
                      "made meanwhile"},
-        FreeNameCase{"extract", [](TestFolder& f) { Extract(f, false); }, NoError, {"a", "b", "c"},
-                     "2"},
+        FreeNameCase{
+            "extract", [](TestFolder& f) { Extract(f, false); }, NoError, {"a", "b", "c"}, "2"},
         FreeNameCase{"combine into a new output",
                      [](TestFolder& f) {
                          WriteText(f / "a", "x");

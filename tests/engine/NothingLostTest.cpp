@@ -13,8 +13,8 @@
 
 #include "CaseNames.h"
 #include "CraftedFile.h"
-#include "TestFolder.h"
 #include "IoFaults.h"
+#include "TestFolder.h"
 
 using modBinary::FileIo;
 using modBinary::ScopedFileIo;
@@ -252,14 +252,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"a file of /sys", [](TestFolder&) {},
                     [](TestFolder& f) { Combine({"/sys/kernel/address_bits"}, f / "o.kvn"); },
                     [](TestFolder&) { return Refused("/sys/kernel/address_bits", SizeUntold); }},
-        RefusalCase{"a size of 0 that reads more",
-                    [](TestFolder& f) { WriteText(f / "made-up", ""); },
-                    [](TestFolder& f) {
-                        const ScopedFileIo io(
-                            ChangedIo([](FileIo& io) { io.ReadAt = ThreeMadeUpBytes; }));
-                        Combine({f / "made-up"}, f / "o.kvn", true);
-                    },
-                    [](TestFolder& f) { return Refused(f / "made-up", SizeUntold); }},
+        RefusalCase{
+            "a size of 0 that reads more", [](TestFolder& f) { WriteText(f / "made-up", ""); },
+            [](TestFolder& f) {
+                const ScopedFileIo io(ChangedIo([](FileIo& io) { io.ReadAt = ThreeMadeUpBytes; }));
+                Combine({f / "made-up"}, f / "o.kvn", true);
+            },
+            [](TestFolder& f) { return Refused(f / "made-up", SizeUntold); }},
         RefusalCase{"a size that reads less at once",
                     [](TestFolder& f) { WriteText(f / "made-up", "longer than three"); },
                     [](TestFolder& f) {
@@ -355,43 +354,41 @@ TEST_P(SourceChangedWhileRead, FailsTheCombineWithNothingWrittenOrDeleted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SourceChangedWhileRead,
-    testing::Values(ChangeWhileReading{
-                        "grows", true, [](TestFolder& f) { WriteText(f / "a", "alpha and more"); },
-                        [](TestFolder& f) {
-                            return Refused(f / "a",
-                                           "it holds more than the 5 bytes its size said when "
-                                           "it was opened.");
-                        }},
-                    ChangeWhileReading{
-                        "shrinks", true, [](TestFolder& f) { WriteText(f / "a", "al"); },
-                        [](TestFolder& f) {
-                            return Refused(f / "a", "it became shorter while it was being read.");
-                        }},
-                    ChangeWhileReading{"the next is swapped for a FIFO", false,
-                                       [](TestFolder& f) {
-                                           fs::remove(f / "b");
-                                           MakeFifo(f / "b");
-                                       },
-                                       [](TestFolder& f) {
-                                           return Refused(f / "b", "it is not an ordinary file.");
-                                       }},
-                    ChangeWhileReading{"the next shrinks before it is opened", false,
-                                       [](TestFolder& f) { WriteText(f / "b", "be"); },
-                                       [](TestFolder& f) {
-                                           return Refused(
-                                               f / "b",
-                                               "it changed while the files were being combined.");
-                                       }},
-                    ChangeWhileReading{"the next is replaced", false,
-                                       [](TestFolder& f) {
-                                           WriteText(f / "b.new", "beta");
-                                           fs::rename(f / "b.new", f / "b");
-                                       },
-                                       [](TestFolder& f) {
-                                           return Refused(
-                                               f / "b",
-                                               "it changed while the files were being combined.");
-                                       }}),
+    testing::Values(
+        ChangeWhileReading{"grows", true,
+                           [](TestFolder& f) { WriteText(f / "a", "alpha and more"); },
+                           [](TestFolder& f) {
+                               return Refused(f / "a",
+                                              "it holds more than the 5 bytes its size said when "
+                                              "it was opened.");
+                           }},
+        ChangeWhileReading{"shrinks", true, [](TestFolder& f) { WriteText(f / "a", "al"); },
+                           [](TestFolder& f) {
+                               return Refused(f / "a",
+                                              "it became shorter while it was being read.");
+                           }},
+        ChangeWhileReading{
+            "the next is swapped for a FIFO", false,
+            [](TestFolder& f) {
+                fs::remove(f / "b");
+                MakeFifo(f / "b");
+            },
+            [](TestFolder& f) { return Refused(f / "b", "it is not an ordinary file."); }},
+        ChangeWhileReading{"the next shrinks before it is opened", false,
+                           [](TestFolder& f) { WriteText(f / "b", "be"); },
+                           [](TestFolder& f) {
+                               return Refused(f / "b",
+                                              "it changed while the files were being combined.");
+                           }},
+        ChangeWhileReading{"the next is replaced", false,
+                           [](TestFolder& f) {
+                               WriteText(f / "b.new", "beta");
+                               fs::rename(f / "b.new", f / "b");
+                           },
+                           [](TestFolder& f) {
+                               return Refused(f / "b",
+                                              "it changed while the files were being combined.");
+                           }}),
     ByLabel());
 
 namespace {
@@ -650,7 +647,8 @@ TEST(NothingLost, WhatTurnsUpAtAnEntrysNameMeanwhileIsCheckedAgain) {
                     [&] { MakeFifo(folder / "dest" / "x"); });
         error = ErrorOf([&] { Extract(folder / "in.kvn", folder / "dest"); });
     }
-    EXPECT_EQ(error, "Cannot extract x: a FIFO stands at " + (folder / "dest" / "x").string() + ".");
+    EXPECT_EQ(error,
+              "Cannot extract x: a FIFO stands at " + (folder / "dest" / "x").string() + ".");
     EXPECT_TRUE(fs::is_fifo(folder / "dest" / "x"));
     EXPECT_EQ(TestFolder::NamesIn(folder / "dest"), std::vector<std::string>{"x"});
 }

@@ -71,10 +71,10 @@ TEST_P(MemoryRunsOut, EndsAsAnErrorWithEveryFileWholeOrUntouched) {
         }
     });
 
-    EXPECT_EQ(error, memory.Extract ? "There was not enough memory to extract " +
-                                          files.Combined.string() + "."
-                                    : "There was not enough memory to combine the files into " +
-                                          (dest / "out.kvn").string() + ".");
+    EXPECT_EQ(error, memory.Extract
+                         ? "There was not enough memory to extract " + files.Combined.string() + "."
+                         : "There was not enough memory to combine the files into " +
+                               (dest / "out.kvn").string() + ".");
     // Each extracted file whole; each source in place unless the output, whole, holds it.
     for (const std::string& name : TestFolder::NamesIn(dest)) {
         if (name == "out.kvn") {
@@ -89,7 +89,8 @@ TEST_P(MemoryRunsOut, EndsAsAnErrorWithEveryFileWholeOrUntouched) {
         EXPECT_EQ(TestFolder::NamesIn(files.Sources).size(), FileCount);
     }
     for (const std::string& name : TestFolder::NamesIn(files.Sources)) {
-        EXPECT_EQ(ReadBytes(files.Sources / name), ContentOf(NumberedFiles::NumberOf(name))) << name;
+        EXPECT_EQ(ReadBytes(files.Sources / name), ContentOf(NumberedFiles::NumberOf(name)))
+            << name;
     }
 }
 

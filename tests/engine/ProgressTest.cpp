@@ -6,8 +6,8 @@
 
 #include "CaseNames.h"
 #include "CraftedFile.h"
-#include "TestFolder.h"
 #include "IoFaults.h"
+#include "TestFolder.h"
 
 namespace {
 

@@ -74,10 +74,10 @@ class RandomList {
             }
             const fs::path folder = root / std::to_string(i);
             fs::create_directories(folder);
-            const NameCase& name = Names[static_cast<std::size_t>(
-                Pick(0, static_cast<int>(Names.size()) - 1))];
-            sources.push_back({folder / name.FileName, PatternBytes(Size(), random_()),
-                               name.Extracted});
+            const NameCase& name =
+                Names[static_cast<std::size_t>(Pick(0, static_cast<int>(Names.size()) - 1))];
+            sources.push_back(
+                {folder / name.FileName, PatternBytes(Size(), random_()), name.Extracted});
             WriteBytes(sources.back().Path, sources.back().Content);
         }
         return sources;

@@ -52,8 +52,8 @@ TEST_P(ThreadsRefused, TheCommandStillDoesAllItsWork) {
 
     threadsLeft = StartedBeforeRefusal(GetParam().At, HelpersAsked(GetParam().Extract));
     {
-        const modBinary::ScopedFileIo io(ChangedIo(
-            [](modBinary::FileIo& io) { io.StartThread = StartThreadUnderLimit; }));
+        const modBinary::ScopedFileIo io(
+            ChangedIo([](modBinary::FileIo& io) { io.StartThread = StartThreadUnderLimit; }));
         if (GetParam().Extract) {
             modBinary::ExtractOptions options;
             options.Workers = ExtractWorkers;

@@ -111,14 +111,13 @@ TEST_P(WriterAtWork, KeepsTheSourceAndNamesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriterAtWork,
-    testing::Values(
-        WriterCase{"mapped for writing, written at deletion", true, true,
-                   "a program still has it open for writing"},
-        WriterCase{"mapped for writing, nothing written", true, false,
-                   "a program still has it open for writing"},
-        WriterCase{"no lease allowed, written at deletion", false, true,
-                   "it changed after it was read"},
-        WriterCase{"no lease allowed, nothing written", false, false, ""}),
+    testing::Values(WriterCase{"mapped for writing, written at deletion", true, true,
+                               "a program still has it open for writing"},
+                    WriterCase{"mapped for writing, nothing written", true, false,
+                               "a program still has it open for writing"},
+                    WriterCase{"no lease allowed, written at deletion", false, true,
+                               "it changed after it was read"},
+                    WriterCase{"no lease allowed, nothing written", false, false, ""}),
     ByLabel());
 
 TEST(WriterAtWork, AWritableDescriptorKeepsTheSourceAndNoneLetsItGo) {
@@ -127,10 +126,12 @@ TEST(WriterAtWork, AWritableDescriptorKeepsTheSourceAndNoneLetsItGo) {
     WriteText(folder / "open", "held open");
     WriteText(folder / "closed", "let go");
     const modBinary::FileDescriptor writer(::open((folder / "open").c_str(), O_WRONLY | O_CLOEXEC));
-    const std::string error =
-        ErrorOf([&] { Combine({folder / "open", folder / "closed"}, folder / "out.kvn", true); });
-    EXPECT_EQ(error, "The combined file " + (folder / "out.kvn").string() +
-                         " was written, but one source was left in place: " +
-                         (folder / "open").string() + " (a program still has it open for writing).");
+    const std::string error = ErrorOf([&] {
+        Combine({folder / "open", folder / "closed"}, folder / "out.kvn", true);
+    });
+    EXPECT_EQ(error,
+              "The combined file " + (folder / "out.kvn").string() +
+                  " was written, but one source was left in place: " + (folder / "open").string() +
+                  " (a program still has it open for writing).");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"open", "out.kvn"}));
 }

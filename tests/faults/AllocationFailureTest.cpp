@@ -57,14 +57,11 @@ void* operator new[](std::size_t size, std::align_val_t alignment) {
     return AllocateOrThrow(size, static_cast<std::size_t>(alignment));
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size, 0);
-}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0); }
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
     return Allocate(size, static_cast<std::size_t>(alignment));
 }
-void* operator new[](std::size_t size, std::align_val_t alignment,
-                     const std::nothrow_t&) noexcept {
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
     return Allocate(size, static_cast<std::size_t>(alignment));
 }
 void operator delete(void* memory) noexcept { std::free(memory); }
@@ -74,9 +71,7 @@ void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); 
 void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
-    std::free(memory);
-}
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -94,8 +89,7 @@ int terminateReport = -1;
 
 // Runs the command in a child whose allocation number `failing` fails (counting
 // from 0), so that a terminate or a crash ends the child, not the table.
-std::optional<Ending> RunFailing(long failing, const std::function<void()>& command,
-                                 int& signal) {
+std::optional<Ending> RunFailing(long failing, const std::function<void()>& command, int& signal) {
     int ends[2];
     if (::pipe(ends) != 0) throw std::runtime_error("cannot make a pipe");
     const pid_t child = ::fork();
@@ -179,9 +173,10 @@ std::vector<std::string> BrokenRules(const Command& command, const Tree& before,
         if (source && state == "(none)") {
             if (!outputComplete) broken.push_back(path + " deleted, the output incomplete");
         } else if (state != Describe(before, path) && state != Describe(done, path)) {
-            broken.push_back(path + " is " + (before.contains(path) || done.contains(path)
-                                                  ? "neither as before nor as a whole run leaves it"
-                                                  : "a stray file"));
+            broken.push_back(path + " is " +
+                             (before.contains(path) || done.contains(path)
+                                  ? "neither as before nor as a whole run leaves it"
+                                  : "a stray file"));
         }
     }
     return broken;
@@ -224,7 +219,8 @@ void WriteSources(const fs::path& root) {
 
 std::vector<fs::path> SourcePaths(const fs::path& root) {
     std::vector<fs::path> paths;
-    for (unsigned i = 0; i < SourceCount; ++i) paths.push_back(root / "src" / ("s" + std::to_string(i)));
+    for (unsigned i = 0; i < SourceCount; ++i)
+        paths.push_back(root / "src" / ("s" + std::to_string(i)));
     return paths;
 }
 
@@ -249,7 +245,8 @@ std::vector<Command> Commands() {
              };
          },
          sources, "out/packed.kvl"},
-        {"extract on three workers", PrepareExtract,
+        {"extract on three workers",
+         PrepareExtract,
          [](const fs::path& root) -> std::function<void()> {
              modBinary::ExtractOptions options;
              options.Workers = 3;
@@ -258,7 +255,8 @@ std::vector<Command> Commands() {
                  modBinary::ExtractFiles(combined, dest, options);
              };
          },
-         {}, ""},
+         {},
+         ""},
     };
 }
 

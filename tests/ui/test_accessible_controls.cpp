@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "MainWindowHarness.h"
+#include "command/ProgressDialog.h"
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
-#include "command/ProgressDialog.h"
 #include "frmAbout.h"
 #include "frmHelp.h"
 

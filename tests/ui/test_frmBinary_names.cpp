@@ -3,16 +3,16 @@
 // and each row of the lists shows its full name as a tooltip.
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
-#include <QToolTip>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include "MainWindowHarness.h"
 #include "controls/DirListBox.h"

@@ -14,8 +14,8 @@
 #include <QTest>
 
 #include "MainWindowHarness.h"
-#include "controls/FileListBox.h"
 #include "command/ProgressDialog.h"
+#include "controls/FileListBox.h"
 #include "modBinary.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "CloseRequests.h"
-#include "ProgressDelay.h"
-#include "ThreadStarter.h"
 #include "InputBlocker.h"
+#include "ProgressDelay.h"
 #include "ProgressDialog.h"
+#include "ThreadStarter.h"
 
 BackgroundCommand::BackgroundCommand(QWidget& owner, QString title, QString verb,
                                      ProgressDelay& delay, ThreadStarter& threads)
