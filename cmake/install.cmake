@@ -23,5 +23,3 @@ install(FILES ${KORVANEL_COMPLETION_SOURCE}
 include(${CMAKE_CURRENT_LIST_DIR}/manual.cmake)
 # Last: it refreshes the desktop's caches once everything is in place.
 include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
-
-include(${PROJECT_SOURCE_DIR}/tests/install/install_tests.cmake)

@@ -4,7 +4,7 @@
 
 #include "CliRunner.h"
 #include "CombinedBytes.h"
-#include "ScratchFolder.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ class CombineNaming : public testing::TestWithParam<NamingCase> {};
 
 TEST_P(CombineNaming, WritesExactlyTheFileTheWindowWrites) {
     const NamingCase& naming = GetParam();
-    ScratchFolder scratch;
+    TestFolder scratch;
     std::filesystem::create_directory(scratch.Path() / "src");
-    WriteBytes(scratch.Path() / "src" / "hi.txt", "hi");
+    WriteText(scratch.Path() / "src" / "hi.txt", "hi");
     const std::string source = naming.Absolute ? scratch / naming.Source : naming.Source;
 
     const CliResult result =
@@ -31,7 +31,7 @@ TEST_P(CombineNaming, WritesExactlyTheFileTheWindowWrites) {
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(result.Err, "");
-    EXPECT_EQ(ReadBytes(scratch.Path() / "hi.kvl"), HiTxtCombined());
+    EXPECT_EQ(ReadText(scratch.Path() / "hi.kvl"), HiTxtCombined());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, CombineNaming,
@@ -42,15 +42,15 @@ INSTANTIATE_TEST_SUITE_P(Sources, CombineNaming,
                          [](const auto& info) { return info.param.Label; });
 
 TEST(CombineCommand, PacksTheFilesInTheOrderGivenRepeatsIncluded) {
-    ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "a.txt", "AA");
-    WriteBytes(scratch.Path() / "b.txt", "B");
+    TestFolder scratch;
+    WriteText(scratch.Path() / "a.txt", "AA");
+    WriteText(scratch.Path() / "b.txt", "B");
 
     const CliResult result =
         RunCli({"combine", "out.kvl", "b.txt", "a.txt", "b.txt"}, scratch.Path());
 
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_EQ(ReadBytes(scratch.Path() / "out.kvl"),
+    EXPECT_EQ(ReadText(scratch.Path() / "out.kvl"),
               CombinedBytes({{"\\b.txt", "B"}, {"\\a.txt", "AA"}, {"\\b.txt", "B"}}));
 }
 
@@ -63,9 +63,9 @@ struct DeleteCase {
 class CombineDelete : public testing::TestWithParam<DeleteCase> {};
 
 TEST_P(CombineDelete, RemovesTheSourcesOnlyWhenAsked) {
-    ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "a.txt", "AA");
-    WriteBytes(scratch.Path() / "b.txt", "B");
+    TestFolder scratch;
+    WriteText(scratch.Path() / "a.txt", "AA");
+    WriteText(scratch.Path() / "b.txt", "B");
     std::vector<std::string> arguments{"combine"};
     arguments.insert(arguments.end(), GetParam().Flags.begin(), GetParam().Flags.end());
     arguments.insert(arguments.end(), {"out.kvl", "a.txt", "b.txt"});
@@ -77,8 +77,8 @@ TEST_P(CombineDelete, RemovesTheSourcesOnlyWhenAsked) {
     const std::vector<std::string> expected =
         GetParam().SourcesKept ? std::vector<std::string>{"a.txt", "b.txt", "out.kvl"}
                                : std::vector<std::string>{"out.kvl"};
-    EXPECT_EQ(FolderContents(scratch.Path()), expected);
-    EXPECT_EQ(ReadBytes(scratch.Path() / "out.kvl"),
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path()), expected);
+    EXPECT_EQ(ReadText(scratch.Path() / "out.kvl"),
               CombinedBytes({{"\\a.txt", "AA"}, {"\\b.txt", "B"}}));
 }
 
@@ -94,11 +94,11 @@ class CombineCollidingNames : public testing::Test {
     void SetUp() override {
         for (const char* folder : {"a", "b"})
             std::filesystem::create_directory(scratch.Path() / folder);
-        WriteBytes(scratch.Path() / "a" / "notes", "1");
-        WriteBytes(scratch.Path() / "b" / "NOTES", "2");
-        WriteBytes(scratch.Path() / "a" / "report", "3");
-        WriteBytes(scratch.Path() / "b" / "report", "4");
-        WriteBytes(scratch.Path() / "a" / "readme", "5");
+        WriteText(scratch.Path() / "a" / "notes", "1");
+        WriteText(scratch.Path() / "b" / "NOTES", "2");
+        WriteText(scratch.Path() / "a" / "report", "3");
+        WriteText(scratch.Path() / "b" / "report", "4");
+        WriteText(scratch.Path() / "a" / "readme", "5");
     }
 
     CliResult Combine(std::vector<std::string> flags) {
@@ -108,7 +108,7 @@ class CombineCollidingNames : public testing::Test {
         return RunCli(flags, scratch.Path());
     }
 
-    ScratchFolder scratch;
+    TestFolder scratch;
     const std::vector<std::string> sourcesOnly{"a", "b"};
 };
 
@@ -122,13 +122,13 @@ TEST_F(CombineCollidingNames, WarnsOfEachGroupAndStillCombines) {
               "the last would remain: a/notes, b/NOTES\n"
               "korvanel-cli: warning: these files would all be extracted as \"report\", and only "
               "the last would remain: a/report, b/report\n");
-    EXPECT_EQ(ReadBytes(scratch.Path() / "out.kvl"), CombinedBytes({{"\\notes", "1"},
-                                                                    {"\\report", "3"},
-                                                                    {"\\readme", "5"},
-                                                                    {"\\NOTES", "2"},
-                                                                    {"\\readme", "5"},
-                                                                    {"\\report", "4"}}));
-    EXPECT_EQ(FolderContents(scratch.Path() / "a"),
+    EXPECT_EQ(ReadText(scratch.Path() / "out.kvl"), CombinedBytes({{"\\notes", "1"},
+                                                                   {"\\report", "3"},
+                                                                   {"\\readme", "5"},
+                                                                   {"\\NOTES", "2"},
+                                                                   {"\\readme", "5"},
+                                                                   {"\\report", "4"}}));
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path() / "a"),
               (std::vector<std::string>{"notes", "readme", "report"}));
 }
 
@@ -140,10 +140,11 @@ TEST_F(CombineCollidingNames, WithDeleteIsRefusedAndWritesNothing) {
     EXPECT_TRUE(result.Err.starts_with("korvanel-cli: ")) << result.Err;
     EXPECT_NE(result.Err.find("\"notes\""), std::string::npos) << result.Err;
     EXPECT_NE(result.Err.find("\"report\""), std::string::npos) << result.Err;
-    EXPECT_EQ(FolderContents(scratch.Path()), sourcesOnly);
-    EXPECT_EQ(FolderContents(scratch.Path() / "a"),
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path()), sourcesOnly);
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path() / "a"),
               (std::vector<std::string>{"notes", "readme", "report"}));
-    EXPECT_EQ(FolderContents(scratch.Path() / "b"), (std::vector<std::string>{"NOTES", "report"}));
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path() / "b"),
+              (std::vector<std::string>{"NOTES", "report"}));
 }
 
 struct FilesFromCase {
@@ -156,12 +157,12 @@ struct FilesFromCase {
 class CombineFilesFrom : public testing::TestWithParam<FilesFromCase> {};
 
 TEST_P(CombineFilesFrom, PacksTheListedFilesWhereTheListStands) {
-    ScratchFolder scratch;
+    TestFolder scratch;
     for (const char* name : {"a.txt", "b.txt", "c d.txt", "-T"}) {
-        WriteBytes(scratch.Path() / name, name);
+        WriteText(scratch.Path() / name, name);
     }
-    WriteBytes(scratch.Path() / "lines", "b.txt\n\nc d.txt\n");
-    WriteBytes(scratch.Path() / "nul", std::string("c d.txt\0b.txt", 13));
+    WriteText(scratch.Path() / "lines", "b.txt\n\nc d.txt\n");
+    WriteText(scratch.Path() / "nul", std::string("c d.txt\0b.txt", 13));
     std::vector<std::string> arguments{"combine", "out.kvl"};
     arguments.insert(arguments.end(), GetParam().Arguments.begin(), GetParam().Arguments.end());
 
@@ -169,7 +170,7 @@ TEST_P(CombineFilesFrom, PacksTheListedFilesWhereTheListStands) {
 
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out + result.Err, "");
-    EXPECT_EQ(ReadBytes(scratch.Path() / "out.kvl"), CombinedBytes(GetParam().Packed));
+    EXPECT_EQ(ReadText(scratch.Path() / "out.kvl"), CombinedBytes(GetParam().Packed));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.Label; });
 
 TEST(CombineCommand, FailsWithoutWritingWhenAListCannotBeRead) {
-    ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "a.txt", "A");
+    TestFolder scratch;
+    WriteText(scratch.Path() / "a.txt", "A");
 
     const CliResult result =
         RunCli({"combine", "out.kvl", "a.txt", "-T", "missing"}, scratch.Path());
@@ -206,7 +207,7 @@ TEST(CombineCommand, FailsWithoutWritingWhenAListCannotBeRead) {
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Err,
               "korvanel-cli: Cannot open the list of files missing: No such file or directory.\n");
-    EXPECT_EQ(FolderContents(scratch.Path()), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path()), std::vector<std::string>{"a.txt"});
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "CliRunner.h"
 #include "CombinedBytes.h"
-#include "ScratchFolder.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -20,16 +20,16 @@ struct DestinationCase {
 class ExtractDestination : public testing::TestWithParam<DestinationCase> {};
 
 TEST_P(ExtractDestination, CreatesTheEntriesInTheChosenFolder) {
-    ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "hi.kvl", HiTxtCombined());
+    TestFolder scratch;
+    WriteText(scratch.Path() / "hi.kvl", HiTxtCombined());
     std::filesystem::create_directory(scratch.Path() / "out");
 
     const CliResult result = RunCli(GetParam().Arguments, scratch / GetParam().WorkingSubfolder);
 
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Out + result.Err, "");
-    EXPECT_EQ(FolderContents(scratch.Path() / "out"), std::vector<std::string>{"hi.txt"});
-    EXPECT_EQ(ReadBytes(scratch.Path() / "out" / "hi.txt"), "hi");
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path() / "out"), std::vector<std::string>{"hi.txt"});
+    EXPECT_EQ(ReadText(scratch.Path() / "out" / "hi.txt"), "hi");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
 class ExtractSome : public testing::Test {
   protected:
     void SetUp() override {
-        WriteBytes(scratch.Path() / "three.kvl",
-                   CombinedBytes({{"\\a.txt", "1"}, {"\\b.txt", "2"}, {"\\a.txt", "3"}}));
+        WriteText(scratch.Path() / "three.kvl",
+                  CombinedBytes({{"\\a.txt", "1"}, {"\\b.txt", "2"}, {"\\a.txt", "3"}}));
         std::filesystem::create_directory(scratch.Path() / "out");
     }
 
@@ -54,13 +54,13 @@ class ExtractSome : public testing::Test {
 
     std::map<std::string, std::string> OutContents() const {
         std::map<std::string, std::string> contents;
-        for (const std::string& name : FolderContents(scratch.Path() / "out")) {
-            contents[name] = ReadBytes(scratch.Path() / "out" / name);
+        for (const std::string& name : TestFolder::NamesIn(scratch.Path() / "out")) {
+            contents[name] = ReadText(scratch.Path() / "out" / name);
         }
         return contents;
     }
 
-    ScratchFolder scratch;
+    TestFolder scratch;
 };
 
 struct SelectionCase {
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.Label; });
 
 TEST_F(ExtractSome, KeepingOldFilesExtractsTheRestAndThenFails) {
-    WriteBytes(scratch.Path() / "out" / "a.txt", "old");
+    WriteText(scratch.Path() / "out" / "a.txt", "old");
 
     const CliResult result = Extract({"-k", "-v", "-C", "out", "three.kvl"});
 
@@ -175,7 +175,7 @@ TEST_F(ExtractSome, ToAClosedPipeEndsQuietly) {
 
     EXPECT_EQ(result.ExitCode, 128 + SIGPIPE);
     EXPECT_EQ(result.Err, "");
-    EXPECT_EQ(FolderContents(scratch.Path()), (std::vector<std::string>{"out", "three.kvl"}));
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path()), (std::vector<std::string>{"out", "three.kvl"}));
 }
 
 }  // namespace
@@ -192,9 +192,9 @@ class WritingOverItsInput : public testing::TestWithParam<SelfCase> {};
 
 // As the shell's 1<>self.kvl or >>self.kvl would: the file is refused before a byte is written.
 TEST_P(WritingOverItsInput, IsRefusedAndTheCombinedFileIsUnchanged) {
-    ScratchFolder scratch;
+    TestFolder scratch;
     const std::string combined = CombinedBytes({{"\\a.txt", "AAAA"}, {"\\b.txt", "BB"}});
-    WriteBytes(scratch.Path() / "self.kvl", combined);
+    WriteText(scratch.Path() / "self.kvl", combined);
     std::filesystem::create_hard_link(scratch.Path() / "self.kvl", scratch.Path() / "link.kvl");
 
     const CliResult result =
@@ -205,7 +205,7 @@ TEST_P(WritingOverItsInput, IsRefusedAndTheCombinedFileIsUnchanged) {
     EXPECT_EQ(result.Err,
               "korvanel-cli: Cannot write the entries to standard output: it is self.kvl "
               "itself, which they would overwrite.\n");
-    EXPECT_EQ(ReadBytes(scratch.Path() / "self.kvl"), combined);
+    EXPECT_EQ(ReadText(scratch.Path() / "self.kvl"), combined);
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenModes, WritingOverItsInput,
@@ -216,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(OpenModes, WritingOverItsInput,
 
 // A name that reads as a number is still a name after "./".
 TEST(ExtractByName, TakesANameThatReadsAsANumberAfterDotSlash) {
-    ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "n.kvl", CombinedBytes({{"\\x", "first"}, {"\\#1", "named"}}));
+    TestFolder scratch;
+    WriteText(scratch.Path() / "n.kvl", CombinedBytes({{"\\x", "first"}, {"\\#1", "named"}}));
 
     const CliResult byName = RunCli({"extract", "-O", "n.kvl", "./#1"}, scratch.Path());
     const CliResult byNumber = RunCli({"extract", "-O", "n.kvl", "#1"}, scratch.Path());

@@ -8,7 +8,7 @@
 
 #include "CliRunner.h"
 #include "CombinedBytes.h"
-#include "ScratchFolder.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ class FileSizeLimited {
 }  // namespace
 
 TEST(FileSizeLimit, AWritePastItFailsWithAMessageNamingTheFile) {
-    ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "big.kvl",
-               CombinedBytes({{"\\small", "kept"}, {"\\big", std::string(3 * Limit, 'x')}}));
+    TestFolder scratch;
+    WriteText(scratch.Path() / "big.kvl",
+              CombinedBytes({{"\\small", "kept"}, {"\\big", std::string(3 * Limit, 'x')}}));
     std::filesystem::create_directory(scratch.Path() / "out");
     CliResult result;
     {
@@ -46,5 +46,5 @@ TEST(FileSizeLimit, AWritePastItFailsWithAMessageNamingTheFile) {
     EXPECT_EQ(result.Err,
               "korvanel-cli: Cannot write out/big: File too large. Extracted and kept 1 of 2 "
               "files.\n");
-    EXPECT_EQ(FolderContents(scratch.Path() / "out"), std::vector<std::string>{"small"});
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path() / "out"), std::vector<std::string>{"small"});
 }

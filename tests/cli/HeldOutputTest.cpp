@@ -12,8 +12,8 @@
 #include "CliRunner.h"
 #include "CombinedBytes.h"
 #include "HeldOutput.h"
-#include "ScratchFolder.h"
 #include "SpawnCli.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -50,17 +50,17 @@ std::vector<std::string> With(std::vector<std::string> files, const std::string&
 class HeldOutputs : public testing::TestWithParam<HeldCase> {
   protected:
     void SetUp() override {
-        WriteBytes(scratch.Path() / "a.txt", "A");
-        WriteBytes(scratch.Path() / "big.bin", std::string(LargeSize, 'b'));
-        WriteBytes(scratch.Path() / "c.txt", "C");
+        WriteText(scratch.Path() / "a.txt", "A");
+        WriteText(scratch.Path() / "big.bin", std::string(LargeSize, 'b'));
+        WriteText(scratch.Path() / "c.txt", "C");
         xyz = CombinedBytes({{"\\x", "1"}, {"\\y", "2"}, {"\\z", "3"}});
-        WriteBytes(scratch.Path() / "xyz.kvl", xyz);
+        WriteText(scratch.Path() / "xyz.kvl", xyz);
         big = CombinedBytes({{"\\small", "s"}, {"\\large", std::string(LargeSize, 'l')}});
-        WriteBytes(scratch.Path() / "big.kvl", big);
+        WriteText(scratch.Path() / "big.kvl", big);
         std::filesystem::create_directory(scratch.Path() / "out");
     }
 
-    ScratchFolder scratch;
+    TestFolder scratch;
     std::string xyz;
     std::string big;
 };
@@ -86,10 +86,10 @@ TEST_P(HeldOutputs, EndTheCommandAsAStopPromises) {
 
     EXPECT_EQ(exitCode, held.ExitCode);
     EXPECT_EQ(onOut ? err.Contents() : output.Released(), held.Err);
-    EXPECT_EQ(FolderContents(scratch.Path()), held.Left);
-    EXPECT_EQ(FolderContents(scratch.Path() / "out"), held.Extracted);
-    EXPECT_EQ(ReadBytes(scratch.Path() / "xyz.kvl"), xyz);
-    EXPECT_EQ(ReadBytes(scratch.Path() / "big.kvl"), big);
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path()), held.Left);
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path() / "out"), held.Extracted);
+    EXPECT_EQ(ReadText(scratch.Path() / "xyz.kvl"), xyz);
+    EXPECT_EQ(ReadText(scratch.Path() / "big.kvl"), big);
     for (const char* source : {"a.txt", "big.bin"}) {
         if (std::filesystem::exists(scratch.Path() / source)) continue;
         EXPECT_EQ(held.ExitCode, 0) << source << " is gone after a stop";
@@ -217,11 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
 // The engine is held writing the large entry while the combined file is cut
 // short under it: the failure names the entry it was reading.
 TEST(ShrunkWhileRead, NamesTheEntryBeingRead) {
-    ScratchFolder scratch;
+    TestFolder scratch;
     constexpr std::size_t Large = std::size_t{8} << 20;
     const std::string combined =
         CombinedBytes({{"\\small", "s"}, {"\\large", std::string(Large, 'l')}});
-    WriteBytes(scratch.Path() / "cut.kvl", combined);
+    WriteText(scratch.Path() / "cut.kvl", combined);
     HeldOutput output(HeldKind::FullPipe);
     CaptureFile err;
     SpawnActions actions;

@@ -8,7 +8,7 @@
 #include "CliRunner.h"
 #include "CombinedBytes.h"
 #include "PrintableName.h"
-#include "ScratchFolder.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const HostileName Csi{"ClearScreen", "\x1B[2J\x1B[H", "\\x1B[2J\\x1B[H"};
 const HostileName NewLine{"NewLine", "one\ntwo", "one\\x0Atwo"};
 
 // Sets the scratch folder up for one message and returns the command that prints it.
-using Setup = std::function<std::vector<std::string>(const ScratchFolder&, const std::string&)>;
+using Setup = std::function<std::vector<std::string>(const TestFolder&, const std::string&)>;
 
 struct MessageCase {
     const char* Label;
@@ -35,10 +35,10 @@ struct MessageCase {
 
 std::string OneEntry(const std::string& name) { return CombinedBytes({{"\\" + name, "x"}}); }
 
-std::vector<std::string> TwoFoldersHolding(const ScratchFolder& scratch, const std::string& name) {
+std::vector<std::string> TwoFoldersHolding(const TestFolder& scratch, const std::string& name) {
     for (const char* folder : {"d1", "d2"}) {
         std::filesystem::create_directory(scratch.Path() / folder);
-        WriteBytes(scratch.Path() / folder / name, folder);
+        WriteText(scratch.Path() / folder / name, folder);
     }
     return {"d1/" + name, "d2/" + name};
 }
@@ -51,54 +51,54 @@ std::vector<std::string> Joined(std::vector<std::string> front,
 
 const MessageCase Messages[] = {
     {"EntryPastTheEnd",
-     [](const ScratchFolder& scratch, const std::string& name) {
+     [](const TestFolder& scratch, const std::string& name) {
          std::string bytes = OneEntry(name);
          bytes.pop_back();
-         WriteBytes(scratch.Path() / "f.kvl", bytes);
+         WriteText(scratch.Path() / "f.kvl", bytes);
          // The stored length must still match for the entry's own check to speak.
          bytes[2] = static_cast<char>(bytes[2] - 1);
-         WriteBytes(scratch.Path() / "f.kvl", bytes);
+         WriteText(scratch.Path() / "f.kvl", bytes);
          return std::vector<std::string>{"list", "f.kvl"};
      },
      1, 2, ""},
     {"KeptOldFile",
-     [](const ScratchFolder& scratch, const std::string& name) {
-         WriteBytes(scratch.Path() / "f.kvl", OneEntry(name));
+     [](const TestFolder& scratch, const std::string& name) {
+         WriteText(scratch.Path() / "f.kvl", OneEntry(name));
          std::filesystem::create_directory(scratch.Path() / "out");
-         WriteBytes(scratch.Path() / "out" / name, "old");
+         WriteText(scratch.Path() / "out" / name, "old");
          return std::vector<std::string>{"extract", "-k", "-C", "out", "f.kvl"};
      },
      1, 1, ""},
     {"FolderInTheWay",
-     [](const ScratchFolder& scratch, const std::string& name) {
-         WriteBytes(scratch.Path() / "f.kvl", OneEntry(name));
+     [](const TestFolder& scratch, const std::string& name) {
+         WriteText(scratch.Path() / "f.kvl", OneEntry(name));
          std::filesystem::create_directories(scratch.Path() / "out" / name);
          return std::vector<std::string>{"extract", "-C", "out", "f.kvl"};
      },
      1, 1, ""},
     {"UnmatchedEntry",
-     [](const ScratchFolder& scratch, const std::string& name) {
-         WriteBytes(scratch.Path() / "f.kvl", OneEntry("plain"));
+     [](const TestFolder& scratch, const std::string& name) {
+         WriteText(scratch.Path() / "f.kvl", OneEntry("plain"));
          return std::vector<std::string>{"extract", "-C", ".", "f.kvl", name};
      },
      1, 1, ""},
     {"RefusedCollision",
-     [](const ScratchFolder& scratch, const std::string& name) {
+     [](const TestFolder& scratch, const std::string& name) {
          return Joined({"combine", "--delete", "new.kvl"}, TwoFoldersHolding(scratch, name));
      },
      1, 1, ""},
     {"CollisionWarning",
-     [](const ScratchFolder& scratch, const std::string& name) {
+     [](const TestFolder& scratch, const std::string& name) {
          return Joined({"combine", "new.kvl"}, TwoFoldersHolding(scratch, name));
      },
      0, 1, "new.kvl"},
     {"MissingSource",
-     [](const ScratchFolder&, const std::string& name) {
+     [](const TestFolder&, const std::string& name) {
          return std::vector<std::string>{"combine", "new.kvl", name};
      },
      1, 1, ""},
     {"UsageError",
-     [](const ScratchFolder&, const std::string& name) {
+     [](const TestFolder&, const std::string& name) {
          return std::vector<std::string>{"list", "f.kvl", name};
      },
      2, 2, ""},
@@ -125,7 +125,7 @@ class HostileNames : public testing::TestWithParam<std::tuple<MessageCase, Hosti
 
 TEST_P(HostileNames, AreShownEscapedInTheMessage) {
     const auto& [message, name] = GetParam();
-    ScratchFolder scratch;
+    TestFolder scratch;
     const std::vector<std::string> arguments = message.Prepare(scratch, name.Bytes);
     std::vector<std::string> before = FilesUnder(scratch.Path());
     if (*message.Created != '\0') {

@@ -4,16 +4,15 @@
 
 #include "CliRunner.h"
 #include "CombinedBytes.h"
-#include "ScratchFolder.h"
+#include "TestFolder.h"
 
 namespace {
 
 TEST(ListCommand, ShowsTheFileThenOneLinePerEntry) {
-    ScratchFolder scratch;
-    WriteBytes(
-        scratch.Path() / "three.kvl",
-        CombinedBytes(
-            {{"\\notes.txt", "abc"}, {"\\empty", ""}, {"\\a-very-long-file-name.txt", "xy"}}));
+    TestFolder scratch;
+    WriteText(scratch.Path() / "three.kvl", CombinedBytes({{"\\notes.txt", "abc"},
+                                                           {"\\empty", ""},
+                                                           {"\\a-very-long-file-name.txt", "xy"}}));
 
     const CliResult result = RunCli({"list", scratch / "three.kvl"});
 
@@ -36,8 +35,8 @@ struct NameCase {
 class ListedName : public testing::TestWithParam<NameCase> {};
 
 TEST_P(ListedName, IsTheExtractedNameOnOneLine) {
-    ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "one.kvl", CombinedBytes({{GetParam().Stored, "x"}}));
+    TestFolder scratch;
+    WriteText(scratch.Path() / "one.kvl", CombinedBytes({{GetParam().Stored, "x"}}));
 
     const CliResult result = RunCli({"list", scratch / "one.kvl"});
 
@@ -58,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ListCommand, FailsWhenTheListingCannotBeWritten) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "hi.kvl", HiTxtCombined());
+    TestFolder scratch;
+    WriteText(scratch.Path() / "hi.kvl", HiTxtCombined());
 
     const CliResult result = RunCliWritingTo("/dev/full", {"list", scratch / "hi.kvl"});
 

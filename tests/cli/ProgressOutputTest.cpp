@@ -4,8 +4,8 @@
 
 #include "CliRunner.h"
 #include "CombinedBytes.h"
-#include "ScratchFolder.h"
 #include "TerminalRunner.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -13,14 +13,13 @@ namespace {
 class ProgressOutput : public testing::Test {
   protected:
     void SetUp() override {
-        WriteBytes(scratch.Path() / "a.txt", "AA");
-        WriteBytes(scratch.Path() / "b.txt", "B");
-        WriteBytes(scratch.Path() / "two.kvl",
-                   CombinedBytes({{"\\a.txt", "AA"}, {"\\b.txt", "B"}}));
+        WriteText(scratch.Path() / "a.txt", "AA");
+        WriteText(scratch.Path() / "b.txt", "B");
+        WriteText(scratch.Path() / "two.kvl", CombinedBytes({{"\\a.txt", "AA"}, {"\\b.txt", "B"}}));
         std::filesystem::create_directory(scratch.Path() / "out");
     }
 
-    ScratchFolder scratch;
+    TestFolder scratch;
 };
 
 struct OutputCase {

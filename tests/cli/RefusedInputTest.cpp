@@ -4,7 +4,7 @@
 
 #include "CliRunner.h"
 #include "CombinedBytes.h"
-#include "ScratchFolder.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ class InvalidFile : public testing::TestWithParam<InvalidCase> {};
 
 // list and extract share one reader, so they refuse a file in the same words.
 TEST_P(InvalidFile, IsRefusedAlikeByListAndExtract) {
-    ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "bad.kvl", GetParam().Bytes);
+    TestFolder scratch;
+    WriteText(scratch.Path() / "bad.kvl", GetParam().Bytes);
     std::filesystem::create_directory(scratch.Path() / "out");
 
     const CliResult listed = RunCli({"list", scratch / "bad.kvl"});
@@ -35,7 +35,7 @@ TEST_P(InvalidFile, IsRefusedAlikeByListAndExtract) {
         << listed.Err;
     EXPECT_EQ(extracted.Err, listed.Err);
     EXPECT_EQ(listed.Out + extracted.Out, "");
-    EXPECT_TRUE(FolderContents(scratch.Path() / "out").empty());
+    EXPECT_TRUE(TestFolder::NamesIn(scratch.Path() / "out").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, InvalidFile,
@@ -58,15 +58,15 @@ struct MissingCase {
 class MissingFile : public testing::TestWithParam<MissingCase> {};
 
 TEST_P(MissingFile, FailsWithTheEngineMessageAndCreatesNothing) {
-    ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "hi.kvl", HiTxtCombined());
+    TestFolder scratch;
+    WriteText(scratch.Path() / "hi.kvl", HiTxtCombined());
 
     const CliResult result = RunCli(GetParam().Arguments, scratch.Path());
 
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(result.Err, GetParam().Err);
-    EXPECT_EQ(FolderContents(scratch.Path()), std::vector<std::string>{"hi.kvl"});
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path()), std::vector<std::string>{"hi.kvl"});
 }
 
 INSTANTIATE_TEST_SUITE_P(

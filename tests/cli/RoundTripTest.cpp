@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "CliRunner.h"
-#include "ScratchFolder.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -16,14 +16,14 @@ std::string EveryByteValue() {
 }
 
 TEST(RoundTrip, CombineListExtractGivesBackEveryByte) {
-    ScratchFolder scratch;
+    TestFolder scratch;
     std::filesystem::create_directory(scratch.Path() / "in");
     std::filesystem::create_directory(scratch.Path() / "out");
     const std::string text = "first line\r\nsecond line\n";
     const std::string binary = EveryByteValue();
-    WriteBytes(scratch.Path() / "in" / "notes.txt", text);
-    WriteBytes(scratch.Path() / "in" / "empty.dat", "");
-    WriteBytes(scratch.Path() / "in" / "every-byte-value.bin", binary);
+    WriteText(scratch.Path() / "in" / "notes.txt", text);
+    WriteText(scratch.Path() / "in" / "empty.dat", "");
+    WriteText(scratch.Path() / "in" / "every-byte-value.bin", binary);
 
     const CliResult combined =
         RunCli({"combine", scratch / "both.kvl", scratch / "in/notes.txt", scratch / "in/empty.dat",
@@ -40,11 +40,11 @@ TEST(RoundTrip, CombineListExtractGivesBackEveryByte) {
 
     const CliResult extracted = RunCli({"extract", "-C", scratch / "out", scratch / "both.kvl"});
     ASSERT_EQ(extracted.ExitCode, 0) << extracted.Err;
-    EXPECT_EQ(FolderContents(scratch.Path() / "out"),
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path() / "out"),
               (std::vector<std::string>{"empty.dat", "every-byte-valu", "notes.txt"}));
-    EXPECT_EQ(ReadBytes(scratch.Path() / "out" / "notes.txt"), text);
-    EXPECT_EQ(ReadBytes(scratch.Path() / "out" / "empty.dat"), "");
-    EXPECT_EQ(ReadBytes(scratch.Path() / "out" / "every-byte-valu"), binary);
+    EXPECT_EQ(ReadText(scratch.Path() / "out" / "notes.txt"), text);
+    EXPECT_EQ(ReadText(scratch.Path() / "out" / "empty.dat"), "");
+    EXPECT_EQ(ReadText(scratch.Path() / "out" / "every-byte-valu"), binary);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "CliRunner.h"
 #include "CombinedBytes.h"
 #include "HeldOutput.h"
-#include "ScratchFolder.h"
 #include "SpawnCli.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -53,10 +53,10 @@ const SignalCase Signals[] = {{"Interrupt", SIGINT}, {"Terminate", SIGTERM}, {"H
 class StoppedCombine : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(StoppedCombine, ChangesNothing) {
-    ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "first.txt", "x");
+    TestFolder scratch;
+    WriteText(scratch.Path() / "first.txt", "x");
     for (const char* name : {"big1", "big2"}) {
-        WriteBytes(scratch.Path() / name, "");
+        WriteText(scratch.Path() / name, "");
         std::filesystem::resize_file(scratch.Path() / name, LargeSize);
     }
 
@@ -66,10 +66,10 @@ TEST_P(StoppedCombine, ChangesNothing) {
 
     EXPECT_EQ(result.ExitCode, 128 + GetParam().Signal);
     EXPECT_EQ(result.Err, "korvanel-cli: stopped; nothing was written.\n");
-    EXPECT_EQ(FolderContents(scratch.Path()),
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path()),
               (std::vector<std::string>{"big1", "big2", "first.txt"}));
     EXPECT_EQ(std::filesystem::file_size(scratch.Path() / "big1"), LargeSize);
-    EXPECT_EQ(ReadBytes(scratch.Path() / "first.txt"), "x");
+    EXPECT_EQ(ReadText(scratch.Path() / "first.txt"), "x");
 }
 
 class StoppedExtract : public testing::TestWithParam<SignalCase> {};
@@ -77,10 +77,10 @@ class StoppedExtract : public testing::TestWithParam<SignalCase> {};
 // Entries are written several at once, so which are done when the child is
 // held may vary; each one left must be whole and named, and nothing else left.
 TEST_P(StoppedExtract, KeepsTheFilesDoneAndNothingOfThoseBeingWritten) {
-    ScratchFolder scratch;
+    TestFolder scratch;
     const auto large = static_cast<std::uint32_t>(LargeSize);
-    WriteBytes(scratch.Path() / "big.kvl",
-               CombinedHead({{"\\first.txt", 1}, {"\\big1", large}, {"\\big2", large}}) + "x");
+    WriteText(scratch.Path() / "big.kvl",
+              CombinedHead({{"\\first.txt", 1}, {"\\big1", large}, {"\\big2", large}}) + "x");
     std::filesystem::resize_file(
         scratch.Path() / "big.kvl",
         std::filesystem::file_size(scratch.Path() / "big.kvl") + 2 * LargeSize);
@@ -90,7 +90,7 @@ TEST_P(StoppedExtract, KeepsTheFilesDoneAndNothingOfThoseBeingWritten) {
                                             scratch.Path(), GetParam().Signal);
 
     const std::filesystem::path out = scratch.Path() / "out";
-    const std::vector<std::string> left = FolderContents(out);
+    const std::vector<std::string> left = TestFolder::NamesIn(out);
     EXPECT_EQ(result.ExitCode, 128 + GetParam().Signal);
     ASSERT_FALSE(left.empty());
     EXPECT_LT(left.size(), 3u);

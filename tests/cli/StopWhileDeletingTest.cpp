@@ -14,8 +14,8 @@
 #include "CliRunner.h"
 #include "FileIo.h"
 #include "KorvanelCli.h"
-#include "ScratchFolder.h"
 #include "StopSignals.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ int DeleteThenSignal(int folderFd, const char* name, int flags) {
     return deleted;
 }
 
-[[noreturn]] void RunStoppedWhileDeleting(const ScratchFolder& scratch) {
+[[noreturn]] void RunStoppedWhileDeleting(const TestFolder& scratch) {
     modBinary::FileIo io = modBinary::CurrentFileIo();
     io.UnlinkAt = DeleteThenSignal;
     const modBinary::ScopedFileIo deletions(io);
@@ -40,9 +40,9 @@ int DeleteThenSignal(int folderFd, const char* name, int flags) {
 }
 
 TEST(StopWhileDeleting, KeepsTheCompleteOutputAndTheSourcesNotYetDeleted) {
-    ScratchFolder scratch;
+    TestFolder scratch;
     for (const char* source : {"a.txt", "b.txt", "c.txt"})
-        WriteBytes(scratch.Path() / source, source);
+        WriteText(scratch.Path() / source, source);
     const std::string shownOutput = scratch / "new\\x1B[31m.kvl";
     std::string expected;
     for (const char c : "korvanel-cli: stopped while deleting: " + shownOutput +
@@ -54,7 +54,7 @@ TEST(StopWhileDeleting, KeepsTheCompleteOutputAndTheSourcesNotYetDeleted) {
     EXPECT_EXIT(RunStoppedWhileDeleting(scratch), testing::ExitedWithCode(128 + SIGTERM),
                 "^" + expected + "$");
 
-    EXPECT_EQ(FolderContents(scratch.Path()),
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path()),
               (std::vector<std::string>{"b.txt", "c.txt", "new\x1B[31m.kvl"}));
     const CliResult listed = RunCli({"list", scratch / "new\x1B[31m.kvl"});
     EXPECT_EQ(listed.ExitCode, 0) << listed.Err;

@@ -4,7 +4,7 @@
 
 #include "CliRunner.h"
 #include "CombinedBytes.h"
-#include "ScratchFolder.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -17,15 +17,15 @@ struct BadArguments {
 class UsageError : public testing::TestWithParam<BadArguments> {};
 
 TEST_P(UsageError, ExitsWithTwoAMessageAndAHintAndTouchesNothing) {
-    ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "a.txt", "A");
+    TestFolder scratch;
+    WriteText(scratch.Path() / "a.txt", "A");
 
     const CliResult result = RunCli(GetParam().Arguments, scratch.Path());
 
     EXPECT_EQ(result.ExitCode, 2);
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(result.Err, "korvanel-cli: " + GetParam().Message + "\n" + HelpHint);
-    EXPECT_EQ(FolderContents(scratch.Path()), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(TestFolder::NamesIn(scratch.Path()), std::vector<std::string>{"a.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,18 +107,18 @@ TEST(Version, IsTheProjectVersion) {
 
 // Operands that look like options, once "--" has ended the options.
 TEST(EndOfOptions, LetsTheOutputAndTheFilesStartWithADash) {
-    ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "-a", "A");
+    TestFolder scratch;
+    WriteText(scratch.Path() / "-a", "A");
 
     const CliResult result = RunCli({"combine", "--", "-out.kvl", "-a"}, scratch.Path());
 
     EXPECT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_EQ(ReadBytes(scratch.Path() / "-out.kvl"), CombinedBytes({{"\\-a", "A"}}));
+    EXPECT_EQ(ReadText(scratch.Path() / "-out.kvl"), CombinedBytes({{"\\-a", "A"}}));
 }
 
 TEST(EndOfOptions, LetsTheCombinedFileAndTheEntriesStartWithADash) {
-    ScratchFolder scratch;
-    WriteBytes(scratch.Path() / "-two.kvl", CombinedBytes({{"\\-a", "A"}, {"\\-v", "V"}}));
+    TestFolder scratch;
+    WriteText(scratch.Path() / "-two.kvl", CombinedBytes({{"\\-a", "A"}, {"\\-v", "V"}}));
 
     const CliResult result = RunCli({"extract", "-O", "--", "-two.kvl", "-v"}, scratch.Path());
 

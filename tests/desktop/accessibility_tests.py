@@ -5,19 +5,19 @@ whose accessibility bus at-spi2-core starts on the first request. Each case
 walks the windows' trees through AT-SPI, prints them (role, name,
 description), and checks them against the table of expected controls.
 
-Usage: accessibility_tests.py CASE TABLE KORVANEL KORVANEL_PACED
+Usage: accessibility_tests.py CASE TABLE KORVANEL KORVANEL_PACED, with tests/support on
+PYTHONPATH
 """
 
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 import pyatspi
 from gi.repository import GLib
 
-from desktop_tests import (DEADLINE_SECONDS, Failure, check, run_in_folder, window_named,
-                           xdotool)
+import waiting
+from desktop_tests import DEADLINE_SECONDS, check, run_in_folder, window_named, xdotool
 
 # Nodes that only hold others, named by what they hold; a screen reader passes them by.
 CONTAINERS = {"filler", "panel", "menu bar"}
@@ -31,17 +31,11 @@ def pump():
 
 
 def until(found, what, meanwhile=None):
-    """found() once it gives something, polled until the deadline."""
-    end = time.monotonic() + DEADLINE_SECONDS
-    while time.monotonic() < end:
+    """waiting.until, with the events that have come handed on before each try."""
+    def heard():
         pump()
-        result = found()
-        if result:
-            return result
-        if meanwhile:
-            meanwhile()
-        time.sleep(0.02)
-    raise Failure("never came: " + what)
+        return found()
+    return waiting.until(heard, what, meanwhile)
 
 
 def expected_controls(table, window):

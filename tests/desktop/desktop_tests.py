@@ -3,7 +3,7 @@
 driven from outside as a user would: keys and clicks through xdotool, window
 manager requests through the X protocol. The files tell what happened.
 
-Usage: desktop_tests.py CASE KORVANEL KORVANEL_HELD
+Usage: desktop_tests.py CASE KORVANEL KORVANEL_HELD, with tests/support on PYTHONPATH
 """
 
 import os
@@ -18,32 +18,17 @@ from pathlib import Path
 
 from Xlib import X, Xatom, display, protocol
 
-# Far above any run on a busy machine, so that only a broken program reaches it.
-DEADLINE_SECONDS = 30
+from waiting import DEADLINE_SECONDS, Failure, until
+
 TWIPS_PER_INCH = 1440
 DPI = 96
 
 screen_display = display.Display()
 
 
-class Failure(Exception):
-    pass
-
-
 def check(condition, what):
     if not condition:
         raise Failure(what)
-
-
-def until(found, what):
-    """found() once it gives something, polled until the deadline."""
-    end = time.monotonic() + DEADLINE_SECONDS
-    while time.monotonic() < end:
-        result = found()
-        if result:
-            return result
-        time.sleep(0.02)
-    raise Failure("never came: " + what)
 
 
 class Program:

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "CaseNames.h"
+#include "ChildProcess.h"
 #include "IoFaults.h"
 #include "TestFolder.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include "ChildProcess.h"
 #include "CraftedFile.h"
 #include "IoFaults.h"
 #include "TestFolder.h"

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "CaseNames.h"
+#include "ChildProcess.h"
 #include "CraftedFile.h"
 #include "IoFaults.h"
 #include "TestFolder.h"

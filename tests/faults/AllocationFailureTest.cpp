@@ -17,7 +17,7 @@
 #include <set>
 #include <sstream>
 
-#include "../engine/TestFolder.h"
+#include "TestFolder.h"
 #include "modBinary.h"
 
 namespace {

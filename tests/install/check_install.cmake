@@ -1,4 +1,4 @@
-# cmake -P script: see install_tests.cmake.
+# cmake -P script: see CMakeLists.txt.
 cmake_minimum_required(VERSION 3.25)
 if(NOT VALIDATE)
   message(FATAL_ERROR "desktop-file-validate is missing: install the package desktop-file-utils")

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "MainWindowHarness.h"
+#include "WindowTestCase.h"
 #include "controls/DirListBox.h"
 #include "controls/DriveListBox.h"
 #include "controls/FileListBox.h"
@@ -32,17 +32,14 @@ void Open(DirListBox& list, const QString& row) { OpenFolderRow(list, row); }
 
 }  // namespace
 
-class BrowserTest : public QObject {
+class BrowserTest : public WindowTestCase {
     Q_OBJECT
   private slots:
     void init() {
-        folder_ = std::make_unique<QTemporaryDir>();
-        harness_ = std::make_unique<MainWindowHarness>(folder_->path());
+        folder_ = NewFolder();
+        OpenWindow(*folder_);
     }
-    void cleanup() {
-        harness_.reset();
-        folder_.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void fileListShowsVisibleFilesInNaturalOrder() {
         for (const char* name :
@@ -224,8 +221,7 @@ class BrowserTest : public QObject {
     }
 
   private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<MainWindowHarness> harness_;
+    QTemporaryDir* folder_ = nullptr;
 };
 
 QTEST_MAIN(BrowserTest)

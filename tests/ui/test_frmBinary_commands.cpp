@@ -12,7 +12,7 @@
 #include <QTest>
 #include <functional>
 
-#include "MainWindowHarness.h"
+#include "WindowTestCase.h"
 #include "controls/FileListBox.h"
 #include "modBinary.h"
 
@@ -22,22 +22,18 @@ using Icon = MessageBox::Icon;
 
 }  // namespace
 
-class MainWindowCommandsTest : public QObject {
+class MainWindowCommandsTest : public WindowTestCase {
     Q_OBJECT
   private slots:
     void init() {
-        sources_ = std::make_unique<QTemporaryDir>();
-        program_ = std::make_unique<QTemporaryDir>();
+        sources_ = NewFolder();
+        program_ = NewFolder();
         WriteFile(In(*sources_, "a.txt"), "alpha\n");
         WriteFile(In(*sources_, "b.bin"), QByteArray("\x00\x01\x02\xff", 4));
-        harness_ = std::make_unique<MainWindowHarness>(program_->path());
+        OpenWindow(*program_);
         harness_->Browse(sources_->path());
     }
-    void cleanup() {
-        harness_.reset();
-        sources_.reset();
-        program_.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void combineWithNothingListedWarnsAndAsksNothing_data() {
         QTest::addColumn<bool>("addedThenCleared");
@@ -282,9 +278,8 @@ class MainWindowCommandsTest : public QObject {
     }
 
   private:
-    std::unique_ptr<QTemporaryDir> sources_;
-    std::unique_ptr<QTemporaryDir> program_;
-    std::unique_ptr<MainWindowHarness> harness_;
+    QTemporaryDir* sources_ = nullptr;
+    QTemporaryDir* program_ = nullptr;
 };
 
 QTEST_MAIN(MainWindowCommandsTest)

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "MainWindowHarness.h"
+#include "WindowTestCase.h"
 
 namespace {
 
@@ -24,18 +24,18 @@ QUrl FileUrl(const QByteArray& path) {
 
 }  // namespace
 
-class DropTest : public QObject {
+class DropTest : public WindowTestCase {
     Q_OBJECT
   private slots:
     void init() {
-        folder_ = std::make_unique<QTemporaryDir>();
-        harness_ = std::make_unique<MainWindowHarness>(folder_->path());
+        folder_ = NewFolder();
+        OpenWindow(*folder_);
     }
     void cleanup() {
         harness_.reset();
         // QTemporaryDir cannot remove a name that is not UTF-8 and would leave its folder behind.
         ::unlink((QFile::encodeName(folder_->path()) + "/second\xff.bin").constData());
-        folder_.reset();
+        CloseWindow();
     }
 
     void twoFilesAndAFolderDroppedAddTheFilesAndNameTheFolder() {
@@ -77,8 +77,7 @@ class DropTest : public QObject {
     }
 
   private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<MainWindowHarness> harness_;
+    QTemporaryDir* folder_ = nullptr;
 };
 
 QTEST_MAIN(DropTest)

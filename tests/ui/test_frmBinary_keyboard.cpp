@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "MainWindowHarness.h"
+#include "WindowTestCase.h"
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
 #include "frmAbout.h"
@@ -37,15 +37,15 @@ int ClearlyChangedPixels(const QImage& before, const QImage& after) {
 
 }  // namespace
 
-class KeyboardTest : public QObject {
+class KeyboardTest : public WindowTestCase {
     Q_OBJECT
   private slots:
     void init() {
-        folder_ = std::make_unique<QTemporaryDir>();
+        folder_ = NewFolder();
         QVERIFY(QDir().mkpath(In(*folder_, "outer/inner")));
         WriteFile(In(*folder_, "outer/a.txt"), "a");
         WriteFile(In(*folder_, "outer/b.txt"), "b");
-        harness_ = std::make_unique<MainWindowHarness>(folder_->path());
+        OpenWindow(*folder_);
         harness_->Browse(In(*folder_, "outer"));
         harness_->Form->show();
         harness_->Form->activateWindow();
@@ -53,8 +53,7 @@ class KeyboardTest : public QObject {
     }
     void cleanup() {
         for (QWidget* widget : QApplication::topLevelWidgets()) widget->close();
-        harness_.reset();
-        folder_.reset();
+        CloseWindow();
     }
 
     void keysInTheListsActOnThem_data() {
@@ -206,8 +205,7 @@ class KeyboardTest : public QObject {
     }
 
   private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<MainWindowHarness> harness_;
+    QTemporaryDir* folder_ = nullptr;
 };
 
 QTEST_MAIN(KeyboardTest)

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "MainWindowHarness.h"
+#include "WindowTestCase.h"
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
 
@@ -36,19 +36,15 @@ QString FileToolTip(const FileListBox& list, const QString& name) {
 
 }  // namespace
 
-class NamesTest : public QObject {
+class NamesTest : public WindowTestCase {
     Q_OBJECT
   private slots:
     void init() {
-        sources_ = std::make_unique<QTemporaryDir>();
-        program_ = std::make_unique<QTemporaryDir>();
-        harness_ = std::make_unique<MainWindowHarness>(program_->path());
+        sources_ = NewFolder();
+        program_ = NewFolder();
+        OpenWindow(*program_);
     }
-    void cleanup() {
-        harness_.reset();
-        sources_.reset();
-        program_.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void aNameThatIsNotUtf8IsAddedByItsBytesAndExtractedAsWindows1252() {
         const QByteArray folder = NativeIn(*sources_, "dir\xff");
@@ -180,9 +176,8 @@ class NamesTest : public QObject {
     }
 
   private:
-    std::unique_ptr<QTemporaryDir> sources_;
-    std::unique_ptr<QTemporaryDir> program_;
-    std::unique_ptr<MainWindowHarness> harness_;
+    QTemporaryDir* sources_ = nullptr;
+    QTemporaryDir* program_ = nullptr;
 };
 
 QTEST_MAIN(NamesTest)

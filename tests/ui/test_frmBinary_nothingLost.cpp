@@ -8,7 +8,7 @@
 #include <QTest>
 #include <functional>
 
-#include "MainWindowHarness.h"
+#include "WindowTestCase.h"
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
 #include "modBinary.h"
@@ -19,21 +19,16 @@ using Icon = MessageBox::Icon;
 
 }  // namespace
 
-class NothingLostTest : public QObject {
+class NothingLostTest : public WindowTestCase {
     Q_OBJECT
   private slots:
     void init() {
-        first_ = std::make_unique<QTemporaryDir>();
-        second_ = std::make_unique<QTemporaryDir>();
-        output_ = std::make_unique<QTemporaryDir>();
-        harness_ = std::make_unique<MainWindowHarness>(output_->path());
+        first_ = NewFolder();
+        second_ = NewFolder();
+        output_ = NewFolder();
+        OpenWindow(*output_);
     }
-    void cleanup() {
-        harness_.reset();
-        first_.reset();
-        second_.reset();
-        output_.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void collidingNamesAreAskedAboutWithTheDeleteOptionOff_data() {
         QTest::addColumn<QStringList>("fromFirst");
@@ -227,10 +222,9 @@ class NothingLostTest : public QObject {
         for (const QString& name : names) harness_->Add(name);
     }
 
-    std::unique_ptr<QTemporaryDir> first_;
-    std::unique_ptr<QTemporaryDir> second_;
-    std::unique_ptr<QTemporaryDir> output_;
-    std::unique_ptr<MainWindowHarness> harness_;
+    QTemporaryDir* first_ = nullptr;
+    QTemporaryDir* second_ = nullptr;
+    QTemporaryDir* output_ = nullptr;
 };
 
 QTEST_MAIN(NothingLostTest)

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "MainWindowHarness.h"
+#include "WindowTestCase.h"
 #include "command/ProgressDialog.h"
 #include "controls/FileListBox.h"
 #include "modBinary.h"
@@ -41,22 +41,18 @@ struct DialogSeen {
 
 }  // namespace
 
-class ProgressTest : public QObject {
+class ProgressTest : public WindowTestCase {
     Q_OBJECT
   private slots:
     void init() {
-        sources_ = std::make_unique<QTemporaryDir>();
-        program_ = std::make_unique<QTemporaryDir>();
+        sources_ = NewFolder();
+        program_ = NewFolder();
         WriteFile(In(*sources_, "a.txt"), "alpha\n");
         WriteFile(In(*sources_, "b.bin"), QByteArray("\x00\x01\x02\xff", 4));
-        harness_ = std::make_unique<MainWindowHarness>(program_->path());
+        OpenWindow(*program_);
         harness_->Form->show();
     }
-    void cleanup() {
-        harness_.reset();
-        sources_.reset();
-        program_.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void dialogAppearsOnceTheDelayIsOverAndShowsWhereTheCommandIs_data() {
         QTest::addColumn<bool>("extract");
@@ -425,9 +421,8 @@ class ProgressTest : public QObject {
         }
     }
 
-    std::unique_ptr<QTemporaryDir> sources_;
-    std::unique_ptr<QTemporaryDir> program_;
-    std::unique_ptr<MainWindowHarness> harness_;
+    QTemporaryDir* sources_ = nullptr;
+    QTemporaryDir* program_ = nullptr;
 };
 
 QTEST_MAIN(ProgressTest)

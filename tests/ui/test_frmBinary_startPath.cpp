@@ -13,8 +13,8 @@
 #include <sstream>
 #include <vector>
 
-#include "MainWindowHarness.h"
 #include "StartArguments.h"
+#include "WindowTestCase.h"
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
 #include "controls/NativePath.h"
@@ -22,7 +22,7 @@
 
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
 
-class StartPathTest : public QObject {
+class StartPathTest : public WindowTestCase {
     Q_OBJECT
   private slots:
     void theFirstPathIsTakenAndTheRestNamedOnStderr_data() {
@@ -64,8 +64,8 @@ class StartPathTest : public QObject {
     }
 
     void init() {
-        root_ = std::make_unique<QTemporaryDir>();
-        program_ = std::make_unique<QTemporaryDir>();
+        root_ = NewFolder();
+        program_ = NewFolder();
         rootPath_ = QFile::encodeName(QFileInfo(root_->path()).canonicalFilePath());
         QVERIFY(QDir(root_->path()).mkdir("Docs"));
         WriteFile(In(*root_, "top.kvn"), "1");
@@ -77,15 +77,14 @@ class StartPathTest : public QObject {
         // Relative paths are taken from the folder the program starts in.
         startedIn_ = QDir::currentPath();
         QVERIFY(QDir::setCurrent(root_->path()));
-        harness_ = std::make_unique<MainWindowHarness>(program_->path());
+        OpenWindow(*program_);
     }
     void cleanup() {
         harness_.reset();
         QDir::setCurrent(startedIn_);
         // QTemporaryDir removes by text, which cannot name this file.
         ::unlink((rootPath_ + "/Docs/b\xff.kvn").constData());
-        root_.reset();
-        program_.reset();
+        CloseWindow();
     }
 
     void theWindowOpensWhereThePathLeads_data() {
@@ -174,11 +173,10 @@ class StartPathTest : public QObject {
   private:
     QByteArray ParentOfRoot() const { return rootPath_.left(rootPath_.lastIndexOf('/')); }
 
-    std::unique_ptr<QTemporaryDir> root_;
-    std::unique_ptr<QTemporaryDir> program_;
+    QTemporaryDir* root_ = nullptr;
+    QTemporaryDir* program_ = nullptr;
     QByteArray rootPath_;
     QString startedIn_;
-    std::unique_ptr<MainWindowHarness> harness_;
 };
 
 QTEST_MAIN(StartPathTest)

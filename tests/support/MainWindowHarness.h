@@ -1,15 +1,14 @@
 // A main window whose Save As dialog and message boxes are answered by the test.
 #pragma once
 
-#include <QByteArray>
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
 #include "HeldEngine.h"
+#include "QtFiles.h"
 #include "controls/MessageBox.h"
 #include "frmBinary.h"
 
@@ -63,15 +62,6 @@ struct MainWindowHarness {
     frmBinary::Services MakeServices(DialogDelay delay);
 };
 
-void WriteFile(const QString& path, const QByteArray& content);
-QByteArray ReadFile(const QString& path);
-// The same for a path as the file system's bytes, which need not be valid UTF-8.
-void WriteNativeFile(const QByteArray& path, const QByteArray& content);
-QByteArray ReadNativeFile(const QByteArray& path);
-// Every file name in the folder with its content, to see that nothing changed.
-QStringList FolderSnapshot(const QString& folder);
-// The path of Name in the folder.
-QString In(const QTemporaryDir& folder, const QString& name);
 // The first row of the view, at any depth, that shows text; invalid when none.
 QModelIndex RowShowing(const QAbstractItemView& view, const QString& text);
 // Makes the folder list's row of that text current and presses Enter, as a user would.

@@ -1,8 +1,7 @@
-// A fresh temporary folder per test, and small file helpers.
+// A fresh temporary folder per test, and small file helpers, for every tier.
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,8 +30,10 @@ class TestFolder {
 };
 
 void WriteBytes(const fs::path& path, const Bytes& bytes);
-void WriteText(const fs::path& path, const std::string& text);
 Bytes ReadBytes(const fs::path& path);
+// The same with the bytes in a std::string, which need not be UTF-8.
+void WriteText(const fs::path& path, const std::string& text);
+std::string ReadText(const fs::path& path);
 Bytes PatternBytes(std::size_t size, unsigned seed);
 
 // Every path under the folder with its type, permissions and content (small
@@ -47,15 +48,6 @@ struct Selection {
 };
 
 void Combine(const std::vector<fs::path>& files, const fs::path& output, bool deleteAfter = false);
-
-// Runs the call in a child process once SetUp (limits, credentials) succeeded;
-// returns what the call returned.
-std::string InChildProcess(const std::function<bool()>& setUp,
-                           const std::function<std::string()>& call);
-
-// Runs the call as an ordinary user (nobody) when we are root, whom permissions
-// do not bind, in a child process; returns what the call returned.
-std::string AsOrdinaryUser(const std::function<std::string()>& call);
 
 // The message of the Error the call throws, or "" when it throws none.
 template <typename Call>

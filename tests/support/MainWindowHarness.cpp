@@ -1,13 +1,10 @@
 #include "MainWindowHarness.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
-#include <cstdio>
 
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
@@ -111,50 +108,6 @@ QStringList MainWindowHarness::SelectionRows() const {
     QStringList rows;
     for (int row = 0; row < List1().count(); ++row) rows.append(List1().item(row)->text());
     return rows;
-}
-
-void WriteFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-    return file.readAll();
-}
-
-void WriteNativeFile(const QByteArray& path, const QByteArray& content) {
-    std::FILE* file = std::fopen(path.constData(), "wb");
-    const bool written =
-        file && std::fwrite(content.constData(), 1, static_cast<std::size_t>(content.size()),
-                            file) == static_cast<std::size_t>(content.size());
-    if (!file || std::fclose(file) != 0 || !written) qFatal("cannot write %s", path.constData());
-}
-
-QByteArray ReadNativeFile(const QByteArray& path) {
-    std::FILE* file = std::fopen(path.constData(), "rb");
-    if (!file) return "<missing>";
-    QByteArray content;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        content.append(buffer, static_cast<qsizetype>(got));
-    std::fclose(file);
-    return content;
-}
-
-QStringList FolderSnapshot(const QString& folder) {
-    QStringList snapshot;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
-        snapshot.append(name + "=" +
-                        QString::fromLatin1(ReadFile(QDir(folder).filePath(name)).toHex()));
-    return snapshot;
-}
-
-QString In(const QTemporaryDir& folder, const QString& name) {
-    return QDir(folder.path()).filePath(name);
 }
 
 QModelIndex RowShowing(const QAbstractItemView& view, const QString& text) {
