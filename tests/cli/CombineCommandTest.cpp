@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "CaseNames.h"
 #include "CliRunner.h"
 #include "CombinedBytes.h"
 #include "TestFolder.h"
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, CombineNaming,
                                          NamingCase{"DotSlash", "src", "./hi.txt", false},
                                          NamingCase{"RelativeFolder", "", "src/hi.txt", false},
                                          NamingCase{"AbsolutePath", "", "src/hi.txt", true}),
-                         [](const auto& info) { return info.param.Label; });
+                         ByLabel());
 
 TEST(CombineCommand, PacksTheFilesInTheOrderGivenRepeatsIncluded) {
     TestFolder scratch;
@@ -85,7 +86,7 @@ TEST_P(CombineDelete, RemovesTheSourcesOnlyWhenAsked) {
 INSTANTIATE_TEST_SUITE_P(Flags, CombineDelete,
                          testing::Values(DeleteCase{"WithoutDelete", {}, true},
                                          DeleteCase{"WithDelete", {"--delete"}, false}),
-                         [](const auto& info) { return info.param.Label; });
+                         ByLabel());
 
 // Two groups of different files that extract under one name (letter case
 // aside), and one file named twice, which is no collision.
@@ -195,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"-T", "lines", "--", "-T"},
                       "",
                       {{"\\b.txt", "b.txt"}, {"\\c d.txt", "c d.txt"}, {"\\-T", "-T"}}}),
-    [](const auto& info) { return info.param.Label; });
+    ByLabel());
 
 TEST(CombineCommand, FailsWithoutWritingWhenAListCannotBeRead) {
     TestFolder scratch;

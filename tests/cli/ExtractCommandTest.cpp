@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "CaseNames.h"
 #include "CliRunner.h"
 #include "CombinedBytes.h"
 #include "TestFolder.h"
@@ -36,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, ExtractDestination,
     testing::Values(DestinationCase{"NamedWithC", "", {"extract", "-C", "out", "hi.kvl"}},
                     DestinationCase{"CurrentByDefault", "out", {"extract", "../hi.kvl"}}),
-    [](const auto& info) { return info.param.Label; });
+    ByLabel());
 
 // three.kvl holds a.txt, b.txt and a.txt again, with an empty folder out beside.
 class ExtractSome : public testing::Test {
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"#3", "b.txt", "a.txt"},
                                   {{"a.txt", "3"}, {"b.txt", "2"}},
                                   "23"}),
-    [](const auto& info) { return info.param.Label; });
+    ByLabel());
 
 struct UnmatchedCase {
     const char* Label;
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
             "CaseMatters",
             {"A.TXT"},
             "korvanel-cli: Nothing in three.kvl matches \"A.TXT\"; it holds 3 entries.\n"}),
-    [](const auto& info) { return info.param.Label; });
+    ByLabel());
 
 TEST_F(ExtractSome, KeepingOldFilesExtractsTheRestAndThenFails) {
     WriteText(scratch.Path() / "out" / "a.txt", "old");
@@ -212,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(OpenModes, WritingOverItsInput,
                          testing::Values(SelfCase{"ReadWrite", "self.kvl", O_RDWR},
                                          SelfCase{"Append", "self.kvl", O_WRONLY | O_APPEND},
                                          SelfCase{"ThroughAnotherLink", "link.kvl", O_RDWR}),
-                         [](const auto& info) { return info.param.Label; });
+                         ByLabel());
 
 // A name that reads as a number is still a name after "./".
 TEST(ExtractByName, TakesANameThatReadsAsANumberAfterDotSlash) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "CaseNames.h"
 #include "CliRunner.h"
 #include "CombinedBytes.h"
 #include "HeldOutput.h"
@@ -212,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "written to standard output.\n",
                  With(Without(Untouched, "a.txt"), "new.kvl"),
                  {}}),
-    [](const auto& info) { return info.param.Label; });
+    ByLabel());
 
 // The engine is held writing the large entry while the combined file is cut
 // short under it: the failure names the entry it was reading.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "CaseNames.h"
 #include "CliRunner.h"
 #include "CombinedBytes.h"
 #include "PrintableName.h"
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, PrintableNames,
                                          EscapeCase{"Overlong", "\xC0\xAF", "\\xC0\\xAF"},
                                          EscapeCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
                                          EscapeCase{"CutShort", "\xE2\x82", "\\xE2\\x82"}),
-                         [](const auto& info) { return info.param.Label; });
+                         ByLabel());
 
 TEST(PrintableMessage, KeepsOnlyTheLineBreakOfTheInvalidFileMessage) {
     EXPECT_EQ(PrintableMessage("This is not a valid file format.\nEntry 1 (a\nb) ends."),

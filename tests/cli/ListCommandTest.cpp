@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "CaseNames.h"
 #include "CliRunner.h"
 #include "CombinedBytes.h"
 #include "TestFolder.h"
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Escape", "\\\x1B[2J", "\\x1B[2J"},
                     NameCase{"Delete", "\\x\x7F", "x\\x7F"},
                     NameCase{"C1Control", "\\\x9Bx\x81", "\xE2\x80\xBAx\\x81"}),
-    [](const auto& info) { return info.param.Label; });
+    ByLabel());
 
 TEST(ListCommand, FailsWhenTheListingCannotBeWritten) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";

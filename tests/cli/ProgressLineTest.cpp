@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "ProgressLine.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BytesCase{"AKibibyteAndAHalf", 1536, "1.5 KiB"},
                     BytesCase{"AGibibyte", 1 << 30, "1.0 GiB"},
                     BytesCase{"TheLargestCombinedFile", 2147483647.0, "2.0 GiB"}),
-    [](const auto& info) { return info.param.Label; });
+    ByLabel());
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "CaseNames.h"
 #include "CliRunner.h"
 #include "CombinedBytes.h"
 #include "TerminalRunner.h"
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "a.txt\nb.txt\n"},
         OutputCase{"Extract", {"extract", "-v", "-C", "out", "two.kvl"}, "a.txt\nb.txt\n"},
         OutputCase{"NotAsked", {"extract", "-C", "out", "two.kvl"}, ""}),
-    [](const auto& info) { return info.param.Label; });
+    ByLabel());
 
 struct TerminalCase {
     const char* Label;
@@ -86,6 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalCase{"QuietBeforeTheCommand",
                                  {"--quiet", "extract", "-C", "out", "two.kvl"},
                                  false}),
-    [](const auto& info) { return info.param.Label; });
+    ByLabel());
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "CaseNames.h"
 #include "CliRunner.h"
 #include "CombinedBytes.h"
 #include "TestFolder.h"
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Files, InvalidFile,
                                                      WithByteChanged(HiTxtCombined(), 2)},
                                          InvalidCase{"DirectoryBeyondTheEnd",
                                                      std::string("\x01\x00\x06\x00\x00\x00", 6)}),
-                         [](const auto& info) { return info.param.Label; });
+                         ByLabel());
 
 struct MissingCase {
     const char* Label;
@@ -84,6 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"ListCombined",
                     {"list", "missing.kvl"},
                     "korvanel-cli: Cannot open missing.kvl: No such file or directory.\n"}),
-    [](const auto& info) { return info.param.Label; });
+    ByLabel());
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "CaseNames.h"
 #include "CliRunner.h"
 #include "CombinedBytes.h"
 #include "HeldOutput.h"
@@ -101,9 +102,7 @@ TEST_P(StoppedExtract, KeepsTheFilesDoneAndNothingOfThoseBeingWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StoppedCombine, testing::ValuesIn(Signals),
-                         [](const auto& info) { return info.param.Label; });
-INSTANTIATE_TEST_SUITE_P(Signals, StoppedExtract, testing::ValuesIn(Signals),
-                         [](const auto& info) { return info.param.Label; });
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedCombine, testing::ValuesIn(Signals), ByLabel());
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedExtract, testing::ValuesIn(Signals), ByLabel());
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CaseNames.h"
 #include "CliRunner.h"
 #include "CombinedBytes.h"
 #include "TestFolder.h"
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"ListAfterEndOfOptions",
                      {"list", "a.txt", "--", "a.txt"},
                      "The following argument was not expected: a.txt"}),
-    [](const auto& info) { return info.param.Label; });
+    ByLabel());
 
 struct HelpCase {
     const char* Label;
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "Usage: korvanel-cli extract [OPTIONS] COMBINED [ENTRY...]\n"},
                     HelpCase{
                         "List", {"list", "--help"}, "Usage: korvanel-cli list [OPTIONS] COMBINED"}),
-    [](const auto& info) { return info.param.Label; });
+    ByLabel());
 
 TEST(Version, IsTheProjectVersion) {
     const CliResult result = RunCli({"--version"});

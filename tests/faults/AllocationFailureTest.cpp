@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -17,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "CaseNames.h"
 #include "TestFolder.h"
 #include "modBinary.h"
 
@@ -299,13 +299,6 @@ TEST_P(AllocationFailure, EndsAsAnErrorAndLosesNothing) {
                                      << table.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, AllocationFailure, ::testing::ValuesIn(Commands()),
-                         [](const auto& info) {
-                             std::string name = info.param.Label;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Commands, AllocationFailure, ::testing::ValuesIn(Commands()), ByLabel());
 
 }  // namespace
