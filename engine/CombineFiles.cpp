@@ -8,15 +8,15 @@
 #include <set>
 
 #include "ByteTransfer.h"
-#include "CombineChecks.h"
-#include "CombinedFormat.h"
 #include "DescriptorBudget.h"
 #include "FileDescriptor.h"
 #include "FileId.h"
 #include "OutOfMemory.h"
 #include "Paths.h"
+#include "PlanCombine.h"
 #include "ProgressTracker.h"
 #include "ReadableFile.h"
+#include "RecordCodecs.h"
 #include "SourceBatch.h"
 #include "SourceDeletion.h"
 #include "SourceFolders.h"

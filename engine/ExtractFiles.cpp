@@ -269,10 +269,6 @@ void WriteEntriesTo(const std::string& CombinedPath, const std::vector<std::size
 
 }  // namespace
 
-ExtractFailedError::ExtractFailedError(const std::string& Reason, std::size_t FilesDone,
-                                       std::size_t FileCount)
-    : Error(Reason), FilesDone(FilesDone), FileCount(FileCount) {}
-
 void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder) {
     ExtractFiles(CombinedPath, DestFolder, ExtractOptions{});
 }

@@ -1,9 +1,6 @@
 #include "ProgressTracker.h"
 
-#include <string>
 #include <utility>
-
-#include "NumberText.h"
 
 namespace modBinary {
 namespace {
@@ -12,24 +9,7 @@ namespace {
 // every gap within 1 MiB.
 constexpr std::int64_t ReportEvery = std::int64_t{1} << 19;
 
-std::string StoppedMessage(std::size_t filesDone, std::size_t fileCount) {
-    if (filesDone == 0) return "Stopped; nothing was written.";
-    return "Stopped after " + Grouped(filesDone) + " of " + Grouped(fileCount) + " files.";
-}
-
 }  // namespace
-
-StoppedError::StoppedError(std::size_t FilesDone, std::size_t FileCount)
-    : Error(StoppedMessage(FilesDone, FileCount)), FilesDone(FilesDone), FileCount(FileCount) {}
-
-StoppedWhileDeletingError::StoppedWhileDeletingError(const std::string& OutputPath,
-                                                     std::size_t FilesDeleted,
-                                                     std::size_t FileCount)
-    : Error("Stopped while deleting: " + OutputPath + " is complete; deleted " +
-            Grouped(FilesDeleted) + " of " + Grouped(FileCount) + " files, kept the rest."),
-      OutputPath(OutputPath),
-      FilesDeleted(FilesDeleted),
-      FileCount(FileCount) {}
 
 ProgressTracker::ProgressTracker(ProgressObserver* observer, std::int64_t totalBytes,
                                  std::size_t entryCount, bool keepsFiles)

@@ -4,11 +4,11 @@
 
 #include <cerrno>
 
-#include "CombinedFormat.h"
 #include "NameCollisions.h"
 #include "NumberText.h"
 #include "PseudoFiles.h"
 #include "ReadableFile.h"
+#include "RecordCodecs.h"
 #include "SystemError.h"
 #include "Windows1252.h"
 #include "modBinary.h"
