@@ -79,7 +79,7 @@ int OpenFolderOf(const PlannedSource& source, SourceFolders& folders) {
 void CopyLargeSource(const PlannedSource& source, std::size_t index, int folderFd,
                      StagedFile& output, std::int64_t offset, ProgressTracker& progress) {
     const FileDescriptor fd = OpenPlanned(source, folderFd);
-    const std::int64_t size = source.Info.st_size;
+    const std::int64_t size = source.Content.st_size;
     EntryProgress entry = progress.Begin(index, source.Place.Name, size);
     const FileSpan from{fd.Get(), 0, source.Path};
     if (CopyBytes(from, {output.Fd(), offset, output.FinalPath()}, size, entry) < size) {
@@ -90,8 +90,8 @@ void CopyLargeSource(const PlannedSource& source, std::size_t index, int folderF
 }
 
 ReadSource DeletionRecord(const PlannedSource& source, std::int64_t offset) {
-    return {source.Path,  source.Place.Folder, source.FolderId, source.Place.Name,
-            source.Entry, IdOf(source.Info),   offset,          source.Info.st_size};
+    return {source.Path,   source.Place.Folder,  source.FolderId, source.Place.Name,
+            source.AtName, IdOf(source.Content), offset,          source.Content.st_size};
 }
 
 WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders& folders,
@@ -104,7 +104,7 @@ WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders&
     std::int64_t offset = DirectoryEnd(plan.size());
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const PlannedSource& source = plan[i];
-        const std::int64_t size = source.Info.st_size;
+        const std::int64_t size = source.Content.st_size;
         const bool small = size <= SmallCopy;
         if (!small || !batch.Fits(size)) {
             batch.Flush(readers, progress);

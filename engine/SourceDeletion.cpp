@@ -26,15 +26,15 @@ Reason CheckUnchanged(const ReadSource& source, SourceFolders& folders) {
     if (::fstatat(folder.Fd, source.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
         return SystemReason(errno);
     }
-    if (IdOf(now) != IdOf(source.Entry)) return "another file took its place after it was read";
-    if (!Unchanged(source.Entry, now)) return "it changed after it was read";
+    if (IdOf(now) != IdOf(source.AtName)) return "another file took its place after it was read";
+    if (!Unchanged(source.AtName, now)) return "it changed after it was read";
     return std::nullopt;
 }
 
 // A link is deleted, not what it leads to, so no writer of that can lose anything.
 WriterCheck CheckWriters(const ReadSource& source, SourceFolders& folders, int combinedFd,
                          const std::string& outputPath) {
-    if (IdOf(source.Entry) != source.Content) return {};
+    if (IdOf(source.AtName) != source.Content) return {};
     const OpenedFolder folder = folders.Open(source.Folder);
     if (folder.Fd < 0) return {};
     return CheckNoWriters(folder.Fd, source.Name, source.Content,
@@ -58,9 +58,9 @@ std::vector<std::vector<const ReadSource*>> NamesByFile(const std::vector<ReadSo
     std::map<FileId, std::size_t> groupOf;
     std::vector<std::vector<const ReadSource*>> groups;
     for (const ReadSource& source : sources) {
-        if (kept.contains(source.Content) || kept.contains(IdOf(source.Entry))) continue;
+        if (kept.contains(source.Content) || kept.contains(IdOf(source.AtName))) continue;
         if (!seen.insert({source.FolderId, source.Name}).second) continue;
-        const auto [at, isNew] = groupOf.try_emplace(IdOf(source.Entry), groups.size());
+        const auto [at, isNew] = groupOf.try_emplace(IdOf(source.AtName), groups.size());
         if (isNew) groups.emplace_back();
         groups[at->second].push_back(&source);
     }

@@ -20,7 +20,7 @@ struct ReadSource {
     std::string Folder;  // as SourceFolders knows it
     FileId FolderId{};
     std::string Name;
-    struct stat Entry;        // what stood at the name, not following a link
+    struct stat AtName;       // what stood at the name, not following a link
     FileId Content{};         // the file whose bytes were read
     std::int64_t Offset = 0;  // where the combined file holds them
     std::int64_t Size = 0;
