@@ -184,9 +184,9 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     if (!DeleteAfter) return;
 
     const FileDescriptor combined = ReadBack(target, written, headerAndDirectory);
-    std::set<FileId> kept{IdOf(written)};
-    if (target.Replaced) kept.insert(IdOf(*target.Replaced));
-    DeleteSources(copied.Sources, folders, kept, combined.Get(), target.Path, Options.Observer);
+    std::set<FileId> spared{IdOf(written)};
+    if (target.Replaced) spared.insert(IdOf(*target.Replaced));
+    DeleteSources(copied.Sources, folders, spared, combined.Get(), target.Path, Options.Observer);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ constexpr std::int64_t ReportEvery = std::int64_t{1} << 19;
 }  // namespace
 
 ProgressTracker::ProgressTracker(ProgressObserver* observer, std::int64_t totalBytes,
-                                 std::size_t entryCount, bool keepsFiles)
-    : observer_(observer), entryCount_(entryCount), keepsFiles_(keepsFiles) {
+                                 std::size_t entryCount, bool countsFiles)
+    : observer_(observer), entryCount_(entryCount), countsFiles_(countsFiles) {
     now_.TotalBytes = totalBytes;
     now_.EntryCount = entryCount;
     if (observer_) observer_->Started(totalBytes, entryCount);
@@ -30,7 +30,7 @@ void ProgressTracker::Report(const EntryProgress& entry, std::int64_t bytes, boo
     now_.EntryName = entry.name_;
     now_.EntryDone = done;
     observer_->Progressed(now_);
-    if (ask && observer_->StopRequested()) throw StoppedError(filesKept_, entryCount_);
+    if (ask && observer_->StopRequested()) throw StoppedError(filesDone_, entryCount_);
 }
 
 EntryProgress ProgressTracker::Begin(std::size_t index, std::string_view name, std::int64_t size) {
@@ -55,7 +55,7 @@ void EntryProgress::Advance(std::int64_t bytes) {
 
 // Not asked here: the entry is complete, and stopping after the last would stop nothing.
 void EntryProgress::End(bool done) {
-    if (done && tracker_.keepsFiles_) ++tracker_.filesKept_;
+    if (done && tracker_.countsFiles_) ++tracker_.filesDone_;
     if (tracker_.observer_) tracker_.Report(*this, std::exchange(unreported_, 0), false, done);
 }
 
