@@ -8,15 +8,15 @@
 #include <set>
 
 #include "ByteTransfer.h"
-#include "CombineChecks.h"
-#include "CombinedFormat.h"
 #include "DescriptorBudget.h"
 #include "FileDescriptor.h"
 #include "FileId.h"
 #include "OutOfMemory.h"
 #include "Paths.h"
+#include "PlanCombine.h"
 #include "ProgressTracker.h"
 #include "ReadableFile.h"
+#include "RecordCodecs.h"
 #include "SourceBatch.h"
 #include "SourceDeletion.h"
 #include "SourceFolders.h"
@@ -79,7 +79,7 @@ int OpenFolderOf(const PlannedSource& source, SourceFolders& folders) {
 void CopyLargeSource(const PlannedSource& source, std::size_t index, int folderFd,
                      StagedFile& output, std::int64_t offset, ProgressTracker& progress) {
     const FileDescriptor fd = OpenPlanned(source, folderFd);
-    const std::int64_t size = source.Info.st_size;
+    const std::int64_t size = source.Content.st_size;
     EntryProgress entry = progress.Begin(index, source.Place.Name, size);
     const FileSpan from{fd.Get(), 0, source.Path};
     if (CopyBytes(from, {output.Fd(), offset, output.FinalPath()}, size, entry) < size) {
@@ -90,8 +90,8 @@ void CopyLargeSource(const PlannedSource& source, std::size_t index, int folderF
 }
 
 ReadSource DeletionRecord(const PlannedSource& source, std::int64_t offset) {
-    return {source.Path,  source.Place.Folder, source.FolderId, source.Place.Name,
-            source.Entry, IdOf(source.Info),   offset,          source.Info.st_size};
+    return {source.Path,   source.Place.Folder,  source.FolderId, source.Place.Name,
+            source.AtName, IdOf(source.Content), offset,          source.Content.st_size};
 }
 
 WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders& folders,
@@ -104,7 +104,7 @@ WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders&
     std::int64_t offset = DirectoryEnd(plan.size());
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const PlannedSource& source = plan[i];
-        const std::int64_t size = source.Info.st_size;
+        const std::int64_t size = source.Content.st_size;
         const bool small = size <= SmallCopy;
         if (!small || !batch.Fits(size)) {
             batch.Flush(readers, progress);
@@ -184,9 +184,9 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     if (!DeleteAfter) return;
 
     const FileDescriptor combined = ReadBack(target, written, headerAndDirectory);
-    std::set<FileId> kept{IdOf(written)};
-    if (target.Replaced) kept.insert(IdOf(*target.Replaced));
-    DeleteSources(copied.Sources, folders, kept, combined.Get(), target.Path, Options.Observer);
+    std::set<FileId> spared{IdOf(written)};
+    if (target.Replaced) spared.insert(IdOf(*target.Replaced));
+    DeleteSources(copied.Sources, folders, spared, combined.Get(), target.Path, Options.Observer);
 }
 
 }  // namespace

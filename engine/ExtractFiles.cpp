@@ -72,7 +72,7 @@ std::vector<std::size_t> SelectedEntries(const CombinedListing& listing,
 // writing them all in turn would leave.
 struct ExtractPlan {
     std::vector<std::size_t> Entries;
-    std::set<std::string> KeptNames;
+    std::set<std::string> UntouchedNames;
 };
 
 // Everything that can be known to stand in the way is refused before the first write.
@@ -87,7 +87,7 @@ ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::s
         if (lastOfName[name] != index) continue;
         if (const auto existing = Existing(folderFd, name)) {
             if (keepOldFiles) {
-                plan.KeptNames.insert(name);
+                plan.UntouchedNames.insert(name);
                 continue;
             }
             guard.Check(name, JoinPath(DestFolder, name), *existing);
@@ -118,7 +118,7 @@ std::string EntryBeingRead(const std::string& combinedPath, const std::string& n
     return combinedPath + " for the entry " + name;
 }
 
-// Returns false when, with old files kept, one turned up at the name meanwhile.
+// Returns false when, with old files left untouched, one turned up at the name meanwhile.
 bool ExtractEntry(const CombinedFile& combined, const std::string& combinedPath,
                   const ListedEntry& listed, int folderFd, const std::string& DestFolder,
                   const ReplaceGuard& guard, bool keepOldFiles, EntryProgress& progress) {
@@ -146,17 +146,18 @@ bool ExtractEntry(const CombinedFile& combined, const std::string& combinedPath,
     return true;
 }
 
-void ReportKept(const std::set<std::string>& kept, const std::string& DestFolder) {
-    if (kept.empty()) return;
+void ReportUntouched(const std::set<std::string>& untouched, const std::string& DestFolder) {
+    if (untouched.empty()) return;
     std::string names;
-    for (const std::string& name : kept) names += (names.empty() ? "" : ", ") + name;
-    throw Error("Left " + Grouped(kept.size()) + (kept.size() == 1 ? " file" : " files") + " in " +
-                DestFolder + " as " + (kept.size() == 1 ? "it was" : "they were") + ", since " +
-                (kept.size() == 1 ? "it" : "they") + " already existed: " + names + ".");
+    for (const std::string& name : untouched) names += (names.empty() ? "" : ", ") + name;
+    throw Error("Left " + Grouped(untouched.size()) + (untouched.size() == 1 ? " file" : " files") +
+                " in " + DestFolder + " as " + (untouched.size() == 1 ? "it was" : "they were") +
+                ", since " + (untouched.size() == 1 ? "it" : "they") +
+                " already existed: " + names + ".");
 }
 
 struct EntryResult {
-    bool FoundTaken = false;  // with old files kept, one turned up at the name meanwhile
+    bool FoundTaken = false;  // with old files left untouched, one turned up at the name meanwhile
     std::exception_ptr Failure;
 };
 
@@ -205,14 +206,14 @@ class EntryWriter {
 };
 
 // The entries already out stay, so the failure says how many there are.
-[[noreturn]] void ThrowCountingKept(const std::exception_ptr& failure, std::size_t kept,
+[[noreturn]] void ThrowCountingDone(const std::exception_ptr& failure, std::size_t filesDone,
                                     std::size_t count) {
     try {
         std::rethrow_exception(failure);
     } catch (const InvalidFileError&) {
         throw;
     } catch (const Error& error) {
-        throw ExtractFailedError(error.what(), kept, count);
+        throw ExtractFailedError(error.what(), filesDone, count);
     }
 }
 
@@ -240,15 +241,15 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     });
 
     for (const EntryResult& result : results) {
-        if (result.Failure) ThrowCountingKept(result.Failure, progress.FilesKept(), count);
+        if (result.Failure) ThrowCountingDone(result.Failure, progress.FilesDone(), count);
     }
-    if (writer.Stopped()) throw StoppedError(progress.FilesKept(), count);
+    if (writer.Stopped()) throw StoppedError(progress.FilesDone(), count);
     for (std::size_t i = 0; i < count; ++i) {
         if (results[i].FoundTaken) {
-            plan.KeptNames.insert(listing.Entries[plan.Entries[i]].FileName);
+            plan.UntouchedNames.insert(listing.Entries[plan.Entries[i]].FileName);
         }
     }
-    ReportKept(plan.KeptNames, DestFolder);
+    ReportUntouched(plan.UntouchedNames, DestFolder);
 }
 
 void WriteEntriesTo(const std::string& CombinedPath, const std::vector<std::size_t>& Entries,
@@ -268,10 +269,6 @@ void WriteEntriesTo(const std::string& CombinedPath, const std::vector<std::size
 }
 
 }  // namespace
-
-ExtractFailedError::ExtractFailedError(const std::string& Reason, std::size_t FilesDone,
-                                       std::size_t FileCount)
-    : Error(Reason), FilesDone(FilesDone), FileCount(FileCount) {}
 
 void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder) {
     ExtractFiles(CombinedPath, DestFolder, ExtractOptions{});

@@ -1,5 +1,5 @@
 // Running out of memory ends a command as any other failure does: as an Error
-// that says so, with everything the command promises about the files kept.
+// that says so, with everything the command promises about the files on disk.
 #pragma once
 
 #include <new>

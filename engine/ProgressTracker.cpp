@@ -1,9 +1,6 @@
 #include "ProgressTracker.h"
 
-#include <string>
 #include <utility>
-
-#include "NumberText.h"
 
 namespace modBinary {
 namespace {
@@ -12,28 +9,11 @@ namespace {
 // every gap within 1 MiB.
 constexpr std::int64_t ReportEvery = std::int64_t{1} << 19;
 
-std::string StoppedMessage(std::size_t filesDone, std::size_t fileCount) {
-    if (filesDone == 0) return "Stopped; nothing was written.";
-    return "Stopped after " + Grouped(filesDone) + " of " + Grouped(fileCount) + " files.";
-}
-
 }  // namespace
 
-StoppedError::StoppedError(std::size_t FilesDone, std::size_t FileCount)
-    : Error(StoppedMessage(FilesDone, FileCount)), FilesDone(FilesDone), FileCount(FileCount) {}
-
-StoppedWhileDeletingError::StoppedWhileDeletingError(const std::string& OutputPath,
-                                                     std::size_t FilesDeleted,
-                                                     std::size_t FileCount)
-    : Error("Stopped while deleting: " + OutputPath + " is complete; deleted " +
-            Grouped(FilesDeleted) + " of " + Grouped(FileCount) + " files, kept the rest."),
-      OutputPath(OutputPath),
-      FilesDeleted(FilesDeleted),
-      FileCount(FileCount) {}
-
 ProgressTracker::ProgressTracker(ProgressObserver* observer, std::int64_t totalBytes,
-                                 std::size_t entryCount, bool keepsFiles)
-    : observer_(observer), entryCount_(entryCount), keepsFiles_(keepsFiles) {
+                                 std::size_t entryCount, bool countsFiles)
+    : observer_(observer), entryCount_(entryCount), countsFiles_(countsFiles) {
     now_.TotalBytes = totalBytes;
     now_.EntryCount = entryCount;
     if (observer_) observer_->Started(totalBytes, entryCount);
@@ -50,7 +30,7 @@ void ProgressTracker::Report(const EntryProgress& entry, std::int64_t bytes, boo
     now_.EntryName = entry.name_;
     now_.EntryDone = done;
     observer_->Progressed(now_);
-    if (ask && observer_->StopRequested()) throw StoppedError(filesKept_, entryCount_);
+    if (ask && observer_->StopRequested()) throw StoppedError(filesDone_, entryCount_);
 }
 
 EntryProgress ProgressTracker::Begin(std::size_t index, std::string_view name, std::int64_t size) {
@@ -75,7 +55,7 @@ void EntryProgress::Advance(std::int64_t bytes) {
 
 // Not asked here: the entry is complete, and stopping after the last would stop nothing.
 void EntryProgress::End(bool done) {
-    if (done && tracker_.keepsFiles_) ++tracker_.filesKept_;
+    if (done && tracker_.countsFiles_) ++tracker_.filesDone_;
     if (tracker_.observer_) tracker_.Report(*this, std::exchange(unreported_, 0), false, done);
 }
 

@@ -41,15 +41,15 @@ struct Abandoned {};
 
 class ProgressTracker {
   public:
-    // KeepsFiles: each entry done leaves a file, as in an extract.
+    // CountsFiles: each entry done leaves a file, as in an extract, and counts among FilesDone.
     ProgressTracker(ProgressObserver* observer, std::int64_t totalBytes, std::size_t entryCount,
-                    bool keepsFiles);
+                    bool countsFiles);
 
     EntryProgress Begin(std::size_t index, std::string_view name, std::int64_t size);
     // Every copy still running ends at its next chunk.
     void Abandon() { abandoned_ = true; }
     bool IsAbandoned() const { return abandoned_; }
-    std::size_t FilesKept() const { return filesKept_; }
+    std::size_t FilesDone() const { return filesDone_; }
     std::size_t EntryCount() const { return entryCount_; }
 
   private:
@@ -59,9 +59,9 @@ class ProgressTracker {
 
     ProgressObserver* observer_;
     const std::size_t entryCount_;
-    const bool keepsFiles_;
+    const bool countsFiles_;
     std::atomic<bool> abandoned_{false};
-    std::atomic<std::size_t> filesKept_{0};
+    std::atomic<std::size_t> filesDone_{0};
     std::mutex mutex_;  // the observer hears one call at a time
     Progress now_;
 };

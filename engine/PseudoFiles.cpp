@@ -26,10 +26,10 @@ bool IsPseudo(const struct statfs& info) {
 }  // namespace
 
 // A file that is no link lies on its folder's file system.
-bool PseudoFileSystems::Holds(int folderFd, const FileId& folder, const struct stat& entry,
+bool PseudoFileSystems::Holds(int folderFd, const FileId& folder, const struct stat& atName,
                               const std::string& path) {
     struct statfs info;
-    if (S_ISLNK(entry.st_mode)) return ::statfs(path.c_str(), &info) == 0 && IsPseudo(info);
+    if (S_ISLNK(atName.st_mode)) return ::statfs(path.c_str(), &info) == 0 && IsPseudo(info);
     const auto known = folders_.find(folder);
     if (known != folders_.end()) return known->second;
     const bool pseudo = ::fstatfs(folderFd, &info) == 0 && IsPseudo(info);

@@ -14,8 +14,8 @@ namespace modBinary {
 // Whether files lie on a file system of such files, asked once per folder.
 class PseudoFileSystems {
   public:
-    // Entry is what stands at Path in the folder, not following a link.
-    bool Holds(int folderFd, const FileId& folder, const struct stat& entry,
+    // AtName is what stands at Path in the folder, not following a link.
+    bool Holds(int folderFd, const FileId& folder, const struct stat& atName,
                const std::string& path);
 
   private:

@@ -1,6 +1,7 @@
 #include "ReplaceGuard.h"
 
 #include "FileIo.h"
+#include "FileKind.h"
 #include "modBinary.h"
 
 namespace modBinary {
@@ -21,15 +22,6 @@ std::set<FileId> Existing(const std::vector<std::string>& paths) {
     return found;
 }
 
-// Why nothing may be written at the name, or null when a file or a link is there.
-const char* Obstacle(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return nullptr;
-}
-
 }  // namespace
 
 ReplaceGuard::ReplaceGuard(FileId combinedFile, bool keepPrograms,
@@ -42,8 +34,9 @@ ReplaceGuard::ReplaceGuard(FileId combinedFile, bool keepPrograms,
 void ReplaceGuard::Check(const std::string& name, const std::string& path,
                          const struct stat& existing) const {
     const std::string refusal = "Cannot extract " + name + ": ";
-    if (const char* obstacle = Obstacle(existing.st_mode)) {
-        throw Error(refusal + obstacle + " stands at " + path + ".");
+    // Nothing may be written at the name unless a file or a link is there.
+    if (const char* kind = NonFileKind(existing.st_mode)) {
+        throw Error(refusal + kind + " stands at " + path + ".");
     }
     if (ownFiles_.count(IdOf(existing)) != 0) {
         throw Error(refusal + "it would replace the program's own file " + path + ".");

@@ -22,13 +22,13 @@ void SourceBatch::Add(const PlannedSource& source, std::size_t index, int folder
     if (members_.empty()) offset_ = offset;
     const std::size_t slot = static_cast<std::size_t>(bytes_) + members_.size();
     members_.push_back({&source, index, folderFd, slot, nullptr});
-    bytes_ += source.Info.st_size;
+    bytes_ += source.Content.st_size;
 }
 
 void SourceBatch::Read(Member& member) {
     try {
         const FileDescriptor fd = OpenPlanned(*member.Source, member.FolderFd);
-        const auto size = static_cast<std::size_t>(member.Source->Info.st_size);
+        const auto size = static_cast<std::size_t>(member.Source->Content.st_size);
         const std::span slot = std::span(buffer_).subspan(member.Slot, size + 1);
         const SourceEnd end = ReadWholeSource({fd.Get(), 0, member.Source->Path}, slot);
         CheckWhole(*member.Source, end, fd.Get());
@@ -41,7 +41,7 @@ void SourceBatch::Read(Member& member) {
 std::size_t SourceBatch::Compact() {
     std::size_t end = 0;
     for (const Member& member : members_) {
-        const auto size = static_cast<std::size_t>(member.Source->Info.st_size);
+        const auto size = static_cast<std::size_t>(member.Source->Content.st_size);
         std::memmove(buffer_.data() + end, buffer_.data() + member.Slot, size);
         end += size;
     }
@@ -54,7 +54,7 @@ void SourceBatch::Flush(WorkerPool& pool, ProgressTracker& progress) {
     pool.Run(members_.size(), [this](std::size_t i) { Read(members_[i]); });
     for (const Member& member : members_) {
         if (member.Failure) std::rethrow_exception(member.Failure);
-        const std::int64_t size = member.Source->Info.st_size;
+        const std::int64_t size = member.Source->Content.st_size;
         EntryProgress entry = progress.Begin(member.Index, member.Source->Place.Name, size);
         entry.Advance(size);
         entry.End(true);

@@ -26,15 +26,15 @@ Reason CheckUnchanged(const ReadSource& source, SourceFolders& folders) {
     if (::fstatat(folder.Fd, source.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
         return SystemReason(errno);
     }
-    if (IdOf(now) != IdOf(source.Entry)) return "another file took its place after it was read";
-    if (!Unchanged(source.Entry, now)) return "it changed after it was read";
+    if (IdOf(now) != IdOf(source.AtName)) return "another file took its place after it was read";
+    if (!Unchanged(source.AtName, now)) return "it changed after it was read";
     return std::nullopt;
 }
 
 // A link is deleted, not what it leads to, so no writer of that can lose anything.
 WriterCheck CheckWriters(const ReadSource& source, SourceFolders& folders, int combinedFd,
                          const std::string& outputPath) {
-    if (IdOf(source.Entry) != source.Content) return {};
+    if (IdOf(source.AtName) != source.Content) return {};
     const OpenedFolder folder = folders.Open(source.Folder);
     if (folder.Fd < 0) return {};
     return CheckNoWriters(folder.Fd, source.Name, source.Content,
@@ -53,14 +53,14 @@ Reason Unlink(const ReadSource& source, SourceFolders& folders) {
 // Each name once, grouped by the file it names, groups in list order: removing
 // one name of a file changes its ctime, so all its names are checked first.
 std::vector<std::vector<const ReadSource*>> NamesByFile(const std::vector<ReadSource>& sources,
-                                                        const std::set<FileId>& kept) {
+                                                        const std::set<FileId>& spared) {
     std::set<std::pair<FileId, std::string>> seen;
     std::map<FileId, std::size_t> groupOf;
     std::vector<std::vector<const ReadSource*>> groups;
     for (const ReadSource& source : sources) {
-        if (kept.contains(source.Content) || kept.contains(IdOf(source.Entry))) continue;
+        if (spared.contains(source.Content) || spared.contains(IdOf(source.AtName))) continue;
         if (!seen.insert({source.FolderId, source.Name}).second) continue;
-        const auto [at, isNew] = groupOf.try_emplace(IdOf(source.Entry), groups.size());
+        const auto [at, isNew] = groupOf.try_emplace(IdOf(source.AtName), groups.size());
         if (isNew) groups.emplace_back();
         groups[at->second].push_back(&source);
     }
@@ -89,14 +89,14 @@ bool StopBefore(ProgressObserver* observer, const ReadSource& next, std::size_t 
 }  // namespace
 
 void DeleteSources(const std::vector<ReadSource>& sources, SourceFolders& folders,
-                   const std::set<FileId>& kept, int combinedFd, const std::string& outputPath,
+                   const std::set<FileId>& spared, int combinedFd, const std::string& outputPath,
                    ProgressObserver* observer) {
     std::string leftInPlace;
     int leftCount = 0;
     const auto leave = [&](const ReadSource& source, const std::string& reason) {
         leftInPlace += (leftCount++ ? "; " : "") + source.Path + " (" + reason + ")";
     };
-    const auto groups = NamesByFile(sources, kept);
+    const auto groups = NamesByFile(sources, spared);
     const std::size_t count = NameCount(groups);
     std::size_t index = 0;
     std::size_t deleted = 0;

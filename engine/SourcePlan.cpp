@@ -4,11 +4,11 @@
 
 #include <cerrno>
 
-#include "CombinedFormat.h"
 #include "NameCollisions.h"
 #include "NumberText.h"
 #include "PseudoFiles.h"
 #include "ReadableFile.h"
+#include "RecordCodecs.h"
 #include "SystemError.h"
 #include "Windows1252.h"
 #include "modBinary.h"
@@ -51,17 +51,17 @@ PlannedSource PlanSource(const std::string& folder, const std::string& storedNam
     if (opened.Fd < 0) throw Error("Cannot open " + planned.Path + ": " + opened.Problem + ".");
     planned.FolderId = opened.Id;
     const char* name = planned.Place.Name.c_str();
-    if (::fstatat(opened.Fd, name, &planned.Entry, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(opened.Fd, name, &planned.AtName, AT_SYMLINK_NOFOLLOW) != 0) {
         ThrowSystemError("open", planned.Path, errno);
     }
-    planned.Info = planned.Entry;
-    if (S_ISLNK(planned.Entry.st_mode) && ::fstatat(opened.Fd, name, &planned.Info, 0) != 0) {
+    planned.Content = planned.AtName;
+    if (S_ISLNK(planned.AtName.st_mode) && ::fstatat(opened.Fd, name, &planned.Content, 0) != 0) {
         ThrowSystemError("open", planned.Path, errno);
     }
-    if (!S_ISREG(planned.Info.st_mode)) {
+    if (!S_ISREG(planned.Content.st_mode)) {
         throw Error("Cannot combine " + planned.Path + ": it is not an ordinary file.");
     }
-    if (pseudo.Holds(opened.Fd, opened.Id, planned.Entry, planned.Path)) {
+    if (pseudo.Holds(opened.Fd, opened.Id, planned.AtName, planned.Path)) {
         ThrowSizeUntold(planned.Path);
     }
     return planned;
@@ -91,7 +91,7 @@ std::vector<PlannedSource> PlanSources(const std::vector<std::string>& FilePaths
 
 std::int64_t DataBytes(const std::vector<PlannedSource>& plan) {
     std::int64_t total = 0;
-    for (const PlannedSource& source : plan) total += source.Info.st_size;
+    for (const PlannedSource& source : plan) total += source.Content.st_size;
     return total;
 }
 
@@ -107,7 +107,7 @@ void CheckPositionsFit(const std::vector<PlannedSource>& plan) {
             throw Error("Cannot combine these files: " + source.Path + " would start at position " +
                         Grouped(position) + ", past the 2,147,483,647 a combined file can record.");
         }
-        position += source.Info.st_size;
+        position += source.Content.st_size;
     }
 }
 
@@ -115,7 +115,7 @@ void CheckNoCollisions(const std::vector<PlannedSource>& plan) {
     std::vector<EntryNameField> names;
     for (const PlannedSource& source : plan) names.push_back(source.Name);
     const std::vector<NameCollision> collisions =
-        CollisionsAmong(names, [&](std::size_t i) { return std::optional(IdOf(plan[i].Info)); });
+        CollisionsAmong(names, [&](std::size_t i) { return std::optional(IdOf(plan[i].Content)); });
     if (collisions.empty()) return;
     throw Error(
         "Cannot combine these files and delete them: different files would be extracted under "
@@ -124,9 +124,9 @@ void CheckNoCollisions(const std::vector<PlannedSource>& plan) {
 }
 
 FileDescriptor OpenPlanned(const PlannedSource& source, int folderFd) {
-    struct stat content;
-    FileDescriptor fd = OpenReadable(folderFd, source.Place.Name, source.Path, "combine", content);
-    if (IdOf(content) != IdOf(source.Info) || content.st_size != source.Info.st_size) {
+    struct stat opened;
+    FileDescriptor fd = OpenReadable(folderFd, source.Place.Name, source.Path, "combine", opened);
+    if (IdOf(opened) != IdOf(source.Content) || opened.st_size != source.Content.st_size) {
         throw Error("Cannot combine " + source.Path +
                     ": it changed while the files were being combined.");
     }
@@ -134,7 +134,7 @@ FileDescriptor OpenPlanned(const PlannedSource& source, int folderFd) {
 }
 
 void CheckWhole(const PlannedSource& source, SourceEnd end, int fd) {
-    if (end != SourceEnd::Exact && SizeUntold(fd, source.Info)) ThrowSizeUntold(source.Path);
+    if (end != SourceEnd::Exact && SizeUntold(fd, source.Content)) ThrowSizeUntold(source.Path);
     switch (end) {
         case SourceEnd::Exact:
             return;
@@ -145,7 +145,7 @@ void CheckWhole(const PlannedSource& source, SourceEnd end, int fd) {
             break;
     }
     throw Error("Cannot combine " + source.Path + ": it holds more than the " +
-                Grouped(source.Info.st_size) + " bytes its size said when it was opened.");
+                Grouped(source.Content.st_size) + " bytes its size said when it was opened.");
 }
 
 }  // namespace modBinary

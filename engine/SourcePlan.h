@@ -23,8 +23,8 @@ struct PlannedSource {
     SplitPath Place;
     FileId FolderId{};
     EntryNameField Name;
-    struct stat Entry;  // what stands at the name, not following a link
-    struct stat Info;   // the file whose bytes are to be read
+    struct stat AtName;   // what stands at the name, not following a link
+    struct stat Content;  // the file whose bytes are to be read
 };
 
 std::vector<PlannedSource> PlanSources(const std::vector<std::string>& FilePaths,

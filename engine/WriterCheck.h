@@ -18,7 +18,7 @@ namespace modBinary {
 
 struct WriterCheck {
     FileDescriptor Lease;                // released when closed
-    std::optional<std::string> Problem;  // why the file must be kept
+    std::optional<std::string> Problem;  // why the file must not be deleted
 };
 
 // Checks the file Name in the folder, which must be Content, whose Size bytes

@@ -85,7 +85,7 @@ class StoppedError : public Error {
 };
 
 // A combine stopped while it deleted its sources: the combined file is complete
-// and on disk, the sources not yet deleted are kept. Neither success nor a plain stop.
+// and on disk, the sources not yet deleted stay in place. Neither success nor a plain stop.
 class StoppedWhileDeletingError : public Error {
   public:
     StoppedWhileDeletingError(const std::string& OutputPath, std::size_t FilesDeleted,

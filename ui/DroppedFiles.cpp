@@ -34,7 +34,8 @@ SortedDrop SortDrop(const QList<QUrl>& urls) {
                                  ".");
         } else if (!S_ISREG(info.st_mode)) {
             drop.Refusals.append("Cannot add " + ShownPath(path) + ": it is " +
-                                 KindOf(info.st_mode) + ", and only files can be combined.");
+                                 modBinary::NonFileKind(info.st_mode) +
+                                 ", and only files can be combined.");
         } else {
             drop.Files.push_back({ParentFolder(path), LastName(path)});
         }

@@ -41,9 +41,9 @@ StartPlace FindStartPlace(const QByteArray& path) {
     if (S_ISDIR(info.st_mode)) return place;
     const QByteArray name = LastName(path);
     if (!S_ISREG(info.st_mode))
-        place.Refusal = Cannot(
-            "select", path,
-            QString("it is %1, and the file list shows only files").arg(KindOf(info.st_mode)));
+        place.Refusal = Cannot("select", path,
+                               QString("it is %1, and the file list shows only files")
+                                   .arg(modBinary::NonFileKind(info.st_mode)));
     else if (name.startsWith('.'))
         place.Refusal = Cannot("select", path, "the file list leaves out hidden files");
     else

@@ -19,6 +19,7 @@
 #include "CenterForm.h"
 #include "ClassicFont.h"
 #include "DroppedFiles.h"
+#include "Paths.h"
 #include "StartPlace.h"
 #include "Twips.h"
 #include "command/CommandEngine.h"
@@ -59,11 +60,6 @@ QIcon WindowIcon() {
 }
 
 std::string ToEnginePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-std::string SourcePath(const std::string& folder, const std::string& fileName) {
-    return JoinPath(QByteArray::fromStdString(folder), QByteArray::fromStdString(fileName).mid(1))
-        .toStdString();
-}
 
 // The current folder's own bytes, which its text might not give back.
 QByteArray StartFolder() {
@@ -318,7 +314,7 @@ void frmBinary::cmdCombine_Click() {
     if (!output) return;
     std::vector<bool> existedBefore;
     for (std::size_t row = 0; row < fileNames_.size(); ++row)
-        existedBefore.push_back(Exists(SourcePath(filePaths_[row], fileNames_[row])));
+        existedBefore.push_back(Exists(modBinary::SourcePath(filePaths_[row], fileNames_[row])));
     RunCommand(
         "Combine Files", "Combining",
         [this, paths = FilePaths(), names = FileNames(), DeleteAfter,
@@ -339,7 +335,7 @@ void frmBinary::cmdCombine_Click() {
 void frmBinary::RemoveDeletedSources(const std::vector<bool>& existedBefore) {
     for (int row = List1->count() - 1; row >= 0; --row) {
         const auto at = static_cast<std::size_t>(row);
-        if (existedBefore[at] && !Exists(SourcePath(filePaths_[at], fileNames_[at])))
+        if (existedBefore[at] && !Exists(modBinary::SourcePath(filePaths_[at], fileNames_[at])))
             RemoveRow(row);
     }
 }

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "ByteCursor.h"
-#include "CombinedFormat.h"
+#include "RecordCodecs.h"
 
 using namespace modBinary;
 
@@ -31,7 +31,7 @@ TEST(ByteCursor, RefusesToReadPastTheEnd) {
     EXPECT_THROW(reader.TakeInt16(), std::out_of_range);
 }
 
-TEST(CombinedFormat, RecordsArePackedAndReadBack) {
+TEST(RecordCodecs, RecordsArePackedAndReadBack) {
     FileEntry first{7, 55, {}};
     first.EntryName.fill('a');
     FileEntry second{-1, 0, {}};

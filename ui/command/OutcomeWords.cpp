@@ -45,10 +45,10 @@ void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedP
         std::string message = error.what();
         if (RefusesWriting(destination)) message += std::string("\n") + ElsewhereLine;
         if (const auto* failed = dynamic_cast<const modBinary::ExtractFailedError*>(&error)) {
-            const QString kept = failed->FilesDone > 0 ? " and kept." : ".";
+            const QString ending = failed->FilesDone > 0 ? " and kept." : ".";
             message +=
-                "\n" +
-                (ExtractedCount(failed->FilesDone, failed->FileCount, folder) + kept).toStdString();
+                "\n" + (ExtractedCount(failed->FilesDone, failed->FileCount, folder) + ending)
+                           .toStdString();
         }
         throw modBinary::Error(message);
     }

@@ -2,10 +2,12 @@
 
 #include <QFile>
 
+#include "Paths.h"
+
 QString ShownPath(const QByteArray& native) { return QFile::decodeName(native); }
 
 QByteArray JoinPath(const QByteArray& folder, const QByteArray& name) {
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+    return QByteArray::fromStdString(modBinary::JoinPath(folder.toStdString(), name.toStdString()));
 }
 
 QByteArray ParentFolder(const QByteArray& path) {

@@ -8,6 +8,7 @@
 // The text a path or name is shown as; a byte that is not valid UTF-8 shows as U+FFFD.
 QString ShownPath(const QByteArray& native);
 
+// One separator between folder and name, joined as the engine joins them.
 QByteArray JoinPath(const QByteArray& folder, const QByteArray& name);
 
 // The folder that holds path; "/" for "/" itself.

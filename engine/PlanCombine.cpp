@@ -1,4 +1,4 @@
-#include "CombineChecks.h"
+#include "PlanCombine.h"
 
 #include "DescriptorBudget.h"
 #include "OutOfMemory.h"

@@ -1,4 +1,4 @@
-#include "CombinedFormat.h"
+#include "RecordCodecs.h"
 
 namespace modBinary {
 

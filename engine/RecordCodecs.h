@@ -1,4 +1,5 @@
-// The four record operations of the combined-file format.
+// The combined file's records in bytes and back: the 6-byte header and the 24-byte
+// directory entries. Whether their values make sense is FormatChecks' concern.
 #pragma once
 
 #include <cstdint>

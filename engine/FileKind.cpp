@@ -2,10 +2,14 @@
 
 #include <sys/stat.h>
 
-const char* KindOf(mode_t mode) {
+namespace modBinary {
+
+const char* NonFileKind(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "not a plain file";
+    return nullptr;
 }
+
+}  // namespace modBinary
