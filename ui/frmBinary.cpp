@@ -353,15 +353,17 @@ bool frmBinary::CombineMayStart(bool DeleteAfter) {
         File1->refresh();  // a source it names may be gone
         return false;
     }
-    // With the delete option on, the check above has refused such a list and said why.
-    return DeleteAfter || CollisionsAccepted();
+    return NamesAccepted(DeleteAfter);
 }
 
-bool frmBinary::CollisionsAccepted() {
+// With the delete option on, the check above has refused colliding names and said why.
+bool frmBinary::NamesAccepted(bool DeleteAfter) {
     const std::vector<modBinary::NameCollision> collisions =
-        modBinary::FindNameCollisions(FilePaths(), FileNames());
-    return collisions.empty() ||
-           messageBox_->AskYesNo(*this, CollisionQuestion(collisions), "Combine Files");
+        DeleteAfter ? std::vector<modBinary::NameCollision>{}
+                    : modBinary::FindNameCollisions(FilePaths(), FileNames());
+    const QString question =
+        CombineQuestion(collisions, modBinary::FindChangedNames(FileNames()), FileNames());
+    return question.isEmpty() || messageBox_->AskYesNo(*this, question, "Combine Files");
 }
 
 void frmBinary::cmdExtract_Click() {

@@ -85,12 +85,12 @@ class frmBinary : public QMainWindow {
     void ConnectEvents();
     void ShowStartFolder();
     // False when the engine would refuse the list, as the user is then told, or
-    // when it holds files that would overwrite each other on extraction and the
-    // user chose not to combine them.
+    // when the user chose not to combine files that would not come back as listed.
     bool CombineMayStart(bool DeleteAfter);
     // False when the list holds files that would overwrite each other on
-    // extraction and the user chose not to combine them.
-    bool CollisionsAccepted();
+    // extraction or come back under another name, and the user chose not to
+    // combine them: one question for them all.
+    bool NamesAccepted(bool DeleteAfter);
     // title names the command's dialog and message boxes, verb starts its progress
     // label; stopWords, when given, tell the user what a stopped command left;
     // tidy brings the window up to date once the command has ended.

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <QStringList>
 #include <cerrno>
 
 #include "CommandEngine.h"
@@ -16,6 +17,9 @@ constexpr const char* ElsewhereLine =
     "Extract Files writes into the program's folder; korvanel-cli extract -C FOLDER writes "
     "anywhere.";
 
+// A longer list would make a box taller than the screen.
+constexpr qsizetype ChangedNamesShown = 10;
+
 bool RefusesWriting(const std::string& folder) {
     return ::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
 }
@@ -26,6 +30,23 @@ QString ExtractedCount(std::size_t done, std::size_t count, const QString& folde
     return QString("%1 of %2 files %3 extracted into %4")
         .arg(grouped.toString(static_cast<qulonglong>(done)),
              grouped.toString(static_cast<qulonglong>(count)), done == 1 ? "was" : "were", folder);
+}
+
+// "Strand in Nizza.png will come back as Strand in Nizza", a line each; a name
+// listed twice is told once, and a long list ends with how many more there are.
+QString ChangedNameLines(const std::vector<modBinary::ChangedName>& changed,
+                         const std::vector<std::string>& fileNames) {
+    QStringList lines;
+    for (const modBinary::ChangedName& name : changed) {
+        const QByteArray listed = QByteArray::fromStdString(fileNames[name.Entry]).mid(1);
+        lines.append(ShownPath(listed) + " will come back as " +
+                     QString::fromStdString(name.ExtractedAs));
+    }
+    lines.removeDuplicates();
+    if (lines.size() <= ChangedNamesShown) return lines.join('\n');
+    const auto more = lines.size() - (ChangedNamesShown - 1);
+    lines.resize(ChangedNamesShown - 1);
+    return lines.join('\n') + QString("\nand %1 more").arg(more);
 }
 
 }  // namespace
@@ -69,9 +90,18 @@ QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopp
         .arg(stopped.FilesDeleted == 1 ? "was" : "were");
 }
 
-QString CollisionQuestion(const std::vector<modBinary::NameCollision>& collisions) {
-    return "Some of the listed files would be extracted under the same name, and only the last "
-           "of each name would be kept: " +
-           QString::fromStdString(modBinary::DescribeCollisions(collisions)) +
-           ".\n\nCombine anyway?";
+QString CombineQuestion(const std::vector<modBinary::NameCollision>& collisions,
+                        const std::vector<modBinary::ChangedName>& changed,
+                        const std::vector<std::string>& fileNames) {
+    QStringList reasons;
+    if (!collisions.empty())
+        reasons.append(
+            "Some of the listed files would be extracted under the same name, and only the last "
+            "of each name would be kept: " +
+            QString::fromStdString(modBinary::DescribeCollisions(collisions)) + ".");
+    if (!changed.empty())
+        reasons.append("Some of the listed files would come back under another name:\n" +
+                       ChangedNameLines(changed, fileNames));
+    if (reasons.isEmpty()) return {};
+    return reasons.join("\n\n") + "\n\nCombine anyway?";
 }
