@@ -32,6 +32,7 @@
 #include "controls/MessageBox.h"
 #include "controls/MnemonicStyle.h"
 #include "controls/NativePath.h"
+#include "controls/PassingNote.h"
 #include "controls/SaveAsDialog.h"
 #include "controls/SelectionListBox.h"
 #include "controls/WrappedToolTips.h"
@@ -139,6 +140,7 @@ void frmBinary::CreateControls() {
     cmdExtract = new QPushButton("Extract Files", client_);
     cmdCombine = new QPushButton("Combine Files", client_);
     List1 = new SelectionListBox(client_);
+    lblNote = new PassingNote(client_);
     Dir1->setObjectName("Dir1");
     Drive1->setObjectName("Drive1");
     File1->setObjectName("File1");
@@ -147,6 +149,7 @@ void frmBinary::CreateControls() {
     cmdExtract->setObjectName("cmdExtract");
     cmdCombine->setObjectName("cmdCombine");
     List1->setObjectName("List1");
+    lblNote->setObjectName("lblNote");
     client_->setFont(ClassicFont(ControlPointSize));
     for (QPushButton* button : {cmdAdd, cmdClear, cmdExtract, cmdCombine})
         button->setFont(ButtonFont());
@@ -184,6 +187,7 @@ void frmBinary::PlaceControls() {
         {File1, 2070, -30, 1620, 3405},      {cmdAdd, 3765, 240, 1335, 360},
         {cmdClear, 3765, 630, 1335, 360},    {cmdExtract, 3765, 1035, 1335, 375},
         {cmdCombine, 3765, 1440, 1335, 375}, {List1, 5160, 0, 2250, 3375},
+        {lblNote, 3765, 1875, 1335, 1500},  // the free room below the buttons
     };
     const double dpi = Twips::LogicalDpi(*this);
     for (const Placement& placement : placements)
@@ -331,7 +335,8 @@ void frmBinary::cmdCombine_Click() {
         {},
         [&] {
             if (DeleteAfter) RemoveDeletedSources(existedBefore);
-        });
+        },
+        [output = *output](std::size_t entries) { return CombinedNote(entries, output); });
 }
 
 // A file that was there and is gone now was deleted by the combine, which says
@@ -390,18 +395,23 @@ void frmBinary::cmdExtract_Click() {
         [this](const modBinary::StoppedError& stopped) {
             return CommandReport{StoppedExtractMessage(stopped, programFolder_), "Extract Files",
                                  MessageBox::Icon::None};
-        });
+        },
+        {}, [this](std::size_t entries) { return ExtractedNote(entries, programFolder_); });
 }
 
 void frmBinary::RunCommand(const QString& title, const QString& verb,
                            const WindowCommand::Command& command,
                            const WindowCommand::StopWords& stopWords,
-                           const std::function<void()>& tidy) {
+                           const std::function<void()>& tidy, const SuccessWords& success) {
     const std::optional<CommandReport> report = command_->Run(title, verb, command, stopWords);
     // Sources may be gone and new files there, whether or not the command finished;
     // the window shows what is there before any message says why.
     File1->refresh();
     if (tidy) tidy();
+    if (const std::optional<std::size_t> entries = command_->EntriesDone(); entries && success) {
+        const SuccessNote note = success(*entries);
+        lblNote->Say(note.Text, note.Whole);
+    }
     if (report) messageBox_->Show(*this, report->Text, report->Caption, report->Icon);
     if (command_->TakeCloseRequest()) close();
 }

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <cerrno>
@@ -24,12 +26,25 @@ bool RefusesWriting(const std::string& folder) {
     return ::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
 }
 
+QString Grouped(std::size_t count) {
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(static_cast<qulonglong>(count));
+}
+
+QString Files(std::size_t count) { return Grouped(count) + (count == 1 ? " file" : " files"); }
+
+// A folder in the home folder as the shell writes it: "~/.local/lib/korvanel".
+QString FromHome(const QString& folder) {
+    const QString home = QDir::homePath();
+    if (folder == home) return "~";
+    if (home != "/" && folder.startsWith(home + '/')) return "~" + folder.mid(home.size());
+    return folder;
+}
+
 // "3 of 8 files were extracted into FOLDER"
 QString ExtractedCount(std::size_t done, std::size_t count, const QString& folder) {
-    const QLocale grouped(QLocale::English, QLocale::UnitedStates);
     return QString("%1 of %2 files %3 extracted into %4")
-        .arg(grouped.toString(static_cast<qulonglong>(done)),
-             grouped.toString(static_cast<qulonglong>(count)), done == 1 ? "was" : "were", folder);
+        .arg(Grouped(done), Grouped(count), done == 1 ? "was" : "were", folder);
 }
 
 // "Strand in Nizza.png will come back as Strand in Nizza", a line each; a name
@@ -104,4 +119,15 @@ QString CombineQuestion(const std::vector<modBinary::NameCollision>& collisions,
                        ChangedNameLines(changed, fileNames));
     if (reasons.isEmpty()) return {};
     return reasons.join("\n\n") + "\n\nCombine anyway?";
+}
+
+SuccessNote ExtractedNote(std::size_t count, const QString& folder) {
+    const QString done = "Extracted " + Files(count) + " into ";
+    const QString shown = QDir::toNativeSeparators(folder);
+    return {done + FromHome(shown), done + shown};
+}
+
+SuccessNote CombinedNote(std::size_t count, const QString& outputPath) {
+    const QString done = "Combined " + Files(count) + " into ";
+    return {done + QFileInfo(outputPath).fileName(), done + QDir::toNativeSeparators(outputPath)};
 }

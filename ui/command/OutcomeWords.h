@@ -1,5 +1,5 @@
-// The words a window's command ends with: what a failure left, what a stop left,
-// and the question asked before files would come back other than they were listed.
+// The words a window's command ends with: what a success did, what a failure left, what a stop
+// left, and the question asked before files would come back other than they were listed.
 #pragma once
 
 #include <QString>
@@ -24,3 +24,12 @@ QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopp
 QString CombineQuestion(const std::vector<modBinary::NameCollision>& collisions,
                         const std::vector<modBinary::ChangedName>& changed,
                         const std::vector<std::string>& fileNames);
+
+// The note after a success: its text, and the whole of it for hover.
+struct SuccessNote {
+    QString Text;   // "Extracted 8 files into ~/.local/lib/korvanel"
+    QString Whole;  // the folder or file in full
+};
+
+SuccessNote ExtractedNote(std::size_t count, const QString& folder);
+SuccessNote CombinedNote(std::size_t count, const QString& outputPath);
