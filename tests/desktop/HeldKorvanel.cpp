@@ -8,7 +8,9 @@
 // line: "held", "focus: NAME", "dialog: STATUS|X,Y" (Cancel's centre in the
 // dialog), "message: TITLE|TEXT" for every message box shown, "menu: NAME" for
 // every menu opened, "option: NAME|on" or "|off" when a menu item is switched,
-// and "files: FOLDER|NAME,NAME,...|SELECTED" whenever the file list changes.
+// "files: FOLDER|NAME,NAME,...|SELECTED" whenever the file list changes,
+// "note: TEXT|WHOLE" when the note after a success shows and "note gone" when
+// it goes, and "tooltip: TEXT" for every tooltip shown.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -47,7 +49,14 @@ std::function<bool(const modBinary::Progress&)> HoldPoint(const QString& argumen
 class ShownWindows : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched->objectName() == "lblNote" && event->type() == QEvent::Hide) Say("note gone");
         if (event->type() != QEvent::Show) return false;
+        if (watched->objectName() == "lblNote") {
+            const auto* note = static_cast<QWidget*>(watched);
+            Say("note: " + note->accessibleName() + "|" + note->toolTip());
+        }
+        if (watched->objectName() == "qtooltip_label")
+            Say("tooltip: " + static_cast<QLabel*>(watched)->text().replace('\n', "\\n"));
         if (const auto* menu = qobject_cast<QMenu*>(watched)) Say("menu: " + menu->objectName());
         if (auto* box = qobject_cast<QMessageBox*>(watched))
             Say("message: " + box->windowTitle() + "|" + QString(box->text()).replace('\n', "\\n"));

@@ -49,8 +49,9 @@ def until(found, what):
 class Program:
     """The window's program, with what korvanel_held says on stdout."""
 
-    def __init__(self, arguments, folder):
-        self.process = subprocess.Popen(arguments, cwd=folder, stdout=subprocess.PIPE)
+    def __init__(self, arguments, folder, environment=None):
+        self.process = subprocess.Popen(arguments, cwd=folder, stdout=subprocess.PIPE,
+                                        env=environment)
         self.said = []
         self.unfinished = b""
 
@@ -259,13 +260,18 @@ def tab_to(program, name):
     raise Failure(f"Tab never reached {name}")
 
 
-def click_button(window, left, top, width, height):
-    """A button by its place in twips in the client area, below the menu bar."""
+def point_at(window, left, top):
+    """The pointer onto a place in twips in the client area, below the menu bar."""
     x, y, _, inner_height = inner_of(window)
     menu_bar = inner_height - round(3465 * DPI / TWIPS_PER_INCH)
     pixels = lambda twips: round(twips * DPI / TWIPS_PER_INCH)
-    xdotool("mousemove", str(x + pixels(left + width // 2)),
-            str(y + menu_bar + pixels(top + height // 2)), "click", "1")
+    xdotool("mousemove", str(x + pixels(left)), str(y + menu_bar + pixels(top)))
+
+
+def click_button(window, left, top, width, height):
+    """A button by its place in twips in the client area, below the menu bar."""
+    point_at(window, left + width // 2, top + height // 2)
+    xdotool("click", "1")
 
 
 def asks_for_no_minimise_or_maximise(window):
@@ -424,6 +430,37 @@ def open_file_and_extract(korvanel, folder):
         program.wait()
 
 
+def note_after_extract(korvanel_held, folder):
+    """The note after Extract Files: the folder from the home folder on, whole on
+    hover, the keyboard and focus left where they were; it goes by itself."""
+    program_folder = folder / ".local" / "lib" / "korvanel"
+    program_folder.mkdir(parents=True)
+    (program_folder / "pack.kvn").write_bytes(HI_PACKED)
+    # korvanel_held's folder is the one it runs in, here as an installed one's is.
+    program = Program([korvanel_held], program_folder, {**os.environ, "HOME": str(folder)})
+    try:
+        window = window_named("Korvanel")
+        tab_to(program, "File1")
+        xdotool("type", "p")
+        wait_for_files(program, program_folder, ["pack.kvn"], "pack.kvn")
+        click_button(window, 3765, 1035, 1335, 375)  # Extract Files
+        check(program.wait_for_line("note: ") ==
+              f"Extracted 1 file into ~/.local/lib/korvanel|Extracted 1 file into {program_folder}",
+              "the note said something else")
+        check((program_folder / "hi.txt").read_bytes() == b"hi", "the file did not come out")
+        check(xdotool("getactivewindow") == [str(window)], "the note took the keyboard")
+        point_at(window, 3765 + 200, 1875 + 100)  # on the note
+        check(program.wait_for_line("tooltip: ") ==
+              f"Extracted 1 file into {program_folder}", "the tooltip said something else")
+        point_at(window, 5160 + 1000, 3000)  # on the files to combine
+        program.wait_for_line("note gone")
+        close_by_request(window)
+        check(program.wait_for_end_and_output() == 0, "the program failed")
+    finally:
+        program.end()
+    check("focus: lblNote" not in program.said, "the note took the focus")
+
+
 def wait_for_files(program, folder, names, selected):
     """Once the file list shows exactly these names in folder, with selected selected."""
     expected = f"{folder}|{','.join(names)}|{selected}"
@@ -559,6 +596,7 @@ CASES = {
     "question_before_save_as": lambda k, h, f: question_before_save_as(h, f),
     "list_follows_the_folder": lambda k, h, f: list_follows_the_folder(h, f),
     "open_folder_vanishes": lambda k, h, f: open_folder_vanishes(h, f),
+    "note_after_extract": lambda k, h, f: note_after_extract(h, f),
 }
 
 
