@@ -366,6 +366,56 @@ def centred_by_frame(korvanel, folder):
         program.wait()
 
 
+def net_wm_state(window):
+    client = screen_display.create_resource_object("window", window)
+    state = client.get_full_property(screen_display.intern_atom("_NET_WM_STATE"), Xatom.ATOM)
+    return {screen_display.get_atom_name(atom) for atom in (state.value if state else [])}
+
+
+def manager_name():
+    """The window manager's name for itself, as it writes it on its check window."""
+    root = screen_display.screen().root
+    check_window = root.get_full_property(
+        screen_display.intern_atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW).value[0]
+    name = screen_display.create_resource_object("window", check_window).get_full_property(
+        screen_display.intern_atom("_NET_WM_NAME"), screen_display.intern_atom("UTF8_STRING"))
+    return name.value.decode() if name else ""
+
+
+def allowed_actions(window):
+    """What the window manager lets the user do with the window, if it says."""
+    client = screen_display.create_resource_object("window", window)
+    actions = client.get_full_property(screen_display.intern_atom("_NET_WM_ALLOWED_ACTIONS"),
+                                       Xatom.ATOM)
+    return {screen_display.get_atom_name(atom) for atom in actions.value} if actions else None
+
+
+def about_out_of_task_bar(korvanel, folder):
+    """About is a tool of the main window: the task bar leaves it out, and it
+    cannot be minimised or maximised; the main window stays in the task bar."""
+    program = subprocess.Popen([korvanel], cwd=folder)
+    try:
+        main_window = window_named("Korvanel")
+        press_in("Korvanel", "alt+a")
+        about = window_named("About Dalvorin")
+        until(lambda: "_NET_WM_STATE_SKIP_TASKBAR" in net_wm_state(about),
+              f"About out of the task bar; its state is {net_wm_state(about)}")
+        check("_NET_WM_STATE_SKIP_TASKBAR" not in net_wm_state(main_window),
+              "the main window is out of the task bar")
+        check(asks_for_no_minimise_or_maximise(about), "About may be minimised or maximised")
+        actions = allowed_actions(about)
+        print(f"{manager_name()} allows About: {actions}")
+        # Openbox 3.6 offers minimising all the same: it heeds no hint about it.
+        if manager_name() != "Openbox":
+            check(actions is not None and not actions & {"_NET_WM_ACTION_MINIMIZE",
+                                                         "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                                         "_NET_WM_ACTION_MAXIMIZE_VERT"},
+                  f"the window manager lets About be minimised or maximised: {actions}")
+    finally:
+        program.kill()
+        program.wait()
+
+
 def tab_into_list_and_enter(korvanel_held, folder):
     """Tab into the file list and Enter adds its first file at once."""
     write_sources(folder, ["a.txt", "b.txt"])
@@ -597,6 +647,7 @@ CASES = {
     "list_follows_the_folder": lambda k, h, f: list_follows_the_folder(h, f),
     "open_folder_vanishes": lambda k, h, f: open_folder_vanishes(h, f),
     "note_after_extract": lambda k, h, f: note_after_extract(h, f),
+    "about_out_of_task_bar": lambda k, h, f: about_out_of_task_bar(k, f),
 }
 
 
