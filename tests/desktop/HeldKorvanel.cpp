@@ -10,15 +10,19 @@
 // every menu opened, "option: NAME|on" or "|off" when a menu item is switched,
 // "files: FOLDER|NAME,NAME,...|SELECTED" whenever the file list changes,
 // "note: TEXT|WHOLE" when the note after a success shows and "note gone" when
-// it goes, and "tooltip: TEXT" for every tooltip shown.
+// it goes, "tooltip: TEXT" for every tooltip shown, and "in sight: LAST|COUNT"
+// whenever the files to combine change or scroll: the last row wholly in sight
+// (from 0, -1 for none) and how many rows there are.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <cstdio>
 #include <utility>
 
@@ -105,6 +109,33 @@ class FileListReport : public QObject {
     QString last_;
 };
 
+class SelectionReport : public QObject {
+  public:
+    explicit SelectionReport(QListWidget& list) : list_(list) {
+        const auto later = [this] {
+            if (!std::exchange(posted_, true))
+                QMetaObject::invokeMethod(
+                    this, [this] { Report(); }, Qt::QueuedConnection);
+        };
+        connect(list.model(), &QAbstractItemModel::rowsInserted, this, later);
+        connect(list.model(), &QAbstractItemModel::rowsRemoved, this, later);
+        connect(list.verticalScrollBar(), &QScrollBar::valueChanged, this, later);
+    }
+
+  private:
+    void Report() {
+        posted_ = false;
+        int last = -1;
+        for (int row = 0; row < list_.count(); ++row)
+            if (list_.viewport()->rect().contains(list_.visualItemRect(list_.item(row))))
+                last = row;
+        Say(QString("in sight: %1|%2").arg(last).arg(list_.count()));
+    }
+
+    QListWidget& list_;
+    bool posted_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -124,6 +155,7 @@ int main(int argc, char* argv[]) {
     });
     frmBinary window(QDir::currentPath(), std::move(services));
     const FileListReport files(*window.findChild<FileListBox*>("File1"));
+    const SelectionReport selection(*window.findChild<QListWidget*>("List1"));
     for (const QAction* option : window.findChildren<QAction*>()) {
         QObject::connect(option, &QAction::toggled, [option](bool on) {
             Say("option: " + option->objectName() + (on ? "|on" : "|off"));

@@ -260,18 +260,18 @@ def tab_to(program, name):
     raise Failure(f"Tab never reached {name}")
 
 
-def point_at(window, left, top):
-    """The pointer onto a place in twips in the client area, below the menu bar."""
+def point_at(window, left, top, *then):
+    """The pointer onto a place in twips in the client area, below the menu bar,
+    and then what xdotool is told to do there."""
     x, y, _, inner_height = inner_of(window)
     menu_bar = inner_height - round(3465 * DPI / TWIPS_PER_INCH)
     pixels = lambda twips: round(twips * DPI / TWIPS_PER_INCH)
-    xdotool("mousemove", str(x + pixels(left)), str(y + menu_bar + pixels(top)))
+    xdotool("mousemove", str(x + pixels(left)), str(y + menu_bar + pixels(top)), *then)
 
 
 def click_button(window, left, top, width, height):
     """A button by its place in twips in the client area, below the menu bar."""
-    point_at(window, left + width // 2, top + height // 2)
-    xdotool("click", "1")
+    point_at(window, left + width // 2, top + height // 2, "click", "1")
 
 
 def asks_for_no_minimise_or_maximise(window):
@@ -433,6 +433,42 @@ def tab_into_list_and_enter(korvanel_held, folder):
         check(program.wait_for_end() == 0, "the program failed")
     finally:
         program.end()
+
+
+def newest_row_in_sight(korvanel_held, folder):
+    """Rows added past those the files to combine show scroll into sight, by Enter
+    in the file list and by Add >>."""
+    names = [f"file{number:02}.txt" for number in range(20)]
+    write_sources(folder, names)
+    program = Program([korvanel_held], folder)
+    try:
+        window = window_named("Korvanel")
+        tab_to(program, "File1")
+        for count in range(1, len(names) + 1):
+            xdotool("key", "Return", "Down")
+            until_in_sight(program, count)
+        # The last file again, each time, as the focus is on the button now.
+        for count in range(len(names) + 1, len(names) + 6):
+            click_button(window, 3765, 240, 1335, 360)  # Add >>
+            until_in_sight(program, count)
+        close_by_request(window)
+        check(program.wait_for_end() == 0, "the program failed")
+    finally:
+        program.end()
+
+
+def until_in_sight(program, count):
+    """Once the list has count rows and shows the last of them whole."""
+    expected = f"{count - 1}|{count}"
+    seen = []
+    while True:
+        try:
+            shown = program.wait_for_line("in sight: ")
+        except Failure:
+            raise Failure(f"row {count - 1} never came into sight; the list said {seen}") from None
+        if shown == expected:
+            return
+        seen.append(shown)
 
 
 def window_cannot_start(korvanel, folder):
@@ -647,6 +683,7 @@ CASES = {
     "list_follows_the_folder": lambda k, h, f: list_follows_the_folder(h, f),
     "open_folder_vanishes": lambda k, h, f: open_folder_vanishes(h, f),
     "note_after_extract": lambda k, h, f: note_after_extract(h, f),
+    "newest_row_in_sight": lambda k, h, f: newest_row_in_sight(h, f),
     "about_out_of_task_bar": lambda k, h, f: about_out_of_task_bar(k, f),
 }
 
