@@ -6,8 +6,9 @@
 //   no-dialog   the progress dialog never appears
 // A held command goes on once the window asks it to stop. On stdout, one a
 // line: "held", "focus: NAME", "dialog: STATUS|X,Y" (Cancel's centre in the
-// dialog), "message: TITLE|TEXT" for every message box shown, "menu: NAME" for
-// every menu opened, "option: NAME|on" or "|off" when a menu item is switched,
+// dialog), "message: TITLE|TEXT" for every message box shown (without the line
+// separators it is wrapped with), "menu: NAME" for every menu opened,
+// "option: NAME|on" or "|off" when a menu item is switched,
 // "files: FOLDER|NAME,NAME,...|SELECTED" whenever the file list changes,
 // "note: TEXT|WHOLE" when the note after a success shows and "note gone" when
 // it goes, "tooltip: TEXT" for every tooltip shown, and "in sight: LAST|COUNT"
@@ -63,7 +64,8 @@ class ShownWindows : public QObject {
             Say("tooltip: " + static_cast<QLabel*>(watched)->text().replace('\n', "\\n"));
         if (const auto* menu = qobject_cast<QMenu*>(watched)) Say("menu: " + menu->objectName());
         if (auto* box = qobject_cast<QMessageBox*>(watched))
-            Say("message: " + box->windowTitle() + "|" + QString(box->text()).replace('\n', "\\n"));
+            Say("message: " + box->windowTitle() + "|" +
+                QString(box->text()).remove(QChar::LineSeparator).replace('\n', "\\n"));
         if (auto* dialog = qobject_cast<ProgressDialog*>(watched)) {
             const QPushButton* cancel = dialog->findChild<QPushButton*>("cmdCancel");
             const QPoint centre = cancel->mapTo(dialog, cancel->rect().center());

@@ -17,6 +17,11 @@ namespace {
 
 using Icon = MessageBox::Icon;
 
+// How a refusal of what lies beside the program ends: with the way around it.
+const QString WayOut =
+    "\nExtract Files writes into the program's folder; korvanel-cli extract -C FOLDER writes "
+    "anywhere.";
+
 }  // namespace
 
 class NothingLostTest : public QObject {
@@ -199,7 +204,7 @@ class NothingLostTest : public QObject {
         modBinary::CombineFiles({folder, folder}, combined.toStdString(),
                                 {"\\readme.txt", "\\" + name.toStdString()}, false);
         const QString refusal =
-            "Cannot extract " + name + ": it would replace the program " + installed + ".";
+            "Cannot extract " + name + ": it would replace the program " + installed + "." + WayOut;
         harness_->Browse(second_->path());
         QVERIFY(harness_->File1().selectName("pack.kvl"));
 
@@ -232,9 +237,9 @@ class NothingLostTest : public QObject {
         harness_->Press("cmdExtract");
 
         QCOMPARE(harness_->Messages.size(), std::size_t{1});
-        QCOMPARE(
-            harness_->Messages[0].Text,
-            "Cannot extract readme.txt: it would replace the program's own file " + guide + ".");
+        QCOMPARE(harness_->Messages[0].Text,
+                 "Cannot extract readme.txt: it would replace the program's own file " + guide +
+                     "." + WayOut);
         QCOMPARE(harness_->Messages[0].Title, QString("Extract Files"));
         QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);
         QCOMPARE(FolderSnapshot(output_->path()), before);

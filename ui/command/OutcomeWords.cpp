@@ -14,7 +14,8 @@
 
 namespace {
 
-// Said when Extract Files could not write its folder, where the user may not change it.
+// Said when Extract Files could not write its folder, where the user may not
+// change it, or would have replaced a program or the guide kept there.
 constexpr const char* ElsewhereLine =
     "Extract Files writes into the program's folder; korvanel-cli extract -C FOLDER writes "
     "anywhere.";
@@ -24,6 +25,15 @@ constexpr qsizetype ChangedNamesShown = 10;
 
 bool RefusesWriting(const std::string& folder) {
     return ::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+// The refusals of what lies beside the program, which an extract elsewhere never meets.
+bool GuardsTheProgramFolder(const std::string& message) {
+    for (const char* reason :
+         {": it would replace the program's own file ", ": it would replace the running program ",
+          ": it would replace the program "})
+        if (message.find(reason) != std::string::npos) return true;
+    return false;
 }
 
 QString Grouped(std::size_t count) {
@@ -79,7 +89,8 @@ void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedP
         throw;
     } catch (const modBinary::Error& error) {
         std::string message = error.what();
-        if (RefusesWriting(destination)) message += std::string("\n") + ElsewhereLine;
+        if (RefusesWriting(destination) || GuardsTheProgramFolder(message))
+            message += std::string("\n") + ElsewhereLine;
         if (const auto* failed = dynamic_cast<const modBinary::ExtractFailedError*>(&error)) {
             const QString kept = failed->FilesDone > 0 ? " and kept." : ".";
             message +=
