@@ -403,6 +403,7 @@ void frmBinary::RunCommand(const QString& title, const QString& verb,
                            const WindowCommand::Command& command,
                            const WindowCommand::StopWords& stopWords,
                            const std::function<void()>& tidy, const SuccessWords& success) {
+    lblNote->hide();  // it told of the last command, not of this one
     const std::optional<CommandReport> report = command_->Run(title, verb, command, stopWords);
     // Sources may be gone and new files there, whether or not the command finished;
     // the window shows what is there before any message says why.

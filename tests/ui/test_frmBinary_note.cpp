@@ -96,10 +96,15 @@ class NoteTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!Note().isVisible(), WaitLimitMs);
     }
 
+    // Nor is the note of an earlier success left beside the failure.
     void nothingIsSaidOfACommandThatDidNotSucceed() {
         WriteFile(In(*sources_, "letter.txt"), "not a combined file at all");
+        Pack(1, In(*sources_, "photos.kvn"));
         WriteSources(1);
         harness_->Browse(sources_->path());
+        QVERIFY(harness_->File1().selectName("photos.kvn"));
+        harness_->Press("cmdExtract");
+        QVERIFY(Note().isVisible());
         QVERIFY(harness_->File1().selectName("letter.txt"));
         harness_->Press("cmdExtract");
         QCOMPARE(harness_->Messages.size(), std::size_t{1});
