@@ -4,6 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "ChangedNameWarnings.h"
 #include "CollisionWarnings.h"
 #include "CommandObserver.h"
 #include "EntriesToStandardOutput.h"
@@ -77,6 +78,7 @@ void Combine(const CombineRequest& request, const Verbosity& shown,
     const SelectedFiles selected = SelectFiles(files);
     // With --delete the engine refuses them outright.
     if (!request.DeleteAfter) WarnOfCollisions(files, selected, std::cerr);
+    WarnOfChangedNames(files, selected, std::cerr);
     CatchStopSignals();
     try {
         CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cout : nullptr,

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ChangedNames.h"  // FindChangedNames: names that would come back changed
+
 namespace modBinary {
 
 inline constexpr std::size_t HeaderSize = 6;

@@ -12,6 +12,7 @@
 
 #include "CenterForm.h"
 #include "ClassicFont.h"
+#include "TaskBarHidden.h"
 #include "Twips.h"
 #include "controls/AccessibleRole.h"
 
@@ -116,10 +117,10 @@ void frmAbout::Form_Load() { CenterForm(*this); }
 
 void frmAbout::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (shownBefore_) return;
+    shownBefore_ = true;
+    KeepOutOfTaskBar(*this);
     // Moved to a screen of another scale, the window draws its logo anew for it.
-    if (!followsScreen_) {
-        followsScreen_ = true;
-        connect(windowHandle(), &QWindow::screenChanged, this,
-                [this] { picture_->setPixmap(Logo(devicePixelRatioF())); });
-    }
+    connect(windowHandle(), &QWindow::screenChanged, this,
+            [this] { picture_->setPixmap(Logo(devicePixelRatioF())); });
 }

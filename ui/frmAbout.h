@@ -14,9 +14,10 @@ class frmAbout : public QWidget {
     void Form_Load();
 
   protected:
+    // The first shows the window as a tool of the main one: out of the task bar.
     void showEvent(QShowEvent* event) override;
 
   private:
     QLabel* picture_ = nullptr;
-    bool followsScreen_ = false;
+    bool shownBefore_ = false;
 };

@@ -33,6 +33,7 @@
 #include "controls/MessageBox.h"
 #include "controls/MnemonicStyle.h"
 #include "controls/NativePath.h"
+#include "controls/PassingNote.h"
 #include "controls/SaveAsDialog.h"
 #include "controls/SelectionListBox.h"
 #include "controls/WrappedToolTips.h"
@@ -135,6 +136,7 @@ void frmBinary::CreateControls() {
     cmdExtract = new QPushButton("Extract Files", client_);
     cmdCombine = new QPushButton("Combine Files", client_);
     List1 = new SelectionListBox(client_);
+    lblNote = new PassingNote(client_);
     Dir1->setObjectName("Dir1");
     Drive1->setObjectName("Drive1");
     File1->setObjectName("File1");
@@ -143,6 +145,7 @@ void frmBinary::CreateControls() {
     cmdExtract->setObjectName("cmdExtract");
     cmdCombine->setObjectName("cmdCombine");
     List1->setObjectName("List1");
+    lblNote->setObjectName("lblNote");
     client_->setFont(ClassicFont(ControlPointSize));
     for (QPushButton* button : {cmdAdd, cmdClear, cmdExtract, cmdCombine})
         button->setFont(ButtonFont());
@@ -180,6 +183,7 @@ void frmBinary::PlaceControls() {
         {File1, 2070, -30, 1620, 3405},      {cmdAdd, 3765, 240, 1335, 360},
         {cmdClear, 3765, 630, 1335, 360},    {cmdExtract, 3765, 1035, 1335, 375},
         {cmdCombine, 3765, 1440, 1335, 375}, {List1, 5160, 0, 2250, 3375},
+        {lblNote, 3765, 1875, 1335, 1500},  // the free room below the buttons
     };
     const double dpi = Twips::LogicalDpi(*this);
     for (const Placement& placement : placements)
@@ -327,7 +331,8 @@ void frmBinary::cmdCombine_Click() {
         {},
         [&] {
             if (DeleteAfter) RemoveDeletedSources(existedBefore);
-        });
+        },
+        [output = *output](std::size_t entries) { return CombinedNote(entries, output); });
 }
 
 // A file that was there and is gone now was deleted by the combine, which says
@@ -349,15 +354,17 @@ bool frmBinary::CombineMayStart(bool DeleteAfter) {
         File1->refresh();  // a source it names may be gone
         return false;
     }
-    // With the delete option on, the check above has refused such a list and said why.
-    return DeleteAfter || CollisionsAccepted();
+    return NamesAccepted(DeleteAfter);
 }
 
-bool frmBinary::CollisionsAccepted() {
+// With the delete option on, the check above has refused colliding names and said why.
+bool frmBinary::NamesAccepted(bool DeleteAfter) {
     const std::vector<modBinary::NameCollision> collisions =
-        modBinary::FindNameCollisions(FilePaths(), FileNames());
-    return collisions.empty() ||
-           messageBox_->AskYesNo(*this, CollisionQuestion(collisions), "Combine Files");
+        DeleteAfter ? std::vector<modBinary::NameCollision>{}
+                    : modBinary::FindNameCollisions(FilePaths(), FileNames());
+    const QString question =
+        CombineQuestion(collisions, modBinary::FindChangedNames(FileNames()), FileNames());
+    return question.isEmpty() || messageBox_->AskYesNo(*this, question, "Combine Files");
 }
 
 void frmBinary::cmdExtract_Click() {
@@ -384,18 +391,24 @@ void frmBinary::cmdExtract_Click() {
         [this](const modBinary::StoppedError& stopped) {
             return CommandReport{StoppedExtractMessage(stopped, programFolder_), "Extract Files",
                                  MessageBox::Icon::None};
-        });
+        },
+        {}, [this](std::size_t entries) { return ExtractedNote(entries, programFolder_); });
 }
 
 void frmBinary::RunCommand(const QString& title, const QString& verb,
                            const WindowCommand::Command& command,
                            const WindowCommand::StopWords& stopWords,
-                           const std::function<void()>& tidy) {
+                           const std::function<void()>& tidy, const SuccessWords& success) {
+    lblNote->hide();  // it told of the last command, not of this one
     const std::optional<CommandReport> report = command_->Run(title, verb, command, stopWords);
     // Sources may be gone and new files there, whether or not the command finished;
     // the window shows what is there before any message says why.
     File1->refresh();
     if (tidy) tidy();
+    if (const std::optional<std::size_t> entries = command_->EntriesDone(); entries && success) {
+        const SuccessNote note = success(*entries);
+        lblNote->Say(note.Text, note.Whole);
+    }
     if (report) messageBox_->Show(*this, report->Text, report->Caption, report->Icon);
     if (command_->TakeCloseRequest()) close();
 }

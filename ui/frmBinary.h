@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "command/OutcomeWords.h"
 #include "command/WindowCommand.h"
 #include "modBinary.h"
 
@@ -21,6 +22,7 @@ class DirListBox;
 class DriveListBox;
 class FileListBox;
 class MessageBox;
+class PassingNote;
 class ProgressDelay;
 class QAction;
 class QMenu;
@@ -85,19 +87,22 @@ class frmBinary : public QMainWindow {
     void ConnectEvents();
     void ShowStartFolder();
     // False when the engine would refuse the list, as the user is then told, or
-    // when it holds files that would overwrite each other on extraction and the
-    // user chose not to combine them.
+    // when the user chose not to combine files that would not come back as listed.
     bool CombineMayStart(bool DeleteAfter);
     // False when the list holds files that would overwrite each other on
-    // extraction and the user chose not to combine them.
-    bool CollisionsAccepted();
+    // extraction or come back under another name, and the user chose not to
+    // combine them: one question for them all.
+    bool NamesAccepted(bool DeleteAfter);
+    // What a note says once a command has done its entries.
+    using SuccessWords = std::function<SuccessNote(std::size_t entries)>;
     // title names the command's dialog and message boxes, verb starts its progress
     // label; stopWords, when given, tell the user what a stopped command left;
-    // tidy brings the window up to date once the command has ended.
+    // tidy brings the window up to date once the command has ended; success
+    // words the note shown when it went well.
     void RunCommand(const QString& title, const QString& verb,
                     const WindowCommand::Command& command,
                     const WindowCommand::StopWords& stopWords = {},
-                    const std::function<void()>& tidy = {});
+                    const std::function<void()>& tidy = {}, const SuccessWords& success = {});
     void ReportUnreadable(const QString& message);
     // A row for the file name in folder, both as the file system's bytes.
     void AddToList(const QByteArray& folder, const QByteArray& name);
@@ -123,6 +128,7 @@ class frmBinary : public QMainWindow {
     QPushButton* cmdExtract = nullptr;
     QPushButton* cmdCombine = nullptr;
     SelectionListBox* List1 = nullptr;
+    PassingNote* lblNote = nullptr;
     QMenu* mnuopts = nullptr;
     QAction* mnuDelFiles = nullptr;
     QAction* mnuAbout = nullptr;

@@ -148,6 +148,34 @@ TEST_F(CombineCollidingNames, WithDeleteIsRefusedAndWritesNothing) {
               (std::vector<std::string>{"NOTES", "report"}));
 }
 
+// With or without --delete, every file the combined file gives back under
+// another name is named on stderr, once; its bytes come back whole.
+TEST(CombineChangedNames, WarnsOfEachAndTheBytesComeBackWhole) {
+    for (const bool withDelete : {false, true}) {
+        ScratchFolder scratch;
+        std::filesystem::create_directories(scratch.Path() / "photos");
+        WriteBytes(scratch.Path() / "photos" / "Strand in Nizza.png", "sea");
+        WriteBytes(scratch.Path() / "\u0391\u03b8\u03ae\u03bd\u03b1.png", "city");
+        WriteBytes(scratch.Path() / "kept.txt", "kept");
+        std::vector<std::string> arguments{"combine", "out.kvl", "photos/Strand in Nizza.png",
+                                           "kept.txt", "\u0391\u03b8\u03ae\u03bd\u03b1.png"};
+        if (withDelete) arguments.insert(arguments.begin() + 1, "--delete");
+
+        const CliResult result = RunCli(arguments, scratch.Path());
+
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
+        EXPECT_EQ(result.Err,
+                  "korvanel-cli: warning: photos/Strand in Nizza.png will come back as Strand in "
+                  "Nizza\n"
+                  "korvanel-cli: warning: \u0391\u03b8\u03ae\u03bd\u03b1.png will come back as "
+                  "_____.png\n");
+        EXPECT_EQ(ReadBytes(scratch.Path() / "out.kvl"),
+                  CombinedBytes({{"\\Strand in Nizza.png", "sea"},
+                                 {"\\kept.txt", "kept"},
+                                 {"\\_____.png", "city"}}));
+    }
+}
+
 struct FilesFromCase {
     const char* Label;
     std::vector<std::string> Arguments;  // after "combine out.kvl"

@@ -6,17 +6,24 @@
 //   no-dialog   the progress dialog never appears
 // A held command goes on once the window asks it to stop. On stdout, one a
 // line: "held", "focus: NAME", "dialog: STATUS|X,Y" (Cancel's centre in the
-// dialog), "message: TITLE|TEXT" for every message box shown, "menu: NAME" for
-// every menu opened, "option: NAME|on" or "|off" when a menu item is switched,
-// and "files: FOLDER|NAME,NAME,...|SELECTED" whenever the file list changes.
+// dialog), "message: TITLE|TEXT" for every message box shown (without the line
+// separators it is wrapped with), "menu: NAME" for every menu opened,
+// "option: NAME|on" or "|off" when a menu item is switched,
+// "files: FOLDER|NAME,NAME,...|SELECTED" whenever the file list changes,
+// "note: TEXT|WHOLE" when the note after a success shows and "note gone" when
+// it goes, "tooltip: TEXT" for every tooltip shown, and "in sight: LAST|COUNT"
+// whenever the files to combine change or scroll: the last row wholly in sight
+// (from 0, -1 for none) and how many rows there are.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <cstdio>
 #include <utility>
 
@@ -47,10 +54,18 @@ std::function<bool(const modBinary::Progress&)> HoldPoint(const QString& argumen
 class ShownWindows : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched->objectName() == "lblNote" && event->type() == QEvent::Hide) Say("note gone");
         if (event->type() != QEvent::Show) return false;
+        if (watched->objectName() == "lblNote") {
+            const auto* note = static_cast<QWidget*>(watched);
+            Say("note: " + note->accessibleName() + "|" + note->toolTip());
+        }
+        if (watched->objectName() == "qtooltip_label")
+            Say("tooltip: " + static_cast<QLabel*>(watched)->text().replace('\n', "\\n"));
         if (const auto* menu = qobject_cast<QMenu*>(watched)) Say("menu: " + menu->objectName());
         if (auto* box = qobject_cast<QMessageBox*>(watched))
-            Say("message: " + box->windowTitle() + "|" + QString(box->text()).replace('\n', "\\n"));
+            Say("message: " + box->windowTitle() + "|" +
+                QString(box->text()).remove(QChar::LineSeparator).replace('\n', "\\n"));
         if (auto* dialog = qobject_cast<ProgressDialog*>(watched)) {
             const QPushButton* cancel = dialog->findChild<QPushButton*>("cmdCancel");
             const QPoint centre = cancel->mapTo(dialog, cancel->rect().center());
@@ -96,6 +111,33 @@ class FileListReport : public QObject {
     QString last_;
 };
 
+class SelectionReport : public QObject {
+  public:
+    explicit SelectionReport(QListWidget& list) : list_(list) {
+        const auto later = [this] {
+            if (!std::exchange(posted_, true))
+                QMetaObject::invokeMethod(
+                    this, [this] { Report(); }, Qt::QueuedConnection);
+        };
+        connect(list.model(), &QAbstractItemModel::rowsInserted, this, later);
+        connect(list.model(), &QAbstractItemModel::rowsRemoved, this, later);
+        connect(list.verticalScrollBar(), &QScrollBar::valueChanged, this, later);
+    }
+
+  private:
+    void Report() {
+        posted_ = false;
+        int last = -1;
+        for (int row = 0; row < list_.count(); ++row)
+            if (list_.viewport()->rect().contains(list_.visualItemRect(list_.item(row))))
+                last = row;
+        Say(QString("in sight: %1|%2").arg(last).arg(list_.count()));
+    }
+
+    QListWidget& list_;
+    bool posted_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -115,6 +157,7 @@ int main(int argc, char* argv[]) {
     });
     frmBinary window(QDir::currentPath(), std::move(services));
     const FileListReport files(*window.findChild<FileListBox*>("File1"));
+    const SelectionReport selection(*window.findChild<QListWidget*>("List1"));
     for (const QAction* option : window.findChildren<QAction*>()) {
         QObject::connect(option, &QAction::toggled, [option](bool on) {
             Say("option: " + option->objectName() + (on ? "|on" : "|off"));

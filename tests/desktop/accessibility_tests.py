@@ -17,7 +17,8 @@ import pyatspi
 from gi.repository import GLib
 
 import waiting
-from desktop_tests import DEADLINE_SECONDS, check, run_in_folder, window_named, xdotool
+from desktop_tests import (DEADLINE_SECONDS, Failure, check, run_in_folder, save_as,
+                           window_named, xdotool)
 
 # Nodes that only hold others, named by what they hold; a screen reader passes them by.
 CONTAINERS = {"filler", "panel", "menu bar"}
@@ -191,9 +192,53 @@ def progress(table, korvanel_paced, folder):
             program.wait()
 
 
+def note(table, korvanel, folder):
+    """After a combine the note is heard as it shows, takes no focus, and goes."""
+    (folder / "a.txt").write_text("a")
+    heard = []
+
+    def on_showing(event):
+        try:
+            if event.source is not None and event.detail1 == 1:
+                heard.append((event.source.getRoleName(), event.source.name))
+        except Exception:  # a node that has gone meanwhile, such as the Save As dialog's
+            pass
+
+    def focused(window):
+        """The controls with the focus; the row goes with its file, which the combine deletes."""
+        return [(node.getRoleName(), node.name) for _, node in nodes(window)
+                if node.getState().contains(pyatspi.STATE_FOCUSED) and
+                node.getRoleName() != "list item"]
+
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    program = subprocess.Popen([korvanel], cwd=folder)
+    try:
+        application = application_of(program)
+        main_window = window_of(application, "frame", "Korvanel")
+        add_first_file(main_window)
+        focused_before = focused(main_window)
+        combine = node_of(main_window, "push button", "Combine Files")
+        combine.queryAction().doAction(0)
+        save_as(folder / "out.kvn")
+        text = "Combined 1 file into out.kvn"
+        until(lambda: ("notification", text) in heard, f"the note {text!r} heard showing")
+        shown = node_of(main_window, "notification", text)
+        print(f"heard: {heard}")
+        check(shown.description == f"Combined 1 file into {folder / 'out.kvn'}",
+              f"the note's description is {shown.description!r}")
+        check(not shown.getState().contains(pyatspi.STATE_FOCUSABLE), "the note takes focus")
+        check(focused(main_window) == focused_before,
+              f"the focus moved from {focused_before} to {focused(main_window)}")
+        until(lambda: not showing(shown), "the note gone")
+    finally:
+        program.kill()
+        program.wait()
+
+
 CASES = {
     "windows": lambda t, k, p, f: windows(t, k, f),
     "progress": lambda t, k, p, f: progress(t, p, f),
+    "note": lambda t, k, p, f: note(t, k, f),
 }
 
 

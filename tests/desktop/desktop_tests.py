@@ -34,8 +34,9 @@ def check(condition, what):
 class Program:
     """The window's program, with what korvanel_held says on stdout."""
 
-    def __init__(self, arguments, folder):
-        self.process = subprocess.Popen(arguments, cwd=folder, stdout=subprocess.PIPE)
+    def __init__(self, arguments, folder, environment=None):
+        self.process = subprocess.Popen(arguments, cwd=folder, stdout=subprocess.PIPE,
+                                        env=environment)
         self.said = []
         self.unfinished = b""
 
@@ -244,13 +245,18 @@ def tab_to(program, name):
     raise Failure(f"Tab never reached {name}")
 
 
-def click_button(window, left, top, width, height):
-    """A button by its place in twips in the client area, below the menu bar."""
+def point_at(window, left, top, *then):
+    """The pointer onto a place in twips in the client area, below the menu bar,
+    and then what xdotool is told to do there."""
     x, y, _, inner_height = inner_of(window)
     menu_bar = inner_height - round(3465 * DPI / TWIPS_PER_INCH)
     pixels = lambda twips: round(twips * DPI / TWIPS_PER_INCH)
-    xdotool("mousemove", str(x + pixels(left + width // 2)),
-            str(y + menu_bar + pixels(top + height // 2)), "click", "1")
+    xdotool("mousemove", str(x + pixels(left)), str(y + menu_bar + pixels(top)), *then)
+
+
+def click_button(window, left, top, width, height):
+    """A button by its place in twips in the client area, below the menu bar."""
+    point_at(window, left + width // 2, top + height // 2, "click", "1")
 
 
 def asks_for_no_minimise_or_maximise(window):
@@ -345,6 +351,56 @@ def centred_by_frame(korvanel, folder):
         program.wait()
 
 
+def net_wm_state(window):
+    client = screen_display.create_resource_object("window", window)
+    state = client.get_full_property(screen_display.intern_atom("_NET_WM_STATE"), Xatom.ATOM)
+    return {screen_display.get_atom_name(atom) for atom in (state.value if state else [])}
+
+
+def manager_name():
+    """The window manager's name for itself, as it writes it on its check window."""
+    root = screen_display.screen().root
+    check_window = root.get_full_property(
+        screen_display.intern_atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW).value[0]
+    name = screen_display.create_resource_object("window", check_window).get_full_property(
+        screen_display.intern_atom("_NET_WM_NAME"), screen_display.intern_atom("UTF8_STRING"))
+    return name.value.decode() if name else ""
+
+
+def allowed_actions(window):
+    """What the window manager lets the user do with the window, if it says."""
+    client = screen_display.create_resource_object("window", window)
+    actions = client.get_full_property(screen_display.intern_atom("_NET_WM_ALLOWED_ACTIONS"),
+                                       Xatom.ATOM)
+    return {screen_display.get_atom_name(atom) for atom in actions.value} if actions else None
+
+
+def about_out_of_task_bar(korvanel, folder):
+    """About is a tool of the main window: the task bar leaves it out, and it
+    cannot be minimised or maximised; the main window stays in the task bar."""
+    program = subprocess.Popen([korvanel], cwd=folder)
+    try:
+        main_window = window_named("Korvanel")
+        press_in("Korvanel", "alt+a")
+        about = window_named("About Dalvorin")
+        until(lambda: "_NET_WM_STATE_SKIP_TASKBAR" in net_wm_state(about),
+              f"About out of the task bar; its state is {net_wm_state(about)}")
+        check("_NET_WM_STATE_SKIP_TASKBAR" not in net_wm_state(main_window),
+              "the main window is out of the task bar")
+        check(asks_for_no_minimise_or_maximise(about), "About may be minimised or maximised")
+        actions = allowed_actions(about)
+        print(f"{manager_name()} allows About: {actions}")
+        # Openbox 3.6 offers minimising all the same: it heeds no hint about it.
+        if manager_name() != "Openbox":
+            check(actions is not None and not actions & {"_NET_WM_ACTION_MINIMIZE",
+                                                         "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                                         "_NET_WM_ACTION_MAXIMIZE_VERT"},
+                  f"the window manager lets About be minimised or maximised: {actions}")
+    finally:
+        program.kill()
+        program.wait()
+
+
 def tab_into_list_and_enter(korvanel_held, folder):
     """Tab into the file list and Enter adds its first file at once."""
     write_sources(folder, ["a.txt", "b.txt"])
@@ -362,6 +418,42 @@ def tab_into_list_and_enter(korvanel_held, folder):
         check(program.wait_for_end() == 0, "the program failed")
     finally:
         program.end()
+
+
+def newest_row_in_sight(korvanel_held, folder):
+    """Rows added past those the files to combine show scroll into sight, by Enter
+    in the file list and by Add >>."""
+    names = [f"file{number:02}.txt" for number in range(20)]
+    write_sources(folder, names)
+    program = Program([korvanel_held], folder)
+    try:
+        window = window_named("Korvanel")
+        tab_to(program, "File1")
+        for count in range(1, len(names) + 1):
+            xdotool("key", "Return", "Down")
+            until_in_sight(program, count)
+        # The last file again, each time, as the focus is on the button now.
+        for count in range(len(names) + 1, len(names) + 6):
+            click_button(window, 3765, 240, 1335, 360)  # Add >>
+            until_in_sight(program, count)
+        close_by_request(window)
+        check(program.wait_for_end() == 0, "the program failed")
+    finally:
+        program.end()
+
+
+def until_in_sight(program, count):
+    """Once the list has count rows and shows the last of them whole."""
+    expected = f"{count - 1}|{count}"
+    seen = []
+    while True:
+        try:
+            shown = program.wait_for_line("in sight: ")
+        except Failure:
+            raise Failure(f"row {count - 1} never came into sight; the list said {seen}") from None
+        if shown == expected:
+            return
+        seen.append(shown)
 
 
 def window_cannot_start(korvanel, folder):
@@ -407,6 +499,37 @@ def open_file_and_extract(korvanel, folder):
     finally:
         program.kill()
         program.wait()
+
+
+def note_after_extract(korvanel_held, folder):
+    """The note after Extract Files: the folder from the home folder on, whole on
+    hover, the keyboard and focus left where they were; it goes by itself."""
+    program_folder = folder / ".local" / "lib" / "korvanel"
+    program_folder.mkdir(parents=True)
+    (program_folder / "pack.kvn").write_bytes(HI_PACKED)
+    # korvanel_held's folder is the one it runs in, here as an installed one's is.
+    program = Program([korvanel_held], program_folder, {**os.environ, "HOME": str(folder)})
+    try:
+        window = window_named("Korvanel")
+        tab_to(program, "File1")
+        xdotool("type", "p")
+        wait_for_files(program, program_folder, ["pack.kvn"], "pack.kvn")
+        click_button(window, 3765, 1035, 1335, 375)  # Extract Files
+        check(program.wait_for_line("note: ") ==
+              f"Extracted 1 file into ~/.local/lib/korvanel|Extracted 1 file into {program_folder}",
+              "the note said something else")
+        check((program_folder / "hi.txt").read_bytes() == b"hi", "the file did not come out")
+        check(xdotool("getactivewindow") == [str(window)], "the note took the keyboard")
+        point_at(window, 3765 + 200, 1875 + 100)  # on the note
+        check(program.wait_for_line("tooltip: ") ==
+              f"Extracted 1 file into {program_folder}", "the tooltip said something else")
+        point_at(window, 5160 + 1000, 3000)  # on the files to combine
+        program.wait_for_line("note gone")
+        close_by_request(window)
+        check(program.wait_for_end_and_output() == 0, "the program failed")
+    finally:
+        program.end()
+    check("focus: lblNote" not in program.said, "the note took the focus")
 
 
 def wait_for_files(program, folder, names, selected):
@@ -544,6 +667,9 @@ CASES = {
     "question_before_save_as": lambda k, h, f: question_before_save_as(h, f),
     "list_follows_the_folder": lambda k, h, f: list_follows_the_folder(h, f),
     "open_folder_vanishes": lambda k, h, f: open_folder_vanishes(h, f),
+    "note_after_extract": lambda k, h, f: note_after_extract(h, f),
+    "newest_row_in_sight": lambda k, h, f: newest_row_in_sight(h, f),
+    "about_out_of_task_bar": lambda k, h, f: about_out_of_task_bar(k, f),
 }
 
 

@@ -67,6 +67,40 @@ class ProgressDialogTest : public QObject {
         QCOMPARE(dialog.findChild<QLabel*>("lblStatus")->text(), status);
     }
 
+    // The line is as wide as the dialog; a name that fits is whole, a longer one
+    // loses its end and the count stays.
+    void aNameIsCutOnlyWhenTheLineIsFullAtItsEnd_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("fits") << "video archive 2000MiB.bin" << false;
+        QTest::newRow("fills the line") << QString(200, 'v') + "-last.bin" << true;
+    }
+    void aNameIsCutOnlyWhenTheLineIsFullAtItsEnd() {
+        QFETCH(QString, name);
+        QFETCH(bool, cut);
+        modBinary::Progress now;
+        now.EntryCount = 8;
+        now.EntryName = name.toStdString();
+        QWidget owner;
+        ProgressDialog dialog(owner, "Combine Files", "Combining");
+        dialog.ShowProgress({now, 3});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto* status = dialog.findChild<QLabel*>("lblStatus");
+        const auto* bar = dialog.findChild<QProgressBar*>("barBytes");
+        QCOMPARE(status->width(), bar->width());
+        const QString text = status->text();
+        QVERIFY2(status->fontMetrics().horizontalAdvance(text) <= status->contentsRect().width(),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(" (3 of 8 done)"), qPrintable(text));
+        if (cut) {
+            QVERIFY2(text.startsWith("Combining vvvv") && text.contains(QString("v\u2026 (3 of 8")),
+                     qPrintable(text));
+        } else {
+            QCOMPARE(text, "Combining " + name + " (3 of 8 done)");
+        }
+    }
+
     void deletingNamesTheFileItIsAt() {
         ProgressSummary summary;
         summary.Start(0, 8);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -65,6 +66,31 @@ class DropTest : public WindowTestCase {
                  "Cannot add " + folder_->path() +
                      "/Archive: it is a folder, and only files can be combined.");
         QCOMPARE(harness_->Messages[0].Icon, MessageBox::Icon::Stop);
+    }
+
+    // More files than rows in sight: the last one dropped is in sight.
+    void aDropScrollsToTheLastFileAdded() {
+        const QByteArray folder = QFile::encodeName(folder_->path());
+        QMimeData dropped;
+        QList<QUrl> urls;
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray path = folder + "/file" + QByteArray::number(i) + ".txt";
+            WriteNativeFile(path, "x");
+            urls.append(FileUrl(path));
+        }
+        dropped.setUrls(urls);
+        harness_->Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(harness_->Form.get()));
+        QListWidget& list = harness_->List1();
+
+        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(list.viewport(), &enter);
+        QDropEvent drop({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(list.viewport(), &drop);
+
+        QCOMPARE(list.count(), 40);
+        QVERIFY(list.verticalScrollBar()->value() > 0);
+        QVERIFY(list.viewport()->rect().contains(list.visualItemRect(list.item(39))));
     }
 
     void aDragWithoutFilesIsNotTaken() {

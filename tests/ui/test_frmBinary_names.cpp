@@ -63,8 +63,13 @@ class NamesTest : public WindowTestCase {
         QCOMPARE(harness_->Form->FilePaths(), std::vector<std::string>{folder.toStdString()});
         harness_->Choose("mnuDelFiles");  // keep the source to compare with
         harness_->SaveAsAnswers.append(In(*sources_, "out.kvl"));
+        harness_->QuestionAnswers.append(true);
         harness_->Press("cmdCombine");
         QVERIFY(harness_->Messages.empty());
+        // Its bytes do not come back as they were, and the user is told so first.
+        QCOMPARE(harness_->Questions.size(), 1u);
+        QVERIFY(harness_->Questions[0].Text.contains(
+            QString::fromUtf8("bad\uFFFDname.txt will come back as bad\u00FFname.txt")));
 
         // The combined file, under a name of the same kind, is extracted by its bytes too.
         QCOMPARE(::rename(QFile::encodeName(In(*sources_, "out.kvl")).constData(),

@@ -17,6 +17,11 @@ namespace {
 
 using Icon = MessageBox::Icon;
 
+// How a refusal of what lies beside the program ends: with the way around it.
+const QString WayOut =
+    "\nExtract Files writes into the program's folder; korvanel-cli extract -C FOLDER writes "
+    "anywhere.";
+
 }  // namespace
 
 class NothingLostTest : public WindowTestCase {
@@ -82,6 +87,72 @@ class NothingLostTest : public WindowTestCase {
         QCOMPARE(FolderSnapshot(second_->path()), secondBefore);
     }
 
+    void namesThatWouldComeBackChangedAreAskedAboutInOneQuestion_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("deleteAfter");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("question");  // empty: none asked
+        const QString greek = QString::fromUtf8("\u0391\u03b8\u03ae\u03bd\u03b1.png");
+        const QString changedTwo =
+            "Some of the listed files would come back under another name:\n"
+            "Strand in Nizza.png will come back as Strand in Nizza\n" +
+            greek + " will come back as _____.png\n\nCombine anyway?";
+        QTest::newRow("delete on, combined anyway")
+            << QStringList{"Strand in Nizza.png", "kept.txt", greek} << true << true << changedTwo;
+        QTest::newRow("delete off, declined")
+            << QStringList{"Strand in Nizza.png", "kept.txt", greek} << false << false
+            << changedTwo;
+        QTest::newRow("names that stay, nothing asked")
+            << QStringList{"kept.txt", QString::fromUtf8("na\u00efve \u20ac.txt")} << true << false
+            << QString();
+        QTest::newRow("colliding and changed, one question")
+            << QStringList{"holiday-photos-2024.jpg", "holiday-photos-2025.jpg"} << false << false
+            << "Some of the listed files would be extracted under the same name, and only the "
+               "last of each name would be kept: \"holiday-photos-\" (2 entries).\n\n"
+               "Some of the listed files would come back under another name:\n"
+               "holiday-photos-2024.jpg will come back as holiday-photos-\n"
+               "holiday-photos-2025.jpg will come back as holiday-photos-\n\nCombine anyway?";
+        QStringList many;
+        QString manyLines;
+        for (int i = 10; i < 22; ++i) {
+            many.append(QString("%1 holiday photo.jpg").arg(i));
+            if (i < 19)
+                manyLines +=
+                    QString("%1 holiday photo.jpg will come back as %1 holiday phot\n").arg(i);
+        }
+        QTest::newRow("twelve changed, nine named")
+            << many << true << false
+            << "Some of the listed files would come back under another name:\n" + manyLines +
+                   "and 3 more\n\nCombine anyway?";
+    }
+    void namesThatWouldComeBackChangedAreAskedAboutInOneQuestion() {
+        QFETCH(QStringList, names);
+        QFETCH(bool, deleteAfter);
+        QFETCH(bool, answer);
+        QFETCH(QString, question);
+        AddFiles(*first_, names);
+        const QStringList before = FolderSnapshot(first_->path());
+        if (!deleteAfter) harness_->Choose("mnuDelFiles");
+        harness_->QuestionAnswers.append(answer);
+        const QString output = In(*output_, "out.kvl");
+        harness_->SaveAsAnswers.append(output);
+
+        harness_->Press("cmdCombine");
+
+        const bool asked = !question.isEmpty();
+        QCOMPARE(harness_->Questions.size(), std::size_t{asked});
+        if (asked) {
+            QCOMPARE(harness_->Questions[0].Text, question);
+            QCOMPARE(harness_->Questions[0].Title, QString("Combine Files"));
+        }
+        const bool combined = answer || !asked;
+        QCOMPARE(harness_->SaveAsShown, int{combined});
+        QVERIFY(harness_->Messages.empty());
+        QCOMPARE(QFile::exists(output), combined);
+        QCOMPARE(FolderSnapshot(first_->path()).isEmpty(), combined && deleteAfter);
+        if (!combined) QCOMPARE(FolderSnapshot(first_->path()), before);
+    }
+
     void collidingNamesWithTheDeleteOptionOnShowTheEnginesRefusal() {
         AddFiles(*first_, {"report.txt"});
         AddFiles(*second_, {"Report.txt"});
@@ -128,7 +199,7 @@ class NothingLostTest : public WindowTestCase {
         modBinary::CombineFiles({folder, folder}, combined.toStdString(),
                                 {"\\readme.txt", "\\" + name.toStdString()}, false);
         const QString refusal =
-            "Cannot extract " + name + ": it would replace the program " + installed + ".";
+            "Cannot extract " + name + ": it would replace the program " + installed + "." + WayOut;
         harness_->Browse(second_->path());
         QVERIFY(harness_->File1().selectName("pack.kvl"));
 
@@ -161,9 +232,9 @@ class NothingLostTest : public WindowTestCase {
         harness_->Press("cmdExtract");
 
         QCOMPARE(harness_->Messages.size(), std::size_t{1});
-        QCOMPARE(
-            harness_->Messages[0].Text,
-            "Cannot extract readme.txt: it would replace the program's own file " + guide + ".");
+        QCOMPARE(harness_->Messages[0].Text,
+                 "Cannot extract readme.txt: it would replace the program's own file " + guide +
+                     "." + WayOut);
         QCOMPARE(harness_->Messages[0].Title, QString("Extract Files"));
         QCOMPARE(harness_->Messages[0].Icon, Icon::Stop);
         QCOMPARE(FolderSnapshot(output_->path()), before);

@@ -4,11 +4,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -109,6 +113,61 @@ class RealDialogsTest : public QObject {
         QCOMPARE(title, QString("Combine Files"));
         QCOMPARE(icon, QMessageBox::Warning);
         QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+
+    // A long message breaks at its spaces, and a path only where it fills a line
+    // of its own: never after its first "/". Qt then leaves the lines as they are.
+    void aMessageBreaksAtSpacesAndAPathOnlyWhereItIsFull_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("fitsALine");
+        QTest::newRow("a path that fits a line") << "/tmp/build-area/bin/readme.txt" << true;
+        QTest::newRow("a path longer than a line")
+            << "/tmp/" + QString("a-folder-of-a-very-long-name/").repeated(6) + "readme.txt"
+            << false;
+    }
+    void aMessageBreaksAtSpacesAndAPathOnlyWhereItIsFull() {
+        QFETCH(QString, path);
+        QFETCH(bool, fitsALine);
+        const QString text = "Cannot extract readme.txt: it would replace the program's own file " +
+                             path +
+                             ".\nExtract Files writes into the program's folder; korvanel-cli "
+                             "extract -C FOLDER writes anywhere.";
+        QWidget owner;
+        owner.show();
+        QString shown;
+        bool wrappedByQt = true;
+        int labelWidth = 0;
+        AnswerWhenShown<QMessageBox> message([&](QMessageBox& box) {
+            shown = box.text();
+            const auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+            wrappedByQt = label->wordWrap();
+            labelWidth = label->width();
+            box.button(QMessageBox::Ok)->click();
+        });
+        QtMessageBox boxes;
+        boxes.Show(owner, text, "Extract Files", MessageBox::Icon::Stop);
+
+        QCOMPARE(QString(shown).remove(QChar::LineSeparator), text);
+        QVERIFY(!wrappedByQt);
+        const QStringList lines = shown.split(QRegularExpression("[\n\u2028]"));
+        QVERIFY2(lines.size() > 3, qPrintable(lines.join('|')));
+        const QFontMetrics metrics(owner.font());
+        for (const QString& line : lines) {
+            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= labelWidth,
+                     qPrintable(lines.join('|')));
+            QVERIFY2(!line.endsWith(" /"), qPrintable(lines.join('|')));
+        }
+        const auto any = [&](const std::function<bool(const QString&)>& holds) {
+            return std::any_of(lines.begin(), lines.end(), holds);
+        };
+        if (fitsALine) {
+            QVERIFY2(any([&](const QString& line) { return line.contains(path); }),
+                     qPrintable(lines.join('|')));
+        } else {
+            // On lines of its own, from its start.
+            QVERIFY2(any([](const QString& line) { return line.startsWith("/tmp/a-folder"); }),
+                     qPrintable(lines.join('|')));
+        }
     }
 
     void saveAsIsSetUpToAskBeforeReplacing() {

@@ -55,7 +55,10 @@ void BackgroundCommand::Run(const Command& command) {
 
 void BackgroundCommand::Stop() { stopRequested_ = true; }
 
+std::size_t BackgroundCommand::EntryCount() const { return entryCount_; }
+
 void BackgroundCommand::Started(std::int64_t TotalBytes, std::size_t EntryCount) {
+    entryCount_ = EntryCount;
     const std::lock_guard lock(latestLock_);
     latest_.Start(TotalBytes, EntryCount);
 }

@@ -42,6 +42,8 @@ class BackgroundCommand : public QObject, private modBinary::ProgressObserver {
     void Run(const Command& command);
     // Asks the command to stop at its next check; Run still waits for it.
     void Stop();
+    // The entries the command said, as it started, it would combine or extract.
+    std::size_t EntryCount() const;
 
   private:
     // On the command's thread.
@@ -64,6 +66,7 @@ class BackgroundCommand : public QObject, private modBinary::ProgressObserver {
 
     std::atomic<bool> stopRequested_ = false;
     std::atomic<bool> progressPosted_ = false;
+    std::atomic<std::size_t> entryCount_ = 0;
     std::mutex latestLock_;
     ProgressSummary latest_;
 };

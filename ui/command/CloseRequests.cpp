@@ -4,28 +4,15 @@
 
 #include <QGuiApplication>
 #include <QWidget>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 
-namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-}  // namespace
+#include "X11Atom.h"
 
 CloseRequests::CloseRequests(QWidget& window) : window_(window) {
     // The offscreen platform answers for X11 too, with no connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return;
-    protocolsAtom_ = Atom(x11->connection(), "WM_PROTOCOLS");
-    deleteWindowAtom_ = Atom(x11->connection(), "WM_DELETE_WINDOW");
+    protocolsAtom_ = X11Atom(x11->connection(), "WM_PROTOCOLS");
+    deleteWindowAtom_ = X11Atom(x11->connection(), "WM_DELETE_WINDOW");
     if (protocolsAtom_ != XCB_ATOM_NONE && deleteWindowAtom_ != XCB_ATOM_NONE)
         qGuiApp->installNativeEventFilter(this);
 }

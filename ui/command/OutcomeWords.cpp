@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
+#include <QStringList>
 #include <cerrno>
 
 #include "CommandEngine.h"
@@ -11,21 +14,64 @@
 
 namespace {
 
-// Said when Extract Files could not write its folder, where the user may not change it.
+// Said when Extract Files could not write its folder, where the user may not
+// change it, or would have replaced a program or the guide kept there.
 constexpr const char* ElsewhereLine =
     "Extract Files writes into the program's folder; korvanel-cli extract -C FOLDER writes "
     "anywhere.";
+
+// A longer list would make a box taller than the screen.
+constexpr qsizetype ChangedNamesShown = 10;
 
 bool RefusesWriting(const std::string& folder) {
     return ::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
 }
 
+// The refusals of what lies beside the program, which an extract elsewhere never meets.
+bool GuardsTheProgramFolder(const std::string& message) {
+    for (const char* reason :
+         {": it would replace the program's own file ", ": it would replace the running program ",
+          ": it would replace the program "})
+        if (message.find(reason) != std::string::npos) return true;
+    return false;
+}
+
+QString Grouped(std::size_t count) {
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(static_cast<qulonglong>(count));
+}
+
+QString Files(std::size_t count) { return Grouped(count) + (count == 1 ? " file" : " files"); }
+
+// A folder in the home folder as the shell writes it: "~/.local/lib/korvanel".
+QString FromHome(const QString& folder) {
+    const QString home = QDir::homePath();
+    if (folder == home) return "~";
+    if (home != "/" && folder.startsWith(home + '/')) return "~" + folder.mid(home.size());
+    return folder;
+}
+
 // "3 of 8 files were extracted into FOLDER"
 QString ExtractedCount(std::size_t done, std::size_t count, const QString& folder) {
-    const QLocale grouped(QLocale::English, QLocale::UnitedStates);
     return QString("%1 of %2 files %3 extracted into %4")
-        .arg(grouped.toString(static_cast<qulonglong>(done)),
-             grouped.toString(static_cast<qulonglong>(count)), done == 1 ? "was" : "were", folder);
+        .arg(Grouped(done), Grouped(count), done == 1 ? "was" : "were", folder);
+}
+
+// "Strand in Nizza.png will come back as Strand in Nizza", a line each; a name
+// listed twice is told once, and a long list ends with how many more there are.
+QString ChangedNameLines(const std::vector<modBinary::ChangedName>& changed,
+                         const std::vector<std::string>& fileNames) {
+    QStringList lines;
+    for (const modBinary::ChangedName& name : changed) {
+        const QByteArray listed = QByteArray::fromStdString(fileNames[name.Entry]).mid(1);
+        lines.append(ShownPath(listed) + " will come back as " +
+                     QString::fromStdString(name.ExtractedAs));
+    }
+    lines.removeDuplicates();
+    if (lines.size() <= ChangedNamesShown) return lines.join('\n');
+    const auto more = lines.size() - (ChangedNamesShown - 1);
+    lines.resize(ChangedNamesShown - 1);
+    return lines.join('\n') + QString("\nand %1 more").arg(more);
 }
 
 }  // namespace
@@ -43,7 +89,8 @@ void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedP
         throw;
     } catch (const modBinary::Error& error) {
         std::string message = error.what();
-        if (RefusesWriting(destination)) message += std::string("\n") + ElsewhereLine;
+        if (RefusesWriting(destination) || GuardsTheProgramFolder(message))
+            message += std::string("\n") + ElsewhereLine;
         if (const auto* failed = dynamic_cast<const modBinary::ExtractFailedError*>(&error)) {
             const QString ending = failed->FilesDone > 0 ? " and kept." : ".";
             message +=
@@ -69,9 +116,29 @@ QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopp
         .arg(stopped.FilesDeleted == 1 ? "was" : "were");
 }
 
-QString CollisionQuestion(const std::vector<modBinary::NameCollision>& collisions) {
-    return "Some of the listed files would be extracted under the same name, and only the last "
-           "of each name would be kept: " +
-           QString::fromStdString(modBinary::DescribeCollisions(collisions)) +
-           ".\n\nCombine anyway?";
+QString CombineQuestion(const std::vector<modBinary::NameCollision>& collisions,
+                        const std::vector<modBinary::ChangedName>& changed,
+                        const std::vector<std::string>& fileNames) {
+    QStringList reasons;
+    if (!collisions.empty())
+        reasons.append(
+            "Some of the listed files would be extracted under the same name, and only the last "
+            "of each name would be kept: " +
+            QString::fromStdString(modBinary::DescribeCollisions(collisions)) + ".");
+    if (!changed.empty())
+        reasons.append("Some of the listed files would come back under another name:\n" +
+                       ChangedNameLines(changed, fileNames));
+    if (reasons.isEmpty()) return {};
+    return reasons.join("\n\n") + "\n\nCombine anyway?";
+}
+
+SuccessNote ExtractedNote(std::size_t count, const QString& folder) {
+    const QString done = "Extracted " + Files(count) + " into ";
+    const QString shown = QDir::toNativeSeparators(folder);
+    return {done + FromHome(shown), done + shown};
+}
+
+SuccessNote CombinedNote(std::size_t count, const QString& outputPath) {
+    const QString done = "Combined " + Files(count) + " into ";
+    return {done + QFileInfo(outputPath).fileName(), done + QDir::toNativeSeparators(outputPath)};
 }

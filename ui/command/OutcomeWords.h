@@ -1,5 +1,5 @@
-// The words a window's command ends with: what a failure left, what a stop left,
-// and the question asked before names would collide.
+// The words a window's command ends with: what a success did, what a failure left, what a stop
+// left, and the question asked before files would come back other than they were listed.
 #pragma once
 
 #include <QString>
@@ -18,4 +18,18 @@ void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedP
 
 QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QString& folder);
 QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopped);
-QString CollisionQuestion(const std::vector<modBinary::NameCollision>& collisions);
+// The one question before a combine, for every reason at once: files that would
+// be lost to others of their name, files that would come back under another
+// name (fileNames: the window's, "\" and the bare name). Empty when there is none.
+QString CombineQuestion(const std::vector<modBinary::NameCollision>& collisions,
+                        const std::vector<modBinary::ChangedName>& changed,
+                        const std::vector<std::string>& fileNames);
+
+// The note after a success: its text, and the whole of it for hover.
+struct SuccessNote {
+    QString Text;   // "Extracted 8 files into ~/.local/lib/korvanel"
+    QString Whole;  // the folder or file in full
+};
+
+SuccessNote ExtractedNote(std::size_t count, const QString& folder);
+SuccessNote CombinedNote(std::size_t count, const QString& outputPath);

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int BarSteps = 1000;
-constexpr int StatusWidthInCharacters = 48;
+constexpr int StatusWidthInCharacters = 60;
 constexpr std::chrono::milliseconds ShownFor{100};
 
 // Deleting is counted by files, which take no time by their size.
@@ -32,7 +32,9 @@ ProgressDialog::ProgressDialog(QWidget& owner, const QString& title, const QStri
     setWindowModality(Qt::WindowModal);
     status_ = new QLabel(verb, this);
     status_->setObjectName("lblStatus");
-    status_->setFixedWidth(status_->fontMetrics().averageCharWidth() * StatusWidthInCharacters);
+    // At least so wide, and as wide as the dialog; a longer text never widens it.
+    status_->setMinimumWidth(status_->fontMetrics().averageCharWidth() * StatusWidthInCharacters);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar_ = new QProgressBar(this);
     bar_->setObjectName("barBytes");
     bar_->setAccessibleName("Progress");
@@ -52,6 +54,7 @@ ProgressDialog::ProgressDialog(QWidget& owner, const QString& title, const QStri
     layout->addWidget(bar_);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->activate();  // the label's width is known before the first text is fitted to it
 }
 
 void ProgressDialog::ShowProgress(const ShownProgress& shown) {
@@ -72,8 +75,8 @@ void ProgressDialog::ShowPending() {
 }
 
 // Deleting counts the file it is at; the others count the files finished, since
-// several may be written at once. Long names are cut in the middle, where the
-// end that tells files apart stays.
+// several may be written at once. A name is cut only when the line is full, and
+// then at its end, so that it reads from its start.
 QString ProgressDialog::StatusText(const ShownProgress& shown) const {
     const modBinary::Progress& now = shown.Now;
     const QString verb = now.Deleting ? QStringLiteral("Deleting") : verb_;
@@ -82,9 +85,10 @@ QString ProgressDialog::StatusText(const ShownProgress& shown) const {
         now.Deleting ? QString(" (%1 of %2)").arg(now.EntryIndex + 1).arg(now.EntryCount)
                      : QString(" (%1 of %2 done)").arg(shown.EntriesDone).arg(now.EntryCount);
     const QFontMetrics metrics = status_->fontMetrics();
-    const int room = status_->width() - metrics.horizontalAdvance(verb + ' ' + count);
+    const int room =
+        status_->contentsRect().width() - metrics.horizontalAdvance(verb + ' ' + count);
     const QString name = QString::fromStdString(now.EntryName);
-    return verb + ' ' + metrics.elidedText(name, Qt::ElideMiddle, room) + count;
+    return verb + ' ' + metrics.elidedText(name, Qt::ElideRight, room) + count;
 }
 
 // The command stops at its next check, within a moment; until then the dialog

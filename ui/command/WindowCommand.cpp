@@ -13,12 +13,14 @@ WindowCommand::WindowCommand(QWidget& window, ProgressDelay& delay, ThreadStarte
 std::optional<CommandReport> WindowCommand::Run(const QString& title, const QString& verb,
                                                 const Command& command,
                                                 const StopWords& stopWords) {
+    entriesDone_.reset();
     try {
         const BusyCursor busy;
         BackgroundCommand background(window_, title, verb, delay_, threads_);
         running_ = &background;
         const auto notRunning = qScopeGuard([this] { running_ = nullptr; });
         background.Run(command);
+        entriesDone_ = background.EntryCount();
     } catch (const modBinary::StoppedError& stopped) {
         // Closing the window stopped it: the user is leaving, not waiting for a report.
         if (stopWords && !closeWhenEnded_) return stopWords(stopped);
@@ -42,3 +44,5 @@ bool WindowCommand::StopToClose() {
 }
 
 bool WindowCommand::TakeCloseRequest() { return std::exchange(closeWhenEnded_, false); }
+
+std::optional<std::size_t> WindowCommand::EntriesDone() const { return entriesDone_; }

@@ -40,6 +40,8 @@ class WindowCommand {
     bool StopToClose();
     // True once after a Run that a close request stopped: the window closes now.
     bool TakeCloseRequest();
+    // After a Run that succeeded, the entries it combined or extracted; nothing otherwise.
+    std::optional<std::size_t> EntriesDone() const;
 
   private:
     QWidget& window_;
@@ -47,4 +49,5 @@ class WindowCommand {
     ThreadStarter& threads_;
     BackgroundCommand* running_ = nullptr;
     bool closeWhenEnded_ = false;
+    std::optional<std::size_t> entriesDone_;
 };

@@ -1,17 +1,39 @@
 #include "MessageBox.h"
 
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
+
+#include "WrappedToolTips.h"
+
+namespace {
+
+// The width beyond which QMessageBox wraps a text itself.
+constexpr int QtWrapsBeyond = 500;
+
+// Qt would wrap wherever the Unicode rules let it, after the "/" of a path too.
+// Wrapped here first, narrow enough that Qt leaves it so; the breaks are line
+// separators, so that taking them out gives back the text as it was.
+void SetWrappedText(QMessageBox& box, const QString& text) {
+    const int limit = std::min(box.screen()->availableGeometry().width() / 2, QtWrapsBeyond);
+    // The rest of the limit is the icon's and the margins'.
+    box.setText(WrappedLines(text, box.font(), limit * 3 / 4, QChar::LineSeparator));
+}
+
+}  // namespace
 
 void QtMessageBox::Show(QWidget& owner, const QString& text, const QString& title, Icon icon) {
-    QMessageBox box(icon == Icon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon, title, text,
+    QMessageBox box(icon == Icon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon, title, {},
                     QMessageBox::Ok, &owner);
+    SetWrappedText(box, text);
     box.exec();
 }
 
 // Every question asks before something that may cost the user data, so the
 // safe answer is the one Enter and Esc give.
 bool QtMessageBox::AskYesNo(QWidget& owner, const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, &owner);
+    QMessageBox box(QMessageBox::Warning, title, {}, QMessageBox::Yes | QMessageBox::No, &owner);
+    SetWrappedText(box, text);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

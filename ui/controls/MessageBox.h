@@ -1,4 +1,5 @@
-// Message boxes, behind an interface so that tests can answer them.
+// Message boxes, behind an interface so that tests can answer them. The real
+// ones break a long text at its spaces, and a path only where it fills a line.
 #pragma once
 
 #include <QString>

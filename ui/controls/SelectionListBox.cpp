@@ -24,6 +24,7 @@ void SelectionListBox::AddFile(const QByteArray& folder, const QByteArray& name)
     auto* row = new QListWidgetItem(ShownPath(name), this);
     row->setToolTip(SelectionToolTip(folder, name));
     row->setData(Qt::AccessibleDescriptionRole, SelectionDescription(folder, name));
+    scrollToItem(row);  // the newest row in sight, however the file was added
 }
 
 void SelectionListBox::keyPressEvent(QKeyEvent* event) {

@@ -16,7 +16,7 @@ class SelectionListBox : public QListWidget {
   public:
     explicit SelectionListBox(QWidget* parent = nullptr);
 
-    // A row for the file name in folder, both as the file system's bytes.
+    // A row for the file name in folder, both as the file system's bytes, scrolled into sight.
     void AddFile(const QByteArray& folder, const QByteArray& name);
 
   signals:

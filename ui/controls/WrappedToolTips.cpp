@@ -1,11 +1,11 @@
 #include "WrappedToolTips.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QScreen>
 #include <QStringList>
-#include <QTextLayout>
-#include <QTextOption>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace {
@@ -51,19 +51,49 @@ bool WrappedToolTips::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-QString WrappedLines(const QString& text, const QFont& font, int width) {
-    QStringList lines;
-    QTextOption wrapping;
-    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    for (const QString& paragraph : text.split('\n')) {
-        QTextLayout layout(paragraph, font);
-        layout.setTextOption(wrapping);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines.append(paragraph.mid(line.textStart(), line.textLength()));
-        }
-        layout.endLayout();
+namespace {
+
+// Pieces of a word too long for a line, each but the last as long as a line holds.
+QStringList CutToWidth(QString word, const QFontMetrics& metrics, int width) {
+    QStringList pieces;
+    while (word.size() > 1 && metrics.horizontalAdvance(word) > width) {
+        qsizetype fit = 1;
+        while (fit + 1 < word.size() && metrics.horizontalAdvance(word.left(fit + 1)) <= width)
+            ++fit;
+        if (fit > 1 && word[fit - 1].isHighSurrogate()) --fit;  // a character stays whole
+        pieces.append(word.left(fit));
+        word.remove(0, fit);
     }
-    return lines.join('\n');
+    pieces.append(word);
+    return pieces;
+}
+
+// A line ends at a space, which it keeps; a word too long for a line starts one.
+QStringList WrappedParagraph(const QString& paragraph, const QFontMetrics& metrics, int width) {
+    QStringList lines;
+    QString line;
+    bool started = false;
+    for (const QString& word : paragraph.split(' ')) {
+        if (started && metrics.horizontalAdvance(line + ' ' + word) <= width) {
+            line += ' ' + word;
+            continue;
+        }
+        if (started) lines.append(line + ' ');
+        QStringList pieces = CutToWidth(word, metrics, width);
+        line = pieces.takeLast();
+        lines.append(pieces);
+        started = true;
+    }
+    lines.append(line);
+    return lines;
+}
+
+}  // namespace
+
+QString WrappedLines(const QString& text, const QFont& font, int width, QChar lineBreak) {
+    const QFontMetrics metrics(font);
+    QStringList paragraphs;
+    for (const QString& paragraph : text.split('\n'))
+        paragraphs.append(WrappedParagraph(paragraph, metrics, width).join(lineBreak));
+    return paragraphs.join('\n');
 }

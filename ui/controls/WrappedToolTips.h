@@ -2,6 +2,7 @@
 // would otherwise lie beyond the screen's edge, where no one can read it.
 #pragma once
 
+#include <QChar>
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -20,6 +21,8 @@ class WrappedToolTips : public QObject {
     using QObject::QObject;
 };
 
-// text broken into lines no wider than width in font, between words where it
-// can and anywhere where it must; nothing is left out.
-QString WrappedLines(const QString& text, const QFont& font, int width);
+// text broken into lines no wider than width in font, at spaces, and a word too
+// long for a line (a long path) on lines of its own, cut where each is full:
+// never after the first "/" of a path that would fit. Each break is lineBreak;
+// nothing is left out, so taking the breaks out gives back text.
+QString WrappedLines(const QString& text, const QFont& font, int width, QChar lineBreak = '\n');

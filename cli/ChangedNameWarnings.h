@@ -1,0 +1,13 @@
+// A file whose name a combined file cannot hold as it is comes back under
+// another; the user hears which before the combined file is written.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "SelectedFiles.h"
+
+// One line for each such file, named as Files (the command line's) gave it.
+void WarnOfChangedNames(const std::vector<std::string>& files, const SelectedFiles& selected,
+                        std::ostream& err);
