@@ -152,11 +152,11 @@ TEST_F(CombineCollidingNames, WithDeleteIsRefusedAndWritesNothing) {
 // another name is named on stderr, once; its bytes come back whole.
 TEST(CombineChangedNames, WarnsOfEachAndTheBytesComeBackWhole) {
     for (const bool withDelete : {false, true}) {
-        ScratchFolder scratch;
+        TestFolder scratch;
         std::filesystem::create_directories(scratch.Path() / "photos");
-        WriteBytes(scratch.Path() / "photos" / "Strand in Nizza.png", "sea");
-        WriteBytes(scratch.Path() / "\u0391\u03b8\u03ae\u03bd\u03b1.png", "city");
-        WriteBytes(scratch.Path() / "kept.txt", "kept");
+        WriteText(scratch.Path() / "photos" / "Strand in Nizza.png", "sea");
+        WriteText(scratch.Path() / "\u0391\u03b8\u03ae\u03bd\u03b1.png", "city");
+        WriteText(scratch.Path() / "kept.txt", "kept");
         std::vector<std::string> arguments{"combine", "out.kvl", "photos/Strand in Nizza.png",
                                            "kept.txt", "\u0391\u03b8\u03ae\u03bd\u03b1.png"};
         if (withDelete) arguments.insert(arguments.begin() + 1, "--delete");
@@ -169,7 +169,7 @@ TEST(CombineChangedNames, WarnsOfEachAndTheBytesComeBackWhole) {
                   "Nizza\n"
                   "korvanel-cli: warning: \u0391\u03b8\u03ae\u03bd\u03b1.png will come back as "
                   "_____.png\n");
-        EXPECT_EQ(ReadBytes(scratch.Path() / "out.kvl"),
+        EXPECT_EQ(ReadText(scratch.Path() / "out.kvl"),
                   CombinedBytes({{"\\Strand in Nizza.png", "sea"},
                                  {"\\kept.txt", "kept"},
                                  {"\\_____.png", "city"}}));
