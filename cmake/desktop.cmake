@@ -65,14 +65,20 @@ install(CODE [[
   set(program "${CMAKE_INSTALL_PREFIX}/${korvanel_program}")
   # TryExec is a plain string: only \ needs escaping.
   string(REPLACE "\\" "\\\\" plain "${program}")
-  # Exec is one quoted argument: \ " ` $ get a backslash, % doubles, then the
-  # value's own \ escape.
-  string(REGEX REPLACE "([\\\"`$])" "\\\\\\1" quoted "${program}")
+  # Exec quotes the program only where it holds a reserved character: Debian 12's
+  # xdg-open, on a desktop it does not know, runs the first word quotes and all.
+  # Quoted, \ " ` $ get a backslash; % doubles either way; then the value's own
+  # \ escape.
+  set(quoted "${program}")
+  if(program MATCHES "[] \t\n\"'\\><~|&;$*?#()`[]")
+    string(REGEX REPLACE "([\\\"`$])" "\\\\\\1" quoted "${program}")
+    set(quoted "\"${quoted}\"")
+  endif()
   string(REPLACE "%" "%%" quoted "${quoted}")
   string(REPLACE "\\" "\\\\" quoted "${quoted}")
   file(READ "${korvanel_desktop_template}" entry)
   string(REPLACE "\nTryExec=korvanel\n" "\nTryExec=${plain}\n" entry "${entry}")
-  string(REPLACE "\nExec=korvanel %f\n" "\nExec=\"${quoted}\" %f\n" entry "${entry}")
+  string(REPLACE "\nExec=korvanel %f\n" "\nExec=${quoted} %f\n" entry "${entry}")
   set(target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${korvanel_applications_dir}")
   string(APPEND target "/${korvanel_app_id}.desktop")
   message(STATUS "Installing: ${target}")

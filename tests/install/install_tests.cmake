@@ -35,6 +35,7 @@ add_test(NAME one_version
          COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION}
                  -DMETAINFO=${korvanel_app_source}.metainfo.xml
                  -DGUIDE=${PROJECT_SOURCE_DIR}/resources/readme.txt
+                 -DCHANGELOG=${PROJECT_SOURCE_DIR}/packaging/debian/changelog
                  -P ${CMAKE_CURRENT_LIST_DIR}/check_version.cmake)
 
 set(korvanel_rendered_pages)
