@@ -2,9 +2,16 @@
 #include <csignal>
 #include <iostream>
 
+#include "ProgramFolders.h"
 #include "StartArguments.h"
 #include "WindowStartWatch.h"
 #include "frmBinary.h"
+
+#ifdef KORVANEL_PACKAGED
+constexpr bool Packaged = true;
+#else
+constexpr bool Packaged = false;
+#endif
 
 int main(int argc, char* argv[]) {
     WindowStartWatch startWatch;  // before the application, which starts threads at once
@@ -16,7 +23,7 @@ int main(int argc, char* argv[]) {
     // Wayland app id.
     QApplication::setApplicationName(QStringLiteral(KORVANEL_APP_ID));
     QApplication::setDesktopFileName(QStringLiteral(KORVANEL_APP_ID));
-    frmBinary window;
+    frmBinary window(FoldersOf(QCoreApplication::applicationDirPath(), Packaged));
     startWatch.EndOnceShown(window);
     window.show();
     // After the application, which takes Qt's own options out of argv.

@@ -99,7 +99,14 @@ void ShowOnce(QPointer<Form>& form, MakeForm makeForm) {
 frmBinary::frmBinary(QString programFolder) : frmBinary(std::move(programFolder), Services{}) {}
 
 frmBinary::frmBinary(QString programFolder, Services services)
-    : programFolder_(std::move(programFolder)),
+    : frmBinary(ProgramFolders{programFolder, programFolder}, std::move(services)) {}
+
+frmBinary::frmBinary(ProgramFolders folders) : frmBinary(std::move(folders), Services{}) {}
+
+frmBinary::frmBinary(ProgramFolders folders, Services services)
+    : programFolder_(std::move(folders.Guide)),
+      extractFolder_(std::move(folders.Extract)),
+      makeExtractFolder_(folders.MadeOnFirstUse),
       comdiag1(OrMade<QtSaveAsDialog>(std::move(services.SaveAs))),
       messageBox_(OrMade<QtMessageBox>(std::move(services.Messages))),
       engine_(OrMade<ModBinaryEngine>(std::move(services.Engine))),
@@ -151,7 +158,7 @@ void frmBinary::CreateControls() {
     for (QPushButton* button : {cmdAdd, cmdClear, cmdExtract, cmdCombine})
         button->setFont(ButtonFont());
     cmdExtract->setToolTip("Extracts the selected combined file into " +
-                           QDir::toNativeSeparators(programFolder_));
+                           QDir::toNativeSeparators(extractFolder_));
     WrappedToolTips::Install(*cmdExtract);
 }
 
@@ -374,19 +381,20 @@ void frmBinary::cmdExtract_Click() {
     RunCommand(
         "Extract Files", "Extracting",
         [this, combinedPath = JoinPath(File1->nativeFolder(), name).toStdString(),
-         destination = ToEnginePath(programFolder_),
-         guide = ToEnginePath(GuidePath(programFolder_)),
-         folder = programFolder_](modBinary::ProgressObserver& observer) {
+         destination = ToEnginePath(extractFolder_),
+         guide = ToEnginePath(GuidePath(programFolder_)), folder = extractFolder_,
+         makeFolder = makeExtractFolder_](modBinary::ProgressObserver& observer) {
             // Extracted files land beside korvanel-cli, maybe other programs and the
             // user guide; none is replaced.
             modBinary::ExtractOptions options;
             options.KeepPrograms = true;
             options.OwnFiles = {guide};
             options.Observer = &observer;
+            if (makeFolder) MakeExtractFolder(destination);
             ExtractSayingWhatIsLeft(*engine_, combinedPath, destination, options, folder);
         },
         [this](const modBinary::StoppedError& stopped) {
-            return CommandReport{StoppedExtractMessage(stopped, programFolder_), "Extract Files",
+            return CommandReport{StoppedExtractMessage(stopped, extractFolder_), "Extract Files",
                                  MessageBox::Icon::None};
         });
 }
