@@ -10,3 +10,15 @@ set_tests_properties(install_debian_package PROPERTIES
                      LABELS install PROCESSORS 2 ENVIRONMENT JOBS=2 TIMEOUT 1800
                      RESOURCE_LOCK system_desktop_files)
 set_tests_properties(install_layout PROPERTIES RESOURCE_LOCK system_desktop_files)
+
+# The installed desktop entry as the desktop runs it, on a virtual X server with
+# openbox: xdg-open on a plain window manager runs its Exec itself.
+function(add_desktop_entry_test name)
+  add_test(NAME desktop_entry_${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/desktop/desktop-session /usr/bin/python3
+                   ${CMAKE_CURRENT_LIST_DIR}/desktop_entry_tests.py ${name} ${CMAKE_BINARY_DIR})
+  set_tests_properties(desktop_entry_${name} PROPERTIES LABELS "install;desktop" TIMEOUT 120
+                       RESOURCE_LOCK system_desktop_files)
+endfunction()
+add_desktop_entry_test(xdg_open_without_desktop)
+add_desktop_entry_test(xdg_open_on_gnome)
