@@ -22,3 +22,15 @@ function(add_desktop_entry_test name)
 endfunction()
 add_desktop_entry_test(xdg_open_without_desktop)
 add_desktop_entry_test(xdg_open_on_gnome)
+
+# Extract Files of a packaged and of a home install, as an ordinary user.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_executable(test_packaged_extract ${CMAKE_CURRENT_LIST_DIR}/test_packaged_extract.cpp)
+set_target_properties(test_packaged_extract PROPERTIES AUTOMOC ON)
+target_link_libraries(test_packaged_extract PRIVATE korvanel_main_window_harness)
+target_include_directories(test_packaged_extract PRIVATE ${PROJECT_SOURCE_DIR}/tests/ui)
+add_test(NAME test_packaged_extract_as_user
+         COMMAND sh ${PROJECT_SOURCE_DIR}/tests/ui/as_ordinary_user.sh
+                 $<TARGET_FILE:test_packaged_extract>)
+set_tests_properties(test_packaged_extract_as_user PROPERTIES LABELS install TIMEOUT 60
+                     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=/tmp")
