@@ -22,6 +22,7 @@
 #include "StartPlace.h"
 #include "Twips.h"
 #include "command/CommandEngine.h"
+#include "command/ExtractCommand.h"
 #include "command/OutcomeWords.h"
 #include "command/ProgressDelay.h"
 #include "command/ThreadStarter.h"
@@ -378,25 +379,14 @@ void frmBinary::cmdExtract_Click() {
                           MessageBox::Icon::Stop);
         return;
     }
-    RunCommand(
-        "Extract Files", "Extracting",
-        [this, combinedPath = JoinPath(File1->nativeFolder(), name).toStdString(),
-         destination = ToEnginePath(extractFolder_),
-         guide = ToEnginePath(GuidePath(programFolder_)), folder = extractFolder_,
-         makeFolder = makeExtractFolder_](modBinary::ProgressObserver& observer) {
-            // Extracted files land beside korvanel-cli, maybe other programs and the
-            // user guide; none is replaced.
-            modBinary::ExtractOptions options;
-            options.KeepPrograms = true;
-            options.OwnFiles = {guide};
-            options.Observer = &observer;
-            if (makeFolder) MakeExtractFolder(destination);
-            ExtractSayingWhatIsLeft(*engine_, combinedPath, destination, options, folder);
-        },
-        [this](const modBinary::StoppedError& stopped) {
-            return CommandReport{StoppedExtractMessage(stopped, extractFolder_), "Extract Files",
-                                 MessageBox::Icon::None};
-        });
+    const ExtractPlace place{JoinPath(File1->nativeFolder(), name).toStdString(),
+                             ToEnginePath(extractFolder_), extractFolder_, makeExtractFolder_};
+    RunCommand("Extract Files", "Extracting",
+               ExtractCommand(*engine_, place, ToEnginePath(GuidePath(programFolder_))),
+               [this](const modBinary::StoppedError& stopped) {
+                   return CommandReport{StoppedExtractMessage(stopped, extractFolder_),
+                                        "Extract Files", MessageBox::Icon::None};
+               });
 }
 
 void frmBinary::RunCommand(const QString& title, const QString& verb,
