@@ -11,17 +11,29 @@ set_tests_properties(install_debian_package PROPERTIES
                      RESOURCE_LOCK system_desktop_files)
 set_tests_properties(install_layout PROPERTIES RESOURCE_LOCK system_desktop_files)
 
-# The installed desktop entry as the desktop runs it, on a virtual X server with
-# openbox: xdg-open on a plain window manager runs its Exec itself.
+# Extract Here with its engine held, to act while it runs.
+add_executable(korvanel_extract_here_held ${CMAKE_CURRENT_LIST_DIR}/ExtractHereHeld.cpp)
+target_link_libraries(korvanel_extract_here_held PRIVATE korvanel_main_window_harness)
+target_include_directories(korvanel_extract_here_held PRIVATE ${PROJECT_SOURCE_DIR}/tests/ui)
+
+# The installed entries as the desktop runs them, on a virtual X server with
+# openbox: xdg-open on a plain window manager runs the menu entry's Exec itself.
 function(add_desktop_entry_test name)
   add_test(NAME desktop_entry_${name}
            COMMAND ${PROJECT_SOURCE_DIR}/tests/desktop/desktop-session /usr/bin/python3
-                   ${CMAKE_CURRENT_LIST_DIR}/desktop_entry_tests.py ${name} ${CMAKE_BINARY_DIR})
+                   ${CMAKE_CURRENT_LIST_DIR}/desktop_entry_tests.py ${name} ${CMAKE_BINARY_DIR}
+                   $<TARGET_FILE:korvanel_extract_here_held>)
   set_tests_properties(desktop_entry_${name} PROPERTIES LABELS "install;desktop" TIMEOUT 120
-                       RESOURCE_LOCK system_desktop_files)
+                       RESOURCE_LOCK system_desktop_files ENVIRONMENT QT_QPA_PLATFORM=xcb)
 endfunction()
 add_desktop_entry_test(xdg_open_without_desktop)
 add_desktop_entry_test(xdg_open_on_gnome)
+# korvanel --extract-here and --add as the file managers' actions run them.
+add_desktop_entry_test(extract_here_refuses_to_replace_a_program)
+add_desktop_entry_test(extract_here_cancel)
+add_desktop_entry_test(extract_here_menu_two_folders)
+add_desktop_entry_test(add_menu)
+add_desktop_entry_test(nautilus_scripts)
 
 # Extract Files of a packaged and of a home install, as an ordinary user.
 find_package(Qt6 REQUIRED COMPONENTS Test)
