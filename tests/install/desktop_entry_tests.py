@@ -9,6 +9,7 @@ Usage: desktop_entry_tests.py CASE BUILD_DIR KORVANEL_EXTRACT_HERE_HELD
 
 import os
 import shlex
+import signal
 import subprocess
 import sys
 from pathlib import Path
@@ -137,6 +138,25 @@ def cancel(build_dir, held, folder):
         extract.end()
 
 
+def stop_signal(build_dir, held, folder):
+    """SIGTERM stops Extract Here as Ctrl+C stops korvanel-cli: no message, no
+    file of the held extract nor of the next, and the status is 128 + 15."""
+    first, second = packs_in(folder / "a", build_dir, ["one"]) + packs_in(folder / "b",
+                                                                          build_dir, ["two"])
+    extract = Program([held, "--held", first, second], folder)
+    try:
+        extract.wait_for_line("held")
+        window_named("Extract Here")  # the progress dialog
+        extract.process.send_signal(signal.SIGTERM)
+        check(extract.wait_for_end_and_output() == 128 + signal.SIGTERM,
+              f"the status was {extract.process.returncode}")
+        check(not extract.said, f"it said {extract.said}")
+        check(sorted(path.name for path in folder.rglob("*")) == ["a", "b", "one.kvn", "two.kvn"],
+              "a file was left: " + str(sorted(folder.rglob("*"))))
+    finally:
+        extract.end()
+
+
 def installed_action(path, mime_type):
     """The Exec of a KDE service menu's one action, checked as Dolphin reads it."""
     check(os.access(path, os.X_OK), f"{path} may not be run, so Dolphin leaves it out")
@@ -224,6 +244,7 @@ CASES = {
     "xdg_open_on_gnome": lambda build, held, folder: xdg_open("GNOME", build, folder),
     "extract_here_refuses_to_replace_a_program": refuses_to_replace_a_program,
     "extract_here_cancel": cancel,
+    "extract_here_stop_signal": stop_signal,
     "extract_here_menu_two_folders": lambda build, held, folder: extract_here_menu(build, folder),
     "add_menu": lambda build, held, folder: add_menu(build, folder),
     "nautilus_scripts": lambda build, held, folder: nautilus_scripts(build, folder),

@@ -1,5 +1,6 @@
 #include "ExtractHere.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -46,6 +47,10 @@ ExtractHere::ExtractHere(const QString& guideFolder, Services services)
     // Dialogs centre on their owner, which sits in the middle of the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         owner_.setGeometry(QRect(screen->availableGeometry().center(), QSize(1, 1)));
+    // A stop signal stops the extract, or ends the message box that is up.
+    QObject::connect(&stops_, &StopSignals::heard, [this] {
+        if (!command_.StopToClose()) QApplication::closeAllWindows();
+    });
 }
 
 ExtractHere::~ExtractHere() = default;
@@ -53,7 +58,8 @@ ExtractHere::~ExtractHere() = default;
 int ExtractHere::Run(const std::vector<QByteArray>& combinedFiles) {
     int status = 0;
     for (const QByteArray& file : combinedFiles) {
-        const Outcome outcome = ExtractOne(file);
+        const Outcome outcome = stops_.First() == 0 ? ExtractOne(file) : Outcome::Stopped;
+        if (stops_.First() != 0) return 128 + stops_.First();
         if (outcome == Outcome::Stopped) return 128 + SIGINT;
         if (outcome == Outcome::Failed) status = 1;
     }
@@ -73,6 +79,7 @@ ExtractHere::Outcome ExtractHere::ExtractOne(const QByteArray& combinedFile) {
                          return CommandReport{StoppedExtractMessage(stop, folder), "Extract Here",
                                               MessageBox::Icon::None};
                      });
+    command_.TakeCloseRequest();  // a stop signal's, which Run tells
     if (report) messages_->Show(owner_, report->Text, report->Caption, report->Icon);
     if (stopped) return Outcome::Stopped;
     return report ? Outcome::Failed : Outcome::Done;

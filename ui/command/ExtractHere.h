@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "StopSignals.h"
 #include "WindowCommand.h"
 
 class CommandEngine;
@@ -33,7 +34,8 @@ class ExtractHere {
 
     // Extracts the files in turn, going on after a failure, not after a stop.
     // Returns the exit status: 0 when all went well, 1 after a failure, and
-    // 128 + SIGINT after Cancel, as after Ctrl+C in korvanel-cli.
+    // 128 + SIGINT after Cancel, as after Ctrl+C in korvanel-cli, and 128 + n
+    // after signal n (SIGINT, SIGTERM, SIGHUP) stopped it, which says nothing.
     int Run(const std::vector<QByteArray>& combinedFiles);
 
   private:
@@ -47,4 +49,5 @@ class ExtractHere {
     std::unique_ptr<ThreadStarter> threads_;
     QWidget owner_;  // never shown: the dialog and the messages stand alone
     WindowCommand command_;
+    StopSignals stops_;
 };
