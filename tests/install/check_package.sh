@@ -41,6 +41,11 @@ check_installed() {
   report=$(desktop-file-validate "$root$app" 2>&1) && [ -z "$report" ] \
     || fail "desktop-file-validate: $report"
   grep -qx 'Exec=/usr/lib/korvanel/korvanel %f' "$root$app" || fail "the entry's Exec: $(grep ^Exec= "$root$app")"
+  for action in extract-here add; do
+    menu=$root/usr/share/kio/servicemenus/io.github.korvanel.korvanel.$action.desktop
+    grep -qx "Exec=/usr/lib/korvanel/korvanel --$action %F" "$menu" \
+      || fail "the $action service menu's Exec: $(grep ^Exec= "$menu")"
+  done
   appstreamcli validate --no-net --pedantic \
     "$root/usr/share/metainfo/io.github.korvanel.korvanel.metainfo.xml" \
     || fail "appstreamcli validate"
