@@ -9,7 +9,9 @@ add_test(NAME install_debian_package
 set_tests_properties(install_debian_package PROPERTIES
                      LABELS install PROCESSORS 2 ENVIRONMENT JOBS=2 TIMEOUT 1800
                      RESOURCE_LOCK system_desktop_files)
-set_tests_properties(install_layout PROPERTIES RESOURCE_LOCK system_desktop_files)
+if(TEST install_layout)
+  set_tests_properties(install_layout PROPERTIES RESOURCE_LOCK system_desktop_files)
+endif()
 
 # Extract Here with its engine held, to act while it runs.
 add_executable(korvanel_extract_here_held ${CMAKE_CURRENT_LIST_DIR}/ExtractHereHeld.cpp)
