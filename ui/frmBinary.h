@@ -49,6 +49,7 @@ class frmBinary : public QMainWindow {
     // programFolder receives extracted files and holds readme.txt for the Help window.
     explicit frmBinary(QString programFolder = QCoreApplication::applicationDirPath());
     frmBinary(QString programFolder, Services services);
+    // The user guide in one folder, the extracted files in another: a packaged program's.
     explicit frmBinary(ProgramFolders folders);
     frmBinary(ProgramFolders folders, Services services);
     ~frmBinary() override;
