@@ -41,6 +41,8 @@ foreach(part korvanel_man_pages ${KORVANEL_APP_ID}_icons ${KORVANEL_MIME_ICON}_i
   endif()
 endforeach()
 
-include(${PROJECT_SOURCE_DIR}/tests/install/install_tests.cmake)
-# The Debian package and the desktop's ways into the installed program.
-include(${PROJECT_SOURCE_DIR}/tests/install/package_tests.cmake)
+if(NOT KORVANEL_PACKAGED)
+  include(${PROJECT_SOURCE_DIR}/tests/install/install_tests.cmake)
+  # The Debian package and the desktop's ways into the installed program.
+  include(${PROJECT_SOURCE_DIR}/tests/install/package_tests.cmake)
+endif()
