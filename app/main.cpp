@@ -2,9 +2,17 @@
 #include <csignal>
 #include <iostream>
 
+#include "ProgramFolders.h"
 #include "StartArguments.h"
 #include "WindowStartWatch.h"
+#include "command/ExtractHere.h"
 #include "frmBinary.h"
+
+#ifdef KORVANEL_PACKAGED
+constexpr bool Packaged = true;
+#else
+constexpr bool Packaged = false;
+#endif
 
 int main(int argc, char* argv[]) {
     WindowStartWatch startWatch;  // before the application, which starts threads at once
@@ -16,10 +24,23 @@ int main(int argc, char* argv[]) {
     // Wayland app id.
     QApplication::setApplicationName(QStringLiteral(KORVANEL_APP_ID));
     QApplication::setDesktopFileName(QStringLiteral(KORVANEL_APP_ID));
-    frmBinary window;
+    // After the application, which takes Qt's own options out of argv.
+    const StartRequest request = ReadStartArguments(argc, argv, std::cerr);
+    const ProgramFolders folders = FoldersOf(QCoreApplication::applicationDirPath(), Packaged);
+    if (request.Mode == StartMode::ExtractHere) {
+        if (request.Paths.empty()) {
+            std::cerr << "korvanel: --extract-here needs the combined files to extract\n";
+            return 2;
+        }
+        ExtractHere extractHere(folders.Guide);
+        return extractHere.Run(request.Paths);
+    }
+    frmBinary window(folders);
     startWatch.EndOnceShown(window);
     window.show();
-    // After the application, which takes Qt's own options out of argv.
-    if (const auto path = StartPath(argc, argv, std::cerr)) window.OpenAt(*path);
+    if (request.Mode == StartMode::Add)
+        window.List1_Drop(AsDroppedFiles(request.Paths));
+    else if (!request.Paths.empty())
+        window.OpenAt(request.Paths.front());
     return application.exec();
 }

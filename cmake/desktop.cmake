@@ -52,32 +52,76 @@ endfunction()
 korvanel_install_icon(${korvanel_app_source}.svg apps ${KORVANEL_APP_ID})
 korvanel_install_icon(${korvanel_mime_icon_source} mimetypes ${KORVANEL_MIME_ICON})
 
+# KDE's file managers (Dolphin, Konqueror) find service menus here, since KDE
+# Frameworks 5.85.
+set(KORVANEL_SERVICE_MENUS_DIR ${CMAKE_INSTALL_DATADIR}/kio/servicemenus)
+
 # What the install-time steps below need to know, relative to the prefix.
-install(CODE "set(korvanel_desktop_template \"${korvanel_app_source}.desktop\")
+install(CODE "set(korvanel_resources \"${PROJECT_SOURCE_DIR}/resources\")
+set(korvanel_packaged \"${KORVANEL_PACKAGED}\")
+set(korvanel_service_menus_dir \"${KORVANEL_SERVICE_MENUS_DIR}\")
+set(korvanel_nautilus_scripts_dir \"${CMAKE_INSTALL_DATADIR}/nautilus/scripts\")
 set(korvanel_program \"${KORVANEL_INSTALL_PROGRAMDIR}/korvanel\")
 set(korvanel_applications_dir \"${CMAKE_INSTALL_DATADIR}/applications\")
 set(korvanel_mime_dir \"${CMAKE_INSTALL_DATADIR}/mime\")
 set(korvanel_hicolor_dir \"${korvanel_hicolor_dir}\")
 set(korvanel_app_id \"${KORVANEL_APP_ID}\")")
 
-# The menu starts the program by its full path, known only once the prefix is.
+# The menu, the file managers' actions and the Nautilus scripts start the program
+# by its full path, known only once the prefix is.
 install(CODE [[
   set(program "${CMAKE_INSTALL_PREFIX}/${korvanel_program}")
   # TryExec is a plain string: only \ needs escaping.
   string(REPLACE "\\" "\\\\" plain "${program}")
-  # Exec is one quoted argument: \ " ` $ get a backslash, % doubles, then the
-  # value's own \ escape.
-  string(REGEX REPLACE "([\\\"`$])" "\\\\\\1" quoted "${program}")
+  # Exec quotes the program only where it holds a reserved character: Debian 12's
+  # xdg-open, on a desktop it does not know, runs the first word quotes and all.
+  # Quoted, \ " ` $ get a backslash; % doubles either way; then the value's own
+  # \ escape.
+  set(quoted "${program}")
+  if(program MATCHES "[ \t\n\"'\\><~|&;$*?#()`]")
+    string(REGEX REPLACE "([\\\"`$])" "\\\\\\1" quoted "${program}")
+    set(quoted "\"${quoted}\"")
+  endif()
   string(REPLACE "%" "%%" quoted "${quoted}")
   string(REPLACE "\\" "\\\\" quoted "${quoted}")
-  file(READ "${korvanel_desktop_template}" entry)
-  string(REPLACE "\nTryExec=korvanel\n" "\nTryExec=${plain}\n" entry "${entry}")
-  string(REPLACE "\nExec=korvanel %f\n" "\nExec=\"${quoted}\" %f\n" entry "${entry}")
-  set(target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${korvanel_applications_dir}")
-  string(APPEND target "/${korvanel_app_id}.desktop")
-  message(STATUS "Installing: ${target}")
-  file(WRITE "${target}" "${entry}")
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${target}")
+  # A shell script's word: in single quotes, each ' closed, escaped and reopened.
+  string(REPLACE "'" "'\\''" shell_quoted "${program}")
+  set(shell_quoted "'${shell_quoted}'")
+
+  # Installs the template as FOLDER/NAME with the program's path for its bare name.
+  function(korvanel_install_entry template folder name)
+    file(READ "${korvanel_resources}/${template}" entry)
+    string(REPLACE "\nTryExec=korvanel\n" "\nTryExec=${plain}\n" entry "${entry}")
+    string(REPLACE "\nExec=korvanel " "\nExec=${quoted} " entry "${entry}")
+    string(REPLACE "\nexec korvanel " "\nexec ${shell_quoted} " entry "${entry}")
+    set(target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${folder}/${name}")
+    message(STATUS "Installing: ${target}")
+    file(WRITE "${target}" "${entry}")
+    file(CHMOD "${target}" PERMISSIONS ${ARGN})
+    set(CMAKE_INSTALL_MANIFEST_FILES ${CMAKE_INSTALL_MANIFEST_FILES} "${target}" PARENT_SCOPE)
+  endfunction()
+
+  set(readable OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  set(runnable ${readable} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+  korvanel_install_entry(${korvanel_app_id}.desktop ${korvanel_applications_dir}
+                         ${korvanel_app_id}.desktop ${readable})
+  # Dolphin takes a service menu from the user's home only when it may be run;
+  # a package's, in the system's folder, is a plain file.
+  set(service_menu ${runnable})
+  if(korvanel_packaged)
+    set(service_menu ${readable})
+  endif()
+  foreach(action extract-here add)
+    korvanel_install_entry(${korvanel_app_id}.${action}.desktop ${korvanel_service_menus_dir}
+                           ${korvanel_app_id}.${action}.desktop ${service_menu})
+  endforeach()
+  # Nautilus reads scripts from the user's home alone.
+  if(NOT korvanel_packaged)
+    korvanel_install_entry(nautilus-extract-here ${korvanel_nautilus_scripts_dir}
+                           "Extract Here (Korvanel)" ${runnable})
+    korvanel_install_entry(nautilus-add ${korvanel_nautilus_scripts_dir} "Add to Korvanel"
+                           ${runnable})
+  endif()
 ]])
 
 # An earlier install put its entry and icons under the bare name "korvanel"; left

@@ -14,6 +14,15 @@ install(TARGETS korvanel RUNTIME DESTINATION ${KORVANEL_INSTALL_PROGRAMDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/readme.txt DESTINATION ${KORVANEL_INSTALL_PROGRAMDIR})
 # The command line belongs on PATH, which ~/.local/bin is on for a Debian user.
 install(TARGETS korvanel-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(KORVANEL_PACKAGED)
+  # A package puts the window on PATH too; the program still runs from its own
+  # folder, where it finds the user guide.
+  cmake_path(RELATIVE_PATH KORVANEL_INSTALL_PROGRAMDIR BASE_DIRECTORY ${CMAKE_INSTALL_BINDIR}
+             OUTPUT_VARIABLE program_from_bin)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/on-path)
+  file(CREATE_LINK ${program_from_bin}/korvanel ${CMAKE_BINARY_DIR}/on-path/korvanel SYMBOLIC)
+  install(FILES ${CMAKE_BINARY_DIR}/on-path/korvanel DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 set(KORVANEL_COMPLETION_SOURCE ${PROJECT_SOURCE_DIR}/completion/korvanel-cli.bash)
 # bash-completion loads a command's completion, by the command's name, on first use.
@@ -23,3 +32,11 @@ install(FILES ${KORVANEL_COMPLETION_SOURCE}
 include(${CMAKE_CURRENT_LIST_DIR}/manual.cmake)
 # Last: it refreshes the desktop's caches once everything is in place.
 include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
+
+# What an install copies, built without the tests: scripts/package builds this alone.
+add_custom_target(korvanel_installed_files DEPENDS korvanel korvanel-cli)
+foreach(part korvanel_man_pages ${KORVANEL_APP_ID}_icons ${KORVANEL_MIME_ICON}_icons)
+  if(TARGET ${part})
+    add_dependencies(korvanel_installed_files ${part})
+  endif()
+endforeach()

@@ -1,7 +1,43 @@
 #include "StartArguments.h"
 
+#include <QFile>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
+#include <system_error>
+
+namespace {
+
+bool IsModeOption(const char* argument) {
+    return std::strcmp(argument, "--extract-here") == 0 || std::strcmp(argument, "--add") == 0;
+}
+
+void NoteUnknownOption(const char* argument, std::ostream& notes) {
+    notes << "korvanel: ignored " << argument;
+    if (IsModeOption(argument))
+        notes << ": it comes first, before the files\n";
+    else
+        notes << ": there is no such option; a path that begins with - goes after --\n";
+}
+
+// Every path from argument first on.
+std::vector<QByteArray> PathsFrom(int first, int argc, const char* const argv[],
+                                  std::ostream& notes) {
+    std::vector<QByteArray> paths;
+    bool optionsEnded = false;
+    for (int at = first; at < argc; ++at) {
+        const char* argument = argv[at];
+        if (!optionsEnded && std::strcmp(argument, "--") == 0)
+            optionsEnded = true;
+        else if (!optionsEnded && argument[0] == '-')
+            NoteUnknownOption(argument, notes);
+        else
+            paths.emplace_back(argument);
+    }
+    return paths;
+}
+
+}  // namespace
 
 std::optional<QByteArray> StartPath(int argc, const char* const argv[], std::ostream& notes) {
     std::optional<QByteArray> path;
@@ -11,8 +47,7 @@ std::optional<QByteArray> StartPath(int argc, const char* const argv[], std::ost
         if (!optionsEnded && std::strcmp(argument, "--") == 0) {
             optionsEnded = true;
         } else if (!optionsEnded && argument[0] == '-') {
-            notes << "korvanel: ignored " << argument
-                  << ": there is no such option; a path that begins with - goes after --\n";
+            NoteUnknownOption(argument, notes);
         } else if (path) {
             notes << "korvanel: ignored " << argument << ": only the first path is opened\n";
         } else {
@@ -20,4 +55,27 @@ std::optional<QByteArray> StartPath(int argc, const char* const argv[], std::ost
         }
     }
     return path;
+}
+
+StartRequest ReadStartArguments(int argc, const char* const argv[], std::ostream& notes) {
+    if (argc > 1 && IsModeOption(argv[1])) {
+        const StartMode mode =
+            std::strcmp(argv[1], "--add") == 0 ? StartMode::Add : StartMode::ExtractHere;
+        return {mode, PathsFrom(2, argc, argv, notes)};
+    }
+    StartRequest browse;
+    if (std::optional<QByteArray> path = StartPath(argc, argv, notes))
+        browse.Paths.push_back(std::move(*path));
+    return browse;
+}
+
+QList<QUrl> AsDroppedFiles(const std::vector<QByteArray>& paths) {
+    QList<QUrl> urls;
+    for (const QByteArray& path : paths) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path.toStdString(), error);
+        urls.append(QUrl::fromLocalFile(
+            QFile::decodeName(error ? path : QByteArray::fromStdString(absolute.native()))));
+    }
+    return urls;
 }

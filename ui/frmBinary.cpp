@@ -23,6 +23,7 @@
 #include "StartPlace.h"
 #include "Twips.h"
 #include "command/CommandEngine.h"
+#include "command/ExtractCommand.h"
 #include "command/OutcomeWords.h"
 #include "command/ProgressDelay.h"
 #include "command/ThreadStarter.h"
@@ -96,7 +97,14 @@ void ShowOnce(QPointer<Form>& form, MakeForm makeForm) {
 frmBinary::frmBinary(QString programFolder) : frmBinary(std::move(programFolder), Services{}) {}
 
 frmBinary::frmBinary(QString programFolder, Services services)
-    : programFolder_(std::move(programFolder)),
+    : frmBinary(ProgramFolders{programFolder, programFolder}, std::move(services)) {}
+
+frmBinary::frmBinary(ProgramFolders folders) : frmBinary(std::move(folders), Services{}) {}
+
+frmBinary::frmBinary(ProgramFolders folders, Services services)
+    : programFolder_(std::move(folders.Guide)),
+      extractFolder_(std::move(folders.Extract)),
+      makeExtractFolder_(folders.MadeOnFirstUse),
       comdiag1(OrMade<QtSaveAsDialog>(std::move(services.SaveAs))),
       messageBox_(OrMade<QtMessageBox>(std::move(services.Messages))),
       engine_(OrMade<ModBinaryEngine>(std::move(services.Engine))),
@@ -150,7 +158,7 @@ void frmBinary::CreateControls() {
     for (QPushButton* button : {cmdAdd, cmdClear, cmdExtract, cmdCombine})
         button->setFont(ButtonFont());
     cmdExtract->setToolTip("Extracts the selected combined file into " +
-                           QDir::toNativeSeparators(programFolder_));
+                           QDir::toNativeSeparators(extractFolder_));
     WrappedToolTips::Install(*cmdExtract);
 }
 
@@ -374,25 +382,16 @@ void frmBinary::cmdExtract_Click() {
                           MessageBox::Icon::Stop);
         return;
     }
+    const ExtractPlace place{JoinPath(File1->nativeFolder(), name).toStdString(),
+                             ToEnginePath(extractFolder_), extractFolder_, makeExtractFolder_};
     RunCommand(
         "Extract Files", "Extracting",
-        [this, combinedPath = JoinPath(File1->nativeFolder(), name).toStdString(),
-         destination = ToEnginePath(programFolder_),
-         guide = ToEnginePath(GuidePath(programFolder_)),
-         folder = programFolder_](modBinary::ProgressObserver& observer) {
-            // Extracted files land beside korvanel-cli, maybe other programs and the
-            // user guide; none is replaced.
-            modBinary::ExtractOptions options;
-            options.KeepPrograms = true;
-            options.OwnFiles = {guide};
-            options.Observer = &observer;
-            ExtractSayingWhatIsLeft(*engine_, combinedPath, destination, options, folder);
-        },
+        ExtractCommand(*engine_, place, ToEnginePath(GuidePath(programFolder_))),
         [this](const modBinary::StoppedError& stopped) {
-            return CommandReport{StoppedExtractMessage(stopped, programFolder_), "Extract Files",
+            return CommandReport{StoppedExtractMessage(stopped, extractFolder_), "Extract Files",
                                  MessageBox::Icon::None};
         },
-        {}, [this](std::size_t entries) { return ExtractedNote(entries, programFolder_); });
+        {}, [this](std::size_t entries) { return ExtractedNote(entries, extractFolder_); });
 }
 
 void frmBinary::RunCommand(const QString& title, const QString& verb,

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramFolders.h"
 #include "command/OutcomeWords.h"
 #include "command/WindowCommand.h"
 #include "modBinary.h"
@@ -50,6 +51,9 @@ class frmBinary : public QMainWindow {
     // programFolder receives extracted files and holds readme.txt for the Help window.
     explicit frmBinary(QString programFolder = QCoreApplication::applicationDirPath());
     frmBinary(QString programFolder, Services services);
+    // The user guide in one folder, the extracted files in another: a packaged program's.
+    explicit frmBinary(ProgramFolders folders);
+    frmBinary(ProgramFolders folders, Services services);
     ~frmBinary() override;
 
     // The folder of each listed file, and "\" with its name, row for row with List1.
@@ -112,6 +116,8 @@ class frmBinary : public QMainWindow {
     void RemoveRow(int row);
 
     QString programFolder_;
+    QString extractFolder_;
+    bool makeExtractFolder_;
     std::unique_ptr<SaveAsDialog> comdiag1;
     std::unique_ptr<MessageBox> messageBox_;
     std::unique_ptr<CommandEngine> engine_;

@@ -45,6 +45,13 @@ set(installed
     "share/icons/hicolor/scalable/apps/${APP_ID}.svg"
     "share/icons/hicolor/scalable/mimetypes/${MIME_ICON}.svg"
     "share/bash-completion/completions/korvanel-cli")
+# The file managers' actions; Dolphin and Nautilus take them only when they may be run.
+set(runnable_actions
+    "share/kio/servicemenus/${APP_ID}.extract-here.desktop"
+    "share/kio/servicemenus/${APP_ID}.add.desktop"
+    "share/nautilus/scripts/Extract Here (Korvanel)"
+    "share/nautilus/scripts/Add to Korvanel")
+list(APPEND installed ${runnable_actions})
 # Each icon as its context folder and its name.
 set(icons "apps/${APP_ID}" "mimetypes/${MIME_ICON}")
 foreach(size ${ICON_SIZES})
@@ -74,10 +81,15 @@ endfunction()
 # Checks each file installed under PREFIX.
 function(check_installed_files prefix)
   set(program "${prefix}/${PROGRAM_DIR}/korvanel")
-  execute_process(COMMAND test -x "${program}" RESULT_VARIABLE not_executable)
-  if(not_executable)
-    message(FATAL_ERROR "the installed program cannot be run: ${program}")
-  endif()
+  foreach(runnable "${program}" ${runnable_actions})
+    if(NOT IS_ABSOLUTE "${runnable}")
+      set(runnable "${prefix}/${runnable}")
+    endif()
+    execute_process(COMMAND test -x "${runnable}" RESULT_VARIABLE not_executable)
+    if(not_executable)
+      message(FATAL_ERROR "the installed ${runnable} cannot be run")
+    endif()
+  endforeach()
 
   foreach(copy "${PROGRAM_DIR}/readme.txt|${SOURCE_DIR}/resources/readme.txt"
                "share/metainfo/${APP_ID}.metainfo.xml|${SOURCE_DIR}/resources/${APP_ID}.metainfo.xml"
@@ -121,7 +133,12 @@ function(check_installed_files prefix)
   if(invalid OR report)
     message(FATAL_ERROR "desktop-file-validate: ${report}")
   endif()
-  foreach(key "Exec=\"${program}\" %f" "TryExec=${program}" "Icon=${APP_ID}" "StartupWMClass=${APP_ID}")
+  # Quoted only for a reserved character, here the space of one prefix.
+  set(exec "${program}")
+  if(program MATCHES " ")
+    set(exec "\"${program}\"")
+  endif()
+  foreach(key "Exec=${exec} %f" "TryExec=${program}" "Icon=${APP_ID}" "StartupWMClass=${APP_ID}")
     string(REGEX REPLACE "=.*" "" name "${key}")
     file(STRINGS "${entry}" value REGEX "^${name}=")
     if(NOT value STREQUAL key)

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Builds the Debian package with scripts/package, lets lintian judge it, compares
+# its files with the table, then installs and purges it: with dpkg as root where
+# korvanel is not installed already, else unpacked into a scratch folder.
+# Usage: check_package.sh SOURCE_DIR BUILD_DIR SCRATCH FILE_TABLE VERSION
+set -euo pipefail
+source_dir=$1 build_dir=$2 scratch=$3 table=$4 version=$5
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+deb=$(BUILD_DIR="$build_dir" JOBS="${JOBS:-2}" "$source_dir/scripts/package" "$scratch" | tail -n 1)
+[ "$deb" = "$scratch/korvanel_${version}_amd64.deb" ] || fail "scripts/package wrote '$deb'"
+
+# Hardening is only an "info" to lintian when the fortified functions are missing.
+report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1 | grep -v '^running with root')
+echo "$report"
+! grep -q '^[EW]: ' <<<"$report" || fail "lintian finds errors or warnings"
+! grep -q 'hardening-' <<<"$report" || fail "lintian finds the programs not hardened"
+
+# The package's files and links with their modes, folders left out.
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $1, $6, $7, $8 }' \
+  | sed "s/ *$//" | LC_ALL=C sort -k2,2 >"$scratch/files"
+if ! diff -u <(grep -v "^#" "$table" | LC_ALL=C sort -k2,2) "$scratch/files"; then
+  fail "the package's files differ from $table (- expected, + found)"
+fi
+dpkg-deb -f "$deb" Section | grep -qx utils || fail "the package's section is not utils"
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no Qt among the dependencies"
+
+paths=$(grep -v '^#' "$table" | awk '{ print "/" $2 }')
+app=/usr/share/applications/io.github.korvanel.korvanel.desktop
+
+# Checks the programs and the desktop's files under ROOT (/ once installed).
+check_installed() {
+  local root=$1
+  out=$("$root/usr/bin/korvanel-cli" --version)
+  [ "$out" = "korvanel-cli $version" ] || fail "korvanel-cli --version gives '$out'"
+  [ "$(readlink -f "$root/usr/bin/korvanel")" = "$root/usr/lib/korvanel/korvanel" ] \
+    || fail "/usr/bin/korvanel does not lead to the program"
+  report=$(desktop-file-validate "$root$app" 2>&1) && [ -z "$report" ] \
+    || fail "desktop-file-validate: $report"
+  grep -qx 'Exec=/usr/lib/korvanel/korvanel %f' "$root$app" || fail "the entry's Exec: $(grep ^Exec= "$root$app")"
+  for action in extract-here add; do
+    menu=$root/usr/share/kio/servicemenus/io.github.korvanel.korvanel.$action.desktop
+    grep -qx "Exec=/usr/lib/korvanel/korvanel --$action %F" "$menu" \
+      || fail "the $action service menu's Exec: $(grep ^Exec= "$menu")"
+  done
+  appstreamcli validate --no-net --pedantic \
+    "$root/usr/share/metainfo/io.github.korvanel.korvanel.metainfo.xml" \
+    || fail "appstreamcli validate"
+}
+
+installed_before() { dpkg-query -W -f='${Status}' korvanel 2>/dev/null | grep -q 'ok installed'; }
+
+if [ "$(id -u)" != 0 ] || installed_before; then
+  echo "Not root, or korvanel is installed already: checking the unpacked package instead"
+  dpkg-deb -x "$deb" "$scratch/root"
+  check_installed "$scratch/root"
+  exit 0
+fi
+
+# The machine is left as it was, whatever fails on the way.
+purge() { dpkg --purge korvanel >/dev/null 2>&1 || true; }
+trap purge EXIT
+trap 'purge; exit 1' INT TERM HUP
+dpkg -i "$deb"
+check_installed ""
+# dpkg's triggers brought the desktop's databases up to date, with no script of ours.
+[ -f /usr/share/mime/application/x-korvanel.xml ] || fail "the MIME database lacks the type"
+grep -q '^application/x-korvanel=.*io.github.korvanel.korvanel.desktop' \
+  /usr/share/applications/mimeinfo.cache || fail "mimeinfo.cache does not name the entry"
+[ "$(man -w korvanel)" = /usr/share/man/man1/korvanel.1.gz ] || fail "man -w korvanel"
+out=$(cd "$scratch" && korvanel-cli --version) && [ "$out" = "korvanel-cli $version" ] \
+  || fail "korvanel-cli is not on PATH"
+
+trap - EXIT INT TERM HUP
+dpkg --purge korvanel
+! installed_before || fail "korvanel is still installed"
+for path in $paths /usr/lib/korvanel /usr/share/doc/korvanel /usr/share/mime/application/x-korvanel.xml; do
+  [ ! -e "$path" ] && [ ! -L "$path" ] || fail "the purge left $path"
+done
+! grep -q korvanel /usr/share/applications/mimeinfo.cache || fail "mimeinfo.cache still names korvanel"
+echo "installed, checked and purged"

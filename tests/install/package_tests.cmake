@@ -1,0 +1,49 @@
+# The Debian package, built by scripts/package in a build folder of its own that
+# the next run builds on, judged by lintian, installed and purged. It builds on
+# two processors and takes dpkg's database and the system's desktop files for
+# itself, which the home install's checks read as well.
+add_test(NAME install_debian_package
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package.sh ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/package-build ${CMAKE_BINARY_DIR}/package-test
+                 ${CMAKE_CURRENT_LIST_DIR}/package_files.txt ${PROJECT_VERSION})
+set_tests_properties(install_debian_package PROPERTIES
+                     LABELS install PROCESSORS 2 ENVIRONMENT JOBS=2 TIMEOUT 1800
+                     RESOURCE_LOCK system_desktop_files)
+if(TEST install_layout)
+  set_tests_properties(install_layout PROPERTIES RESOURCE_LOCK system_desktop_files)
+endif()
+
+# Extract Here with its engine held, to act while it runs.
+add_executable(korvanel_extract_here_held ${CMAKE_CURRENT_LIST_DIR}/ExtractHereHeld.cpp)
+target_link_libraries(korvanel_extract_here_held PRIVATE korvanel_main_window_harness)
+
+# The installed entries as the desktop runs them, on a virtual X server with
+# openbox: xdg-open on a plain window manager runs the menu entry's Exec itself.
+function(add_desktop_entry_test name)
+  add_test(NAME desktop_entry_${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/desktop/desktop-session /usr/bin/python3
+                   ${CMAKE_CURRENT_LIST_DIR}/desktop_entry_tests.py ${name} ${CMAKE_BINARY_DIR}
+                   $<TARGET_FILE:korvanel_extract_here_held>)
+  set_tests_properties(desktop_entry_${name} PROPERTIES LABELS "install;desktop" TIMEOUT 120
+                       RESOURCE_LOCK system_desktop_files ENVIRONMENT QT_QPA_PLATFORM=xcb)
+endfunction()
+add_desktop_entry_test(xdg_open_without_desktop)
+add_desktop_entry_test(xdg_open_on_gnome)
+# korvanel --extract-here and --add as the file managers' actions run them.
+add_desktop_entry_test(extract_here_refuses_to_replace_a_program)
+add_desktop_entry_test(extract_here_cancel)
+add_desktop_entry_test(extract_here_stop_signal)
+add_desktop_entry_test(extract_here_menu_two_folders)
+add_desktop_entry_test(add_menu)
+add_desktop_entry_test(nautilus_scripts)
+
+# Extract Files of a packaged and of a home install, as an ordinary user.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_executable(test_packaged_extract ${CMAKE_CURRENT_LIST_DIR}/test_packaged_extract.cpp)
+set_target_properties(test_packaged_extract PROPERTIES AUTOMOC ON)
+target_link_libraries(test_packaged_extract PRIVATE korvanel_main_window_harness)
+add_test(NAME test_packaged_extract_as_user
+         COMMAND sh ${korvanel_as_ordinary_user}
+                 $<TARGET_FILE:test_packaged_extract>)
+set_tests_properties(test_packaged_extract_as_user PROPERTIES LABELS install TIMEOUT 60
+                     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TMPDIR=/tmp")

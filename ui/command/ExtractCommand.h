@@ -1,0 +1,21 @@
+// The extract the window's commands run, Extract Files and Extract Here alike.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "WindowCommand.h"
+
+class CommandEngine;
+
+struct ExtractPlace {
+    std::string CombinedPath;  // the file system's bytes
+    std::string Destination;   // likewise
+    QString Folder;            // Destination as the user is told it
+    bool MakeFolder = false;   // Destination need not be there yet
+};
+
+// Unpacks into the destination, never replacing a program there nor the user
+// guide at guidePath; a failure says how many files stayed and what the user can do.
+WindowCommand::Command ExtractCommand(CommandEngine& engine, ExtractPlace place,
+                                      std::string guidePath);

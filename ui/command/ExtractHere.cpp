@@ -1,0 +1,86 @@
+#include "ExtractHere.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <csignal>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "CommandEngine.h"
+#include "ExtractCommand.h"
+#include "OutcomeWords.h"
+#include "ProgressDelay.h"
+#include "ThreadStarter.h"
+#include "controls/MessageBox.h"
+#include "frmHelp.h"
+
+namespace {
+
+template <class Made, class Service>
+std::unique_ptr<Service> OrMade(std::unique_ptr<Service> given) {
+    return given ? std::move(given) : std::make_unique<Made>();
+}
+
+// The folder that holds the file, as the file system's bytes.
+std::string HoldingFolder(const QByteArray& file) {
+    std::error_code error;
+    const std::filesystem::path path(file.toStdString());
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return (error ? path : absolute).parent_path().native();
+}
+
+}  // namespace
+
+ExtractHere::ExtractHere(const QString& guideFolder) : ExtractHere(guideFolder, Services{}) {}
+
+ExtractHere::ExtractHere(const QString& guideFolder, Services services)
+    : guidePath_(GuidePath(guideFolder)),
+      engine_(OrMade<ModBinaryEngine>(std::move(services.Engine))),
+      messages_(OrMade<QtMessageBox>(std::move(services.Messages))),
+      delay_(OrMade<QtProgressDelay>(std::move(services.Delay))),
+      threads_(OrMade<QtThreadStarter>(std::move(services.Threads))),
+      command_(owner_, *delay_, *threads_) {
+    owner_.setWindowTitle("Extract Here");
+    // Dialogs centre on their owner, which sits in the middle of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        owner_.setGeometry(QRect(screen->availableGeometry().center(), QSize(1, 1)));
+    // A stop signal stops the extract, or ends the message box that is up.
+    QObject::connect(&stops_, &StopSignals::heard, [this] {
+        if (!command_.StopToClose()) QApplication::closeAllWindows();
+    });
+}
+
+ExtractHere::~ExtractHere() = default;
+
+int ExtractHere::Run(const std::vector<QByteArray>& combinedFiles) {
+    int status = 0;
+    for (const QByteArray& file : combinedFiles) {
+        const Outcome outcome = stops_.First() == 0 ? ExtractOne(file) : Outcome::Stopped;
+        if (stops_.First() != 0) return 128 + stops_.First();
+        if (outcome == Outcome::Stopped) return 128 + SIGINT;
+        if (outcome == Outcome::Failed) status = 1;
+    }
+    return status;
+}
+
+ExtractHere::Outcome ExtractHere::ExtractOne(const QByteArray& combinedFile) {
+    const std::string destination = HoldingFolder(combinedFile);
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(destination));
+    bool stopped = false;
+    const std::optional<CommandReport> report =
+        command_.Run("Extract Here", "Extracting",
+                     ExtractCommand(*engine_, {combinedFile.toStdString(), destination, folder},
+                                    QFile::encodeName(guidePath_).toStdString()),
+                     [&](const modBinary::StoppedError& stop) {
+                         stopped = true;
+                         return CommandReport{StoppedExtractMessage(stop, folder), "Extract Here",
+                                              MessageBox::Icon::None};
+                     });
+    command_.TakeCloseRequest();  // a stop signal's, which Run tells
+    if (report) messages_->Show(owner_, report->Text, report->Caption, report->Icon);
+    if (stopped) return Outcome::Stopped;
+    return report ? Outcome::Failed : Outcome::Done;
+}
