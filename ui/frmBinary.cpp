@@ -383,7 +383,8 @@ void frmBinary::cmdExtract_Click() {
         return;
     }
     const ExtractPlace place{JoinPath(File1->nativeFolder(), name).toStdString(),
-                             ToEnginePath(extractFolder_), extractFolder_, makeExtractFolder_};
+                             ToEnginePath(extractFolder_), extractFolder_, makeExtractFolder_,
+                             ExtractFilesWritesInto(extractFolder_, programFolder_)};
     RunCommand(
         "Extract Files", "Extracting",
         ExtractCommand(*engine_, place, ToEnginePath(GuidePath(programFolder_))),

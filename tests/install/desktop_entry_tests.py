@@ -110,7 +110,9 @@ def refuses_to_replace_a_program(build_dir, held, folder):
     try:
         message = extract.wait_for_line("message: ")
         check(message == f"Extract Here|Cannot extract tool: it would replace the program "
-                         f"{program}.", f"the message was {message!r}")
+                         f"{program}.\\nExtract Here writes beside the combined file; "
+                         "korvanel-cli extract -C FOLDER writes anywhere.",
+                         f"the message was {message!r}")
         press_in("Extract Here", "Return")  # OK
         check(extract.wait_for_end() == 1, "the status was not 1")
         check(program.read_text() == "#!/bin/sh\n", "the program was replaced")

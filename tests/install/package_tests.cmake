@@ -25,7 +25,8 @@ function(add_desktop_entry_test name)
                    ${CMAKE_CURRENT_LIST_DIR}/desktop_entry_tests.py ${name} ${CMAKE_BINARY_DIR}
                    $<TARGET_FILE:korvanel_extract_here_held>)
   set_tests_properties(desktop_entry_${name} PROPERTIES LABELS "install;desktop" TIMEOUT 120
-                       RESOURCE_LOCK system_desktop_files ENVIRONMENT QT_QPA_PLATFORM=xcb)
+                       RESOURCE_LOCK system_desktop_files
+                       ENVIRONMENT "QT_QPA_PLATFORM=xcb;PYTHONPATH=${korvanel_support_python}")
 endfunction()
 add_desktop_entry_test(xdg_open_without_desktop)
 add_desktop_entry_test(xdg_open_on_gnome)

@@ -118,6 +118,25 @@ class PackagedExtractTest : public QObject {
                  "Cannot create the folder " + locked + "/korvanel: Permission denied.");
     }
 
+    // The way out names the folder Extract Files writes into, which is not the program's.
+    void anUnwritableFolderNamesTheWayOut() {
+        if (::geteuid() == 0) QSKIP("run as an ordinary user by test_packaged_extract_as_user");
+        const QString own = home_->filePath(".local/share/korvanel");
+        QVERIFY(QDir().mkpath(own));
+        QVERIFY(QFile::setPermissions(own, QFile::ReadOwner | QFile::ExeOwner));
+        MakeProgramFolder(true);
+
+        Extract(Layout::Packaged);
+
+        QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(messages_.size(), std::size_t{1});
+        QVERIFY2(messages_[0].Text.endsWith(
+                     "\nExtract Files writes into ~/.local/share/korvanel; korvanel-cli extract -C "
+                     "FOLDER writes anywhere.\n0 of 2 files were extracted into " +
+                     own + "."),
+                 qPrintable(messages_[0].Text));
+    }
+
   private:
     // Holds the user guide, and nothing else; read-only when packaged.
     void MakeProgramFolder(bool readOnly) {

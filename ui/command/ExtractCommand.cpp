@@ -17,6 +17,6 @@ WindowCommand::Command ExtractCommand(CommandEngine& engine, ExtractPlace place,
         options.Observer = &observer;
         if (place.MakeFolder) MakeExtractFolder(place.Destination);
         ExtractSayingWhatIsLeft(engine, place.CombinedPath, place.Destination, options,
-                                place.Folder);
+                                place.Folder, place.WritesWhere);
     };
 }

@@ -13,6 +13,7 @@ struct ExtractPlace {
     std::string Destination;   // likewise
     QString Folder;            // Destination as the user is told it
     bool MakeFolder = false;   // Destination need not be there yet
+    QString WritesWhere;       // the way out's start: "Extract Files writes into ..."
 };
 
 // Unpacks into the destination, never replacing a program there nor the user

@@ -70,15 +70,16 @@ ExtractHere::Outcome ExtractHere::ExtractOne(const QByteArray& combinedFile) {
     const std::string destination = HoldingFolder(combinedFile);
     const QString folder = QFile::decodeName(QByteArray::fromStdString(destination));
     bool stopped = false;
-    const std::optional<CommandReport> report =
-        command_.Run("Extract Here", "Extracting",
-                     ExtractCommand(*engine_, {combinedFile.toStdString(), destination, folder},
-                                    QFile::encodeName(guidePath_).toStdString()),
-                     [&](const modBinary::StoppedError& stop) {
-                         stopped = true;
-                         return CommandReport{StoppedExtractMessage(stop, folder), "Extract Here",
-                                              MessageBox::Icon::None};
-                     });
+    const std::optional<CommandReport> report = command_.Run(
+        "Extract Here", "Extracting",
+        ExtractCommand(
+            *engine_, {combinedFile.toStdString(), destination, folder, false, ExtractHereWrites()},
+            QFile::encodeName(guidePath_).toStdString()),
+        [&](const modBinary::StoppedError& stop) {
+            stopped = true;
+            return CommandReport{StoppedExtractMessage(stop, folder), "Extract Here",
+                                 MessageBox::Icon::None};
+        });
     command_.TakeCloseRequest();  // a stop signal's, which Run tells
     if (report) messages_->Show(owner_, report->Text, report->Caption, report->Icon);
     if (stopped) return Outcome::Stopped;

@@ -14,11 +14,9 @@
 
 namespace {
 
-// Said when Extract Files could not write its folder, where the user may not
-// change it, or would have replaced a program or the guide kept there.
-constexpr const char* ElsewhereLine =
-    "Extract Files writes into the program's folder; korvanel-cli extract -C FOLDER writes "
-    "anywhere.";
+// Ends the way out, when the window's extract could not write its folder, where
+// the user may not change it, or would have replaced a program or the guide kept there.
+constexpr const char* AnywhereClause = "; korvanel-cli extract -C FOLDER writes anywhere.";
 
 // A longer list would make a box taller than the screen.
 constexpr qsizetype ChangedNamesShown = 10;
@@ -80,7 +78,8 @@ QString ChangedNameLines(const std::vector<modBinary::ChangedName>& changed,
 // puts them; and the files out before a failure stay, so its message ends with them.
 void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedPath,
                              const std::string& destination,
-                             const modBinary::ExtractOptions& options, const QString& folder) {
+                             const modBinary::ExtractOptions& options, const QString& folder,
+                             const QString& writesWhere) {
     try {
         engine.ExtractFiles(combinedPath, destination, options);
     } catch (const modBinary::StoppedError&) {
@@ -90,7 +89,7 @@ void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedP
     } catch (const modBinary::Error& error) {
         std::string message = error.what();
         if (RefusesWriting(destination) || GuardsTheProgramFolder(message))
-            message += std::string("\n") + ElsewhereLine;
+            message += "\n" + writesWhere.toStdString() + AnywhereClause;
         if (const auto* failed = dynamic_cast<const modBinary::ExtractFailedError*>(&error)) {
             const QString ending = failed->FilesDone > 0 ? " and kept." : ".";
             message +=
@@ -100,6 +99,13 @@ void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedP
         throw modBinary::Error(message);
     }
 }
+
+QString ExtractFilesWritesInto(const QString& folder, const QString& programFolder) {
+    if (folder == programFolder) return "Extract Files writes into the program's folder";
+    return "Extract Files writes into " + FromHome(folder);
+}
+
+QString ExtractHereWrites() { return "Extract Here writes beside the combined file"; }
 
 QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QString& folder) {
     return "Extracting stopped: " + ExtractedCount(stopped.FilesDone, stopped.FileCount, folder) +

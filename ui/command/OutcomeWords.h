@@ -12,9 +12,17 @@ class CommandEngine;
 
 // Extracts, and on a failure other than a bad combined file adds to its message
 // what the user can do and how many files stayed; rethrows it as modBinary::Error.
+// writesWhere starts the way out: "Extract Files writes into the program's folder".
 void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedPath,
                              const std::string& destination,
-                             const modBinary::ExtractOptions& options, const QString& folder);
+                             const modBinary::ExtractOptions& options, const QString& folder,
+                             const QString& writesWhere);
+
+// Where Extract Files writes, as its way out begins: the program's folder, or
+// the user's own folder named from the home folder.
+QString ExtractFilesWritesInto(const QString& folder, const QString& programFolder);
+// Extract Here's way out begins so.
+QString ExtractHereWrites();
 
 QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QString& folder);
 QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopped);
