@@ -162,6 +162,19 @@ TEST_F(ExtractSome, KeepingOldFilesExtractsTheRestAndThenFails) {
               (std::map<std::string, std::string>{{"a.txt", "old"}, {"b.txt", "2"}}));
 }
 
+// Names lost on a full disk must not pass for a whole record of what was extracted.
+TEST_F(ExtractSome, FailsWhenTheNamesCannotBeWritten) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+
+    const CliResult result =
+        RunCliWritingTo("/dev/full", {"extract", "-v", "-C", "out", "three.kvl"}, O_WRONLY,
+                        scratch.Path().string());
+
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, "korvanel-cli: Cannot write the names of the entries.\n");
+    EXPECT_EQ(OutContents(), (std::map<std::string, std::string>{{"a.txt", "3"}, {"b.txt", "2"}}));
+}
+
 TEST_F(ExtractSome, ToStandardOutputNamesTheEntriesOnStandardError) {
     const CliResult result = Extract({"-O", "--verbose", "three.kvl", "#2", "#3"});
 

@@ -165,22 +165,26 @@ TEST_P(PrintableNames, EscapeWhatIsNotPrintableUtf8AndNothingElse) {
     EXPECT_EQ(PrintableName(GetParam().Shown), GetParam().Shown) << "a second pass changes it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, PrintableNames,
-                         testing::Values(EscapeCase{"Plain", "caf\xC3\xA9 \xE2\x82\xAC.txt",
-                                                    "caf\xC3\xA9 \xE2\x82\xAC.txt"},
-                                         EscapeCase{"DeleteAndC1Control",
-                                                    "a\x7F"
-                                                    "b\xC2\x9B"
-                                                    "c",
-                                                    "a\\x7Fb\\x9Bc"},
-                                         EscapeCase{"NotUtf8",
-                                                    "a\xFF"
-                                                    "b\xC3",
-                                                    "a\\xFFb\\xC3"},
-                                         EscapeCase{"Overlong", "\xC0\xAF", "\\xC0\\xAF"},
-                                         EscapeCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
-                                         EscapeCase{"CutShort", "\xE2\x82", "\\xE2\\x82"}),
-                         ByLabel());
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, PrintableNames,
+    testing::Values(EscapeCase{"Plain", "caf\xC3\xA9 \xE2\x82\xAC.txt",
+                               "caf\xC3\xA9 \xE2\x82\xAC.txt"},
+                    EscapeCase{"DeleteAndC1Control",
+                               "a\x7F"
+                               "b\xC2\x9B"
+                               "c",
+                               "a\\x7Fb\\x9Bc"},
+                    EscapeCase{"NotUtf8",
+                               "a\xFF"
+                               "b\xC3",
+                               "a\\xFFb\\xC3"},
+                    EscapeCase{"Overlong", "\xC0\xAF", "\\xC0\\xAF"},
+                    EscapeCase{"OverlongOfThreeBytes", "\xE0\x80\xAF", "\\xE0\\x80\\xAF"},
+                    EscapeCase{"OverlongOfFourBytes", "\xF0\x80\x80\xAF", "\\xF0\\x80\\x80\\xAF"},
+                    EscapeCase{"PastTheLastCharacter", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+                    EscapeCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+                    EscapeCase{"CutShort", "\xE2\x82", "\\xE2\\x82"}),
+    ByLabel());
 
 TEST(PrintableMessage, KeepsOnlyTheLineBreakOfTheInvalidFileMessage) {
     EXPECT_EQ(PrintableMessage("This is not a valid file format.\nEntry 1 (a\nb) ends."),

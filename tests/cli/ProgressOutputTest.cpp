@@ -89,4 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  false}),
     ByLabel());
 
+// A line drawn among the bytes would end up in what the user reads or copies.
+TEST_F(ProgressOutput, ExtractToATerminalShowsTheBytesAndNoProgressLine) {
+    const CliResult result =
+        RunCliWithOutputOnTerminal({"extract", "-O", "two.kvl"}, scratch.Path());
+
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "AAB");
+}
+
 }  // namespace

@@ -62,10 +62,8 @@ void MakeRawAndSized(int terminal) {
     if (::ioctl(terminal, TIOCSWINSZ, &size) != 0) Fail("set the terminal's size");
 }
 
-}  // namespace
-
-CliResult RunCliOnTerminal(const std::vector<std::string>& arguments,
-                           const std::string& workingFolder) {
+CliResult RunOnTerminal(const std::vector<std::string>& arguments, const std::string& workingFolder,
+                        bool outputToo) {
     const Descriptor master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (master.Get() < 0) Fail("posix_openpt");
     if (::grantpt(master.Get()) != 0 || ::unlockpt(master.Get()) != 0) Fail("unlockpt");
@@ -75,7 +73,8 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& arguments,
 
     CaptureFile out;
     SpawnActions actions;
-    posix_spawn_file_actions_adddup2(actions.Get(), out.Fd(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(actions.Get(), outputToo ? terminal.Get() : out.Fd(),
+                                     STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(actions.Get(), terminal.Get(), STDERR_FILENO);
     const pid_t child = SpawnCli(arguments, workingFolder, actions);
     terminal.Close();
@@ -85,4 +84,16 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& arguments,
     result.ExitCode = WaitForExit(child);
     result.Out = out.Contents();
     return result;
+}
+
+}  // namespace
+
+CliResult RunCliOnTerminal(const std::vector<std::string>& arguments,
+                           const std::string& workingFolder) {
+    return RunOnTerminal(arguments, workingFolder, false);
+}
+
+CliResult RunCliWithOutputOnTerminal(const std::vector<std::string>& arguments,
+                                     const std::string& workingFolder) {
+    return RunOnTerminal(arguments, workingFolder, true);
 }

@@ -12,3 +12,6 @@ inline constexpr unsigned short TerminalColumns = 80;
 // (the terminal is in raw mode), TerminalColumns wide.
 CliResult RunCliOnTerminal(const std::vector<std::string>& arguments,
                            const std::string& workingFolder);
+// The same with standard output on that terminal too: CliResult::Err holds both.
+CliResult RunCliWithOutputOnTerminal(const std::vector<std::string>& arguments,
+                                     const std::string& workingFolder);

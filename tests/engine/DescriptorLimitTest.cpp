@@ -85,3 +85,25 @@ TEST(DescriptorLimit, ALimitTooLowToBeginIsSaidPlainlyAndNothingChanges) {
     EXPECT_NE(extractError.find(tooFew), std::string::npos) << extractError;
     EXPECT_EQ(DescribeTree(many.Root.Path()), before);
 }
+
+// Each writer of a large extract holds a new file and a pipe: a limit leaving
+// room for a few gets a few, never more than fit.
+TEST(DescriptorLimit, ALargeExtractKeepsItsWritersWithinTheLimit) {
+    TestFolder root;
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (unsigned i = 0; i < 12; ++i)
+        entries.emplace_back("big" + std::to_string(i),
+                             PatternBytes((std::size_t{1} << 20) + i, i));
+    WriteBytes(root / "in.kvn", CraftValid(entries));
+    for (const rlim_t spare : {3, 4, 5, 6, 8, 11, 14}) {
+        SCOPED_TRACE(testing::Message() << spare << " descriptors to spare");
+        const fs::path dest = root / ("dest" + std::to_string(spare));
+        fs::create_directory(dest);
+        const std::string error = InChildProcess(LimitLeaving(spare), [&] {
+            return ErrorOf(
+                [&] { modBinary::ExtractFiles((root / "in.kvn").string(), dest.string()); });
+        });
+        EXPECT_EQ(error, "");
+        for (const auto& [name, bytes] : entries) EXPECT_EQ(ReadBytes(dest / name), bytes) << name;
+    }
+}

@@ -1,6 +1,9 @@
 // A command that gets fewer threads than it asks for does all its work with
-// those it got, down to the calling thread alone.
+// those it got, down to the calling thread alone; and it asks for no more than
+// it promises, whatever the machine offers.
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include "CaseNames.h"
 #include "IoFaults.h"
@@ -84,3 +87,33 @@ INSTANTIATE_TEST_SUITE_P(
                     ThreadShortage{"combine, a middle reader refused", false, Refused::Middle},
                     ThreadShortage{"combine, the last reader refused", false, Refused::Last}),
     ByLabel());
+
+namespace {
+
+std::atomic<int> threadsStarted{0};
+
+int CountedStart(pthread_t* thread, void* (*run)(void*), void* argument) {
+    ++threadsStarted;
+    return ::pthread_create(thread, nullptr, run, argument);
+}
+
+}  // namespace
+
+// However many processors the machine has, a large extract writes on eight
+// threads at most: the calling one and seven it starts.
+TEST(ThreadsAsked, ALargeExtractWritesOnAtMostEight) {
+    constexpr std::size_t LargeFiles = 12;
+    const NumberedFiles files(LargeFiles, [](std::size_t i) {
+        return PatternBytes((std::size_t{1} << 20) + i, static_cast<unsigned>(i));
+    });
+
+    threadsStarted = 0;
+    {
+        const modBinary::ScopedFileIo io(
+            ChangedIo([](modBinary::FileIo& io) { io.StartThread = CountedStart; }));
+        modBinary::ExtractFiles(files.Combined.string(), files.Dest.string(), {});
+    }
+
+    EXPECT_LE(threadsStarted.load(), 7);
+    EXPECT_EQ(TestFolder::NamesIn(files.Dest).size(), LargeFiles);
+}

@@ -1,6 +1,6 @@
 // Files dropped from a file manager onto the selection list: added as Add >>
-// adds them, in the order dropped; a folder is refused by name, and the rest
-// of the drop still added.
+// adds them, in the order dropped; a folder, or a link to another computer, is
+// refused by name, and the rest of the drop still added.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +100,31 @@ class DropTest : public WindowTestCase {
         QCoreApplication::sendEvent(harness_->List1().viewport(), &enter);
         QVERIFY(!enter.isAccepted());
         QCOMPARE(harness_->List1().count(), 0);
+    }
+
+    // A link to another computer is not the file that happens to have its path here.
+    void aLinkToAnotherComputerIsNotAddedAndIsNamed() {
+        const QByteArray folder = QFile::encodeName(folder_->path());
+        WriteNativeFile(folder + "/first.txt", "1");
+        QUrl remote = FileUrl(folder + "/first.txt");
+        remote.setScheme("sftp");
+        remote.setHost("elsewhere.example");
+        QMimeData dropped;
+        dropped.setUrls({remote, FileUrl(folder + "/first.txt")});
+        QWidget& list = *harness_->List1().viewport();
+
+        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&list, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&list, &drop);
+
+        QCOMPARE(harness_->SelectionRows(), QStringList{"first.txt"});
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        const QString& said = harness_->Messages[0].Text;
+        QVERIFY2(
+            said.startsWith("Cannot add sftp://elsewhere.example" + folder_->path() + "/first.txt"),
+            qPrintable(said));
     }
 
   private:

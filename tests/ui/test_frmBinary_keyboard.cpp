@@ -204,6 +204,37 @@ class KeyboardTest : public WindowTestCase {
         QVERIFY2(changed >= 20, qPrintable(QString("%1 pixels changed").arg(changed)));
     }
 
+    // Shift+Tab from the control after a list comes into it as Tab does from the one before.
+    void tabbingBackIntoAListSelectsItsCurrentRow_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("rowsAfter");  // of the selection list
+        QTest::newRow("Enter in the file list adds its first file")
+            << "File1" << int{Qt::Key_Return} << QStringList{"a.txt", "b.txt", "a.txt"};
+        QTest::newRow("Delete in the selection list takes its first row off")
+            << "List1" << int{Qt::Key_Delete} << QStringList{"b.txt"};
+    }
+    void tabbingBackIntoAListSelectsItsCurrentRow() {
+        QFETCH(QString, list);
+        QFETCH(int, key);
+        QFETCH(QStringList, rowsAfter);
+        harness_->Add("a.txt");
+        harness_->Add("b.txt");
+        harness_->File1().setCurrentIndex({});
+        harness_->List1().setCurrentRow(-1);
+        auto* target = harness_->Form->findChild<QWidget*>(list);
+        QWidget* after = target->nextInFocusChain();
+        while (!(after->focusPolicy() & Qt::TabFocus) || !after->isVisible() || !after->isEnabled())
+            after = after->nextInFocusChain();
+        after->setFocus();
+
+        QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, static_cast<Qt::Key>(key));
+
+        QCOMPARE(harness_->SelectionRows(), rowsAfter);
+    }
+
   private:
     QTemporaryDir* folder_ = nullptr;
 };

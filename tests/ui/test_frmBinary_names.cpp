@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include "WindowTestCase.h"
@@ -158,6 +159,36 @@ class NamesTest : public WindowTestCase {
                      qPrintable(QString("%1 pixels wide on a screen of %2")
                                     .arg(tip->width())
                                     .arg(screen.width())));
+            QToolTip::hideText();
+            QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), WaitLimitMs);
+        }
+    }
+
+    // Qt would take such a name for markup and show "bold" in bold, "<b>" gone.
+    void aTooltipShowsANameThatReadsAsMarkupAsItIsWritten() {
+        const QString file = "<b>bold & co.txt";
+        const QString folder = "<i>slanted";
+        WriteFile(In(*sources_, file), "x");
+        QVERIFY(QDir(sources_->path()).mkdir(folder));
+        harness_->Browse(sources_->path());
+        harness_->Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(harness_->Form.get()));
+        const std::vector<std::pair<QAbstractItemView*, QString>> rows{{&harness_->Dir1(), folder},
+                                                                       {&harness_->File1(), file}};
+        for (const auto& [list, name] : rows) {
+            const QModelIndex row = RowShowing(*list, name);
+            QVERIFY2(row.isValid(), qPrintable(name));
+            const QPoint at = list->visualRect(row).center();
+            QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(list->viewport(), &help);
+            QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), WaitLimitMs);
+            QTextDocument shown;
+            if (Qt::mightBeRichText(QToolTip::text())) {
+                shown.setHtml(QToolTip::text());
+            } else {
+                shown.setPlainText(QToolTip::text());
+            }
+            QCOMPARE(shown.toPlainText(), name);
             QToolTip::hideText();
             QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), WaitLimitMs);
         }

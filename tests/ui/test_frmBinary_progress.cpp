@@ -15,6 +15,7 @@
 
 #include "WindowTestCase.h"
 #include "command/ProgressDialog.h"
+#include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
 #include "modBinary.h"
 
@@ -385,6 +386,32 @@ class ProgressTest : public WindowTestCase {
 
         QVERIFY(appeared);
         QCOMPARE(FolderSnapshot(sources_->path()), before);
+    }
+
+    // Keys that would add, take off or browse do nothing either while a command runs.
+    void windowTakesNoKeyWhileACommandRuns() {
+        QStringList rowsWhileHeld;
+        QString folderBefore;
+        QString folderWhileHeld;
+        harness_->Engine->HoldAt = AtSecondEntry;
+        harness_->Engine->WhileHeld = [&] {
+            folderBefore = harness_->Dir1().path();
+            QVERIFY(harness_->File1().selectName("b.bin"));
+            harness_->List1().setCurrentRow(0);
+            QTest::keyClick(&harness_->File1(), Qt::Key_Return);
+            QTest::keyClick(&harness_->List1(), Qt::Key_Delete);
+            QTest::keyClick(&harness_->Dir1(), Qt::Key_Backspace);
+            rowsWhileHeld = harness_->SelectionRows();
+            folderWhileHeld = harness_->Dir1().path();
+        };
+
+        harness_->Choose("mnuDelFiles");  // keep the sources, and so their rows
+        Combine(In(*sources_, "out.kvl"));
+
+        QCOMPARE(rowsWhileHeld, (QStringList{"a.txt", "b.bin"}));
+        QCOMPARE(folderWhileHeld, folderBefore);
+        QCOMPARE(harness_->SelectionRows(), (QStringList{"a.txt", "b.bin"}));
+        QVERIFY(QFile::exists(In(*sources_, "out.kvl")));
     }
 
   private:
