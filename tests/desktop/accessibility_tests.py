@@ -126,11 +126,21 @@ def node_of(window, role, name):
 def add_first_file(window):
     """Clicks the file list's first row where AT-SPI says it is, and adds it with Enter."""
     first = node_of(window, "list", "Files").getChildAtIndex(0)
-    extents = first.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     press_in_main_window("shift")  # the keys go to the window from now on
-    xdotool("mousemove", str(extents.x + extents.width // 2),
-            str(extents.y + extents.height // 2), "click", "1")
-    until(lambda: first.getState().contains(pyatspi.STATE_SELECTED), "the first file selected")
+    clicked_at = []
+
+    # The window moves once more when its frame is known, which may come after the
+    # click: the row is clicked again wherever AT-SPI then says it is.
+    def click_where_shown():
+        extents = first.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        centre = (extents.x + extents.width // 2, extents.y + extents.height // 2)
+        if clicked_at[-1:] != [centre]:
+            xdotool("mousemove", str(centre[0]), str(centre[1]), "click", "1")
+            clicked_at.append(centre)
+
+    click_where_shown()
+    until(lambda: first.getState().contains(pyatspi.STATE_SELECTED), "the first file selected",
+          click_where_shown)
     xdotool("key", "Return")
     selection = node_of(window, "list", "Files to combine")
     return until(lambda: selection.childCount and selection.getChildAtIndex(0),

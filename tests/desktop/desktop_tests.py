@@ -459,10 +459,12 @@ def until_in_sight(program, count):
 def window_cannot_start(korvanel, folder):
     """Under a process limit the program says so and ends, rather than run unseen."""
     # A user of its own: the limit counts every process of the user, and other
-    # tests run as nobody meanwhile.
+    # tests run as nobody meanwhile. A copy here, as that user may not reach the build folder.
+    program = folder / "korvanel"
+    shutil.copy(korvanel, program)
     for limit in ("1", "2"):
         run = subprocess.run(["prlimit", f"--nproc={limit}", "setpriv", "--reuid=64999",
-                              "--regid=64999", "--clear-groups", korvanel], cwd=folder,
+                              "--regid=64999", "--clear-groups", program], cwd=folder,
                              env={**os.environ, "HOME": str(folder)}, capture_output=True,
                              text=True, timeout=DEADLINE_SECONDS)
         check(run.returncode == 1, f"limit {limit}: exit status {run.returncode}")

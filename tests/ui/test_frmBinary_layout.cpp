@@ -1,12 +1,12 @@
 // The main window as it opens: its frame, controls, fonts, menu and starting folder.
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFontInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +20,18 @@ namespace {
 
 // The caption as it reads: the "&" before a letter only underlines it on Alt.
 QString Caption(const QAction& action) { return QString(action.text()).remove('&'); }
+
+// The list's entry for the volume that holds path: its root mount, or the one the
+// folder lies deepest within, since the list leaves out volumes such as /dev/shm.
+QString DeepestListedRootOf(const QComboBox& drives, const QString& path) {
+    QString deepest;
+    for (int row = 0; row < drives.count(); ++row) {
+        const QString root = drives.itemText(row);
+        const bool holds = path == root || path.startsWith(root.endsWith('/') ? root : root + '/');
+        if (holds && root.size() > deepest.size()) deepest = root;
+    }
+    return deepest;
+}
 
 }  // namespace
 
@@ -122,8 +134,8 @@ class MainWindowLayoutTest : public QObject {
         QCOMPARE(fresh.Dir1().path(), startPath);
         QCOMPARE(fresh.File1().folder(), startPath);
         QCOMPARE(fresh.ListedFiles(), QStringList{"here.txt"});
-        QCOMPARE(fresh.Form->findChild<DriveListBox*>("Drive1")->drive(),
-                 QStorageInfo(startPath).rootPath());
+        const auto* drives = fresh.Form->findChild<DriveListBox*>("Drive1");
+        QCOMPARE(drives->drive(), DeepestListedRootOf(*drives, startPath));
         QCOMPARE(fresh.List1().count(), 0);
         QVERIFY(fresh.Messages.empty());
     }
