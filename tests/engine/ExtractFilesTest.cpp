@@ -152,20 +152,23 @@ TEST_P(ExtractFiles, AReplacedLongerFileEndsExactlyAtTheEntrysSizeAndIsFlushed) 
 
 TEST_P(ExtractFiles, NeverReplacesTheRunningProgram) {
     ExtractFolders folders(CraftValid({{"first", {'1'}}, {"program", {'2'}}, {"last", {'3'}}}));
+    // The name it was started by works where /proc does not. Beside the program, a
+    // link can stand for it whatever file system the temporary folder is on.
+    const fs::path program = fs::absolute(program_invocation_name);
+    const TestFolder dest(program.parent_path());
     std::error_code error;
-    // The name it was started by works where /proc does not.
-    fs::create_hard_link(fs::absolute(program_invocation_name), folders.Dest / "program", error);
-    if (error) GTEST_SKIP() << "the test program is on another file system: " << error.message();
+    fs::create_hard_link(program, dest / "program", error);
+    if (error) GTEST_SKIP() << "cannot link the test program: " << error.message();
     struct stat before;
-    ASSERT_EQ(::stat((folders.Dest / "program").c_str(), &before), 0);
+    ASSERT_EQ(::stat((dest / "program").c_str(), &before), 0);
 
-    const std::string message = ErrorOf([&] { Extract(folders.Input, folders.Dest); });
+    const std::string message = ErrorOf([&] { Extract(folders.Input, dest.Path()); });
     EXPECT_EQ(message, "Cannot extract program: it would replace the running program " +
-                           (folders.Dest / "program").string() + ".");
+                           (dest / "program").string() + ".");
     struct stat after;
-    ASSERT_EQ(::stat((folders.Dest / "program").c_str(), &after), 0);
+    ASSERT_EQ(::stat((dest / "program").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(TestFolder::NamesIn(folders.Dest), std::vector<std::string>{"program"});
+    EXPECT_EQ(dest.Names(), std::vector<std::string>{"program"});
 }
 
 // The program's own guide, or a link standing for it, is kept before any entry is written.

@@ -9,8 +9,10 @@
 #include <random>
 #include <stdexcept>
 
-TestFolder::TestFolder() {
-    std::string pattern = (fs::temp_directory_path() / "korvanel-test-XXXXXX").string();
+TestFolder::TestFolder() : TestFolder(fs::temp_directory_path()) {}
+
+TestFolder::TestFolder(const fs::path& parent) {
+    std::string pattern = (parent / "korvanel-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a test folder");
     path_ = pattern;
 }

@@ -15,6 +15,9 @@ using Bytes = std::vector<unsigned char>;
 class TestFolder {
   public:
     TestFolder();
+    // Inside parent instead of the temporary folder, for a test that needs the
+    // file system parent is on.
+    explicit TestFolder(const fs::path& parent);
     ~TestFolder();
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
