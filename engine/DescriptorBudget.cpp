@@ -18,9 +18,11 @@ constexpr std::size_t MaxBatchSources = 256;
 // A combine's own: the output and its folder, a read-back, a source per reading
 // thread, a pipe, the checks before deletion, and a few to spare.
 constexpr std::size_t CombineWorking = 16;
-// An extract's: the combined file and the folder; each writer a new file and a pipe.
+// An extract's: the combined file and the folder; each file of a batch its own,
+// each writer a pipe.
 constexpr std::size_t ExtractWorking = 2;
-constexpr std::size_t PerWriter = 3;
+constexpr std::size_t MaxBatchEntries = 256;
+constexpr std::size_t PipePerWriter = 2;
 
 std::size_t Limit() {
     struct rlimit limit;
@@ -57,11 +59,14 @@ CombineBudget CombineDescriptorBudget() {
     return {std::min(MaxFolders, budget - batch), batch};
 }
 
-unsigned ExtractWorkerBudget(const std::string& combinedPath) {
+ExtractBudget ExtractDescriptorBudget(const std::string& combinedPath) {
     const std::size_t free = FreeDescriptors();
     // One writer may do without its pipe.
     if (free < ExtractWorking + 1) ThrowTooFew("extract " + combinedPath, ExtractWorking + 1);
-    return static_cast<unsigned>(std::max<std::size_t>(1, (free - ExtractWorking) / PerWriter));
+    const std::size_t budget = free - ExtractWorking;
+    const std::size_t batch = std::clamp<std::size_t>(budget / 2, 1, MaxBatchEntries);
+    const std::size_t writers = std::max<std::size_t>(1, (budget - batch) / PipePerWriter);
+    return {static_cast<unsigned>(writers), batch};
 }
 
 }  // namespace modBinary
