@@ -21,7 +21,8 @@ constexpr std::size_t CombineWorking = 16;
 // An extract's: the combined file and the folder; each file of a batch its own,
 // each writer a pipe.
 constexpr std::size_t ExtractWorking = 2;
-constexpr std::size_t MaxBatchEntries = 256;
+constexpr std::size_t MaxBatchEntries = 1024;
+constexpr std::size_t MaxWriters = 16;
 constexpr std::size_t PipePerWriter = 2;
 
 std::size_t Limit() {
@@ -64,8 +65,13 @@ ExtractBudget ExtractDescriptorBudget(const std::string& combinedPath) {
     // One writer may do without its pipe.
     if (free < ExtractWorking + 1) ThrowTooFew("extract " + combinedPath, ExtractWorking + 1);
     const std::size_t budget = free - ExtractWorking;
-    const std::size_t batch = std::clamp<std::size_t>(budget / 2, 1, MaxBatchEntries);
-    const std::size_t writers = std::max<std::size_t>(1, (budget - batch) / PipePerWriter);
+    // Each flush of a batch costs a flush of the file system: the batches are
+    // made as large as the limit allows, beside a few writers.
+    const std::size_t writers =
+        std::clamp<std::size_t>(budget / (PipePerWriter + 1), 1, MaxWriters);
+    const std::size_t pipes = PipePerWriter * writers;
+    const std::size_t batch =
+        std::clamp<std::size_t>(budget > pipes ? budget - pipes : 1, 1, MaxBatchEntries);
     return {static_cast<unsigned>(writers), batch};
 }
 

@@ -313,7 +313,8 @@ bool AnyWritten(const std::vector<StagedEntry>& entries) {
 }
 
 // Entries in list order, up to the first that failed or a stop, as writing
-// them one after another would leave them.
+// them one after another would leave them: an observer hears of each file as
+// it takes its name, and may stop before the next.
 void NameInOrder(std::span<const std::size_t> entries, const CombinedListing& listing,
                  EntryWriter& writer, std::vector<StagedEntry>& staged) {
     bool ended = false;
@@ -335,7 +336,7 @@ void NameInOrder(std::span<const std::size_t> entries, const CombinedListing& li
 // No name may reach the disk before the bytes it names, and the folder is
 // flushed once they all have theirs. What a failure or a stop leaves
 // unwritten is discarded; what is written still takes its name.
-WrittenBatch WriteBatch(const Batch& range, std::span<const std::size_t> planned,
+WrittenBatch WriteBatch(const Batch& range, bool last, std::span<const std::size_t> planned,
                         const CombinedListing& listing, EntryWriter& writer, WorkerPool& workers,
                         const ProgressTracker& progress, int folderFd,
                         const std::string& DestFolder) {
@@ -356,7 +357,9 @@ WrittenBatch WriteBatch(const Batch& range, std::span<const std::size_t> planned
         }
         NameInOrder(entries, listing, writer, staged);
     }
-    if (Any(staged, &StagedEntry::Named)) {
+    // One flush of the folder, once the last batch has its names, makes them all certain.
+    const bool ends = last || writer.Stopped() || progress.IsAbandoned() || batch.FlushFailure;
+    if (ends && Any(staged, &StagedEntry::Named)) {
         Flush(CurrentFileIo().Sync, folderFd, "write the folder", DestFolder, batch);
     }
     return batch;
@@ -380,9 +383,11 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     EntryWriter writer(combined, CombinedPath, folder.Get(), DestFolder, guard,
                        Options.KeepOldFiles, progress);
     WorkerPool workers(WorkerCount(Options.Workers, bytes, count, budget.Writers));
-    for (const Batch& range : Batches(listing, plan.Entries, budget.BatchEntries)) {
-        const WrittenBatch batch = WriteBatch(range, plan.Entries, listing, writer, workers,
-                                              progress, folder.Get(), DestFolder);
+    const std::vector<Batch> batches = Batches(listing, plan.Entries, budget.BatchEntries);
+    for (const Batch& range : batches) {
+        const WrittenBatch batch =
+            WriteBatch(range, &range == &batches.back(), plan.Entries, listing, writer, workers,
+                       progress, folder.Get(), DestFolder);
         for (std::size_t i = 0; i < range.Count; ++i) {
             const StagedEntry& entry = batch.Entries[i];
             if (entry.Failure) ThrowCountingDone(entry.Failure, progress.FilesDone(), count);
