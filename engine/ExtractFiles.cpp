@@ -146,7 +146,7 @@ std::unique_ptr<StagedFile> WriteEntry(const CombinedFile& combined,
 // Returns false when, with old files left untouched, one turned up at the name meanwhile.
 bool NameEntry(StagedFile& output, const std::string& name, int folderFd, const ReplaceGuard& guard,
                bool keepOldFiles) {
-    // The batch flushed the bytes before any name, and flushes the folder after.
+    // The bytes are flushed already; the folder is flushed once the batch has its names.
     if (output.TakeFreeName(false)) return true;
     if (keepOldFiles) return false;
 
