@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <span>
 #include <vector>
@@ -17,12 +18,14 @@
 #include "FileId.h"
 #include "FileIo.h"
 #include "SystemError.h"
+#include "WorkerPool.h"
 
 namespace modBinary {
 namespace {
 
 // A multiple of any page and block size, so direct reads may use it as it is.
-constexpr std::int64_t Chunk = std::int64_t{4} << 20;
+constexpr std::int64_t Chunk = std::int64_t{2} << 20;
+constexpr std::int64_t MaxReaders = 4;
 constexpr std::size_t DirectAlignment = 4096;
 
 struct FreeAligned {
@@ -100,16 +103,14 @@ FileDescriptor OpenDirect(int fd, int folderFd, const std::string& name) {
     return direct;
 }
 
-}  // namespace
-
-bool ReadsBackFromDisk(int fd, int folderFd, const std::string& name, const std::string& path,
-                       std::int64_t size) {
-    const auto chunkSize = static_cast<std::size_t>(std::min(size, Chunk));
-    std::vector<unsigned char> written(chunkSize);
+// One reader's contiguous run of the file, chunk by chunk.
+bool RangeReadsBack(int fd, int folderFd, const std::string& name, const std::string& path,
+                    std::int64_t from, std::int64_t to) {
+    std::vector<unsigned char> written(static_cast<std::size_t>(std::min(to - from, Chunk)));
     AlignedBuffer onDisk = NewAligned(static_cast<std::size_t>(Chunk));
     FileDescriptor direct;
-    for (std::int64_t at = 0; at < size; at += Chunk) {
-        const auto length = static_cast<std::size_t>(std::min(size - at, Chunk));
+    for (std::int64_t at = from; at < to; at += Chunk) {
+        const auto length = static_cast<std::size_t>(std::min(to - at, Chunk));
         const std::span writtenPart = std::span(written).first(length);
         const std::span diskPart = std::span(onDisk.get(), length);
         if (!ReadAllAt({fd, at, path}, writtenPart)) return false;
@@ -128,6 +129,33 @@ bool ReadsBackFromDisk(int fd, int folderFd, const std::string& name, const std:
         }
     }
     return true;
+}
+
+}  // namespace
+
+// A disk answers several reads at once faster than one after another.
+bool ReadsBackFromDisk(int fd, int folderFd, const std::string& name, const std::string& path,
+                       std::int64_t size) {
+    const std::int64_t chunks = (size + Chunk - 1) / Chunk;
+    WorkerPool readers(
+        UsefulThreads(static_cast<unsigned>(std::clamp<std::int64_t>(chunks, 1, MaxReaders))));
+    const std::int64_t ranges = std::min<std::int64_t>(chunks, MaxReaders);
+    const std::int64_t chunksPerRange = ranges > 0 ? (chunks + ranges - 1) / ranges : 0;
+    std::vector<char> readsBack(static_cast<std::size_t>(ranges), 0);
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(ranges));
+    readers.Run(static_cast<std::size_t>(ranges), [&](std::size_t range) {
+        const std::int64_t from = static_cast<std::int64_t>(range) * chunksPerRange * Chunk;
+        const std::int64_t to = std::min(size, from + chunksPerRange * Chunk);
+        try {
+            readsBack[range] = from >= to || RangeReadsBack(fd, folderFd, name, path, from, to);
+        } catch (...) {
+            failures[range] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+    return std::all_of(readsBack.begin(), readsBack.end(), [](char good) { return good != 0; });
 }
 
 }  // namespace modBinary
