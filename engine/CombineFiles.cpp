@@ -9,6 +9,7 @@
 
 #include "ByteTransfer.h"
 #include "DescriptorBudget.h"
+#include "DeviceReadBack.h"
 #include "FileDescriptor.h"
 #include "FileId.h"
 #include "OutOfMemory.h"
@@ -138,8 +139,9 @@ std::vector<unsigned char> HeaderAndDirectory(const std::vector<FileEntry>& entr
     return writer.Bytes();
 }
 
-// Before any source is given up, the file under the output's name must be ours
-// and hold the header and directory that were written. Returns it open.
+// Before any source is given up, the file under the output's name must be ours,
+// hold the header and directory that were written, and read back whole from
+// the disk as it was written. Returns it open.
 FileDescriptor ReadBack(const OutputTarget& target, const struct stat& written,
                         const std::vector<unsigned char>& headerAndDirectory) {
     const std::string failure = "The combined file " + target.Path +
@@ -157,7 +159,15 @@ FileDescriptor ReadBack(const OutputTarget& target, const struct stat& written,
         !ReadAllAt({fd.Get(), 0, target.Path}, back) || back != headerAndDirectory) {
         throw Error(failure);
     }
-    return fd;
+    // The cache holds what was written whether or not the disk kept it.
+    try {
+        if (ReadsBackFromDisk(fd.Get(), target.FolderFd.Get(), target.Name, target.Path,
+                              written.st_size)) {
+            return fd;
+        }
+    } catch (const Error&) {
+    }
+    throw Error(failure);
 }
 
 void Combine(const std::vector<std::string>& FilePaths, const std::string& OutputPath,

@@ -18,9 +18,12 @@ constexpr std::size_t MaxBatchSources = 256;
 // A combine's own: the output and its folder, a read-back, a source per reading
 // thread, a pipe, the checks before deletion, and a few to spare.
 constexpr std::size_t CombineWorking = 16;
-// An extract's: the combined file and the folder; each writer a new file and a pipe.
+// An extract's: the combined file and the folder; each file of a batch its own,
+// each writer a pipe.
 constexpr std::size_t ExtractWorking = 2;
-constexpr std::size_t PerWriter = 3;
+constexpr std::size_t MaxBatchEntries = 1024;
+constexpr std::size_t MaxWriters = 16;
+constexpr std::size_t PipePerWriter = 2;
 
 std::size_t Limit() {
     struct rlimit limit;
@@ -57,11 +60,19 @@ CombineBudget CombineDescriptorBudget() {
     return {std::min(MaxFolders, budget - batch), batch};
 }
 
-unsigned ExtractWorkerBudget(const std::string& combinedPath) {
+ExtractBudget ExtractDescriptorBudget(const std::string& combinedPath) {
     const std::size_t free = FreeDescriptors();
     // One writer may do without its pipe.
     if (free < ExtractWorking + 1) ThrowTooFew("extract " + combinedPath, ExtractWorking + 1);
-    return static_cast<unsigned>(std::max<std::size_t>(1, (free - ExtractWorking) / PerWriter));
+    const std::size_t budget = free - ExtractWorking;
+    // Each flush of a batch costs a flush of the file system: the batches are
+    // made as large as the limit allows, beside a few writers.
+    const std::size_t writers =
+        std::clamp<std::size_t>(budget / (PipePerWriter + 1), 1, MaxWriters);
+    const std::size_t pipes = PipePerWriter * writers;
+    const std::size_t batch =
+        std::clamp<std::size_t>(budget > pipes ? budget - pipes : 1, 1, MaxBatchEntries);
+    return {static_cast<unsigned>(writers), batch};
 }
 
 }  // namespace modBinary

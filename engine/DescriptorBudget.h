@@ -15,8 +15,12 @@ struct CombineBudget {
 // Throws an Error that says so when the limit leaves too few to combine at all.
 CombineBudget CombineDescriptorBudget();
 
-// The most entries an extract may write at once; throws an Error that says so
-// when the limit leaves too few to extract at all.
-unsigned ExtractWorkerBudget(const std::string& combinedPath);
+struct ExtractBudget {
+    unsigned Writers;          // entries written at once
+    std::size_t BatchEntries;  // written files held open until one flush lets them take their names
+};
+
+// Throws an Error that says so when the limit leaves too few to extract at all.
+ExtractBudget ExtractDescriptorBudget(const std::string& combinedPath);
 
 }  // namespace modBinary

@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <exception>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "ByteTransfer.h"
 #include "CombinedReader.h"
 #include "DescriptorBudget.h"
+#include "FileIo.h"
 #include "NumberText.h"
 #include "OutOfMemory.h"
 #include "Paths.h"
@@ -33,6 +36,10 @@ constexpr unsigned MaxWorkers = 8;
 constexpr unsigned MaxWorkersForSmallEntries = 4;
 constexpr std::int64_t LargeEntry = std::int64_t{1} << 20;
 constexpr std::int64_t ParallelFrom = std::int64_t{1} << 20;
+// Entries below a mebibyte are flushed together, by one flush of the file
+// system per batch of at most this many bytes: a flush of each would cost far
+// more than writing it. A larger entry is flushed by its own writer.
+constexpr std::int64_t SmallBatchBytes = std::int64_t{16} << 20;
 
 // What stands at the entry's name, not following links: a link is replaced, never written through.
 std::optional<struct stat> Existing(int folderFd, const std::string& name) {
@@ -118,31 +125,38 @@ std::string EntryBeingRead(const std::string& combinedPath, const std::string& n
     return combinedPath + " for the entry " + name;
 }
 
-// Returns false when, with old files left untouched, one turned up at the name meanwhile.
-bool ExtractEntry(const CombinedFile& combined, const std::string& combinedPath,
-                  const ListedEntry& listed, int folderFd, const std::string& DestFolder,
-                  const ReplaceGuard& guard, bool keepOldFiles, EntryProgress& progress) {
+// Stages the entry's bytes in a file that takes its name only once the batch is flushed.
+std::unique_ptr<StagedFile> WriteEntry(const CombinedFile& combined,
+                                       const std::string& combinedPath, const ListedEntry& listed,
+                                       int folderFd, const std::string& DestFolder,
+                                       EntryProgress& progress) {
     const std::string& name = listed.FileName;
     const std::string path = JoinPath(DestFolder, name);
-    StagedFile output(folderFd, name, path);
+    auto output = std::make_unique<StagedFile>(folderFd, name, path);
     const FileEntry& entry = listed.Entry;
     const std::string reading = EntryBeingRead(combinedPath, name);
     const std::int64_t copied = CopyBytes({combined.Fd.Get(), entry.DataPosition - 1, reading},
-                                          {output.Fd(), 0, path}, entry.DataSize, progress);
+                                          {output->Fd(), 0, path}, entry.DataSize, progress);
     if (copied < entry.DataSize) {
         throw Error("Cannot read " + reading + ": it became shorter while it was being extracted.");
     }
+    return output;
+}
+
+// Returns false when, with old files left untouched, one turned up at the name meanwhile.
+bool NameEntry(StagedFile& output, const std::string& name, int folderFd, const ReplaceGuard& guard,
+               bool keepOldFiles) {
+    // The bytes are flushed already; the folder is flushed once the batch has its names.
     if (output.TakeFreeName(false)) return true;
     if (keepOldFiles) return false;
 
     // Checked again: the folder may have changed since the first write.
     const auto replaced = Existing(folderFd, name);
-    if (replaced) guard.Check(name, path, *replaced);
+    if (replaced) guard.Check(name, output.FinalPath(), *replaced);
     std::optional<mode_t> mode;
     // New content is not the program the set-id bits were granted to.
     if (replaced && S_ISREG(replaced->st_mode)) mode = replaced->st_mode & 0777;
-    // Only a replaced file has data to lose if the machine stops now.
-    output.ReplaceExisting(mode, mode.has_value());
+    output.ReplaceExisting(mode, false);
     return true;
 }
 
@@ -156,7 +170,11 @@ void ReportUntouched(const std::set<std::string>& untouched, const std::string& 
                 " already existed: " + names + ".");
 }
 
-struct EntryResult {
+// One entry of a batch, from its write to its name.
+struct StagedEntry {
+    std::unique_ptr<StagedFile> File;  // written whole, waiting for its name
+    std::optional<EntryProgress> Progress;
+    bool Named = false;
     bool FoundTaken = false;  // with old files left untouched, one turned up at the name meanwhile
     std::exception_ptr Failure;
 };
@@ -176,23 +194,46 @@ class EntryWriter {
           keepOldFiles_(keepOldFiles),
           progress_(progress) {}
 
-    void Write(std::size_t order, const ListedEntry& listed, EntryResult& result) {
+    // A small entry waits for its batch's flush; a large one is flushed and named at once.
+    void Write(std::size_t order, const ListedEntry& listed, StagedEntry& staged, bool small) {
         try {
-            EntryProgress entry = progress_.Begin(order, listed.FileName, listed.Entry.DataSize);
-            const bool written = ExtractEntry(combined_, combinedPath_, listed, folderFd_,
-                                              destFolder_, guard_, keepOldFiles_, entry);
-            result.FoundTaken = !written;
-            entry.End(written);
+            EntryProgress entry =
+                progress_.Begin(order, listed.FileName, listed.Entry.DataSize, small);
+            staged.File =
+                WriteEntry(combined_, combinedPath_, listed, folderFd_, destFolder_, entry);
+            staged.Progress.emplace(entry);
+            if (small) return;
+            if (CurrentFileIo().Sync(staged.File->Fd()) != 0) {
+                ThrowSystemError("write", staged.File->FinalPath(), errno);
+            }
+            Name(listed, staged);
         } catch (const StoppedError&) {
             stopped_ = true;
             progress_.Abandon();
         } catch (const Abandoned&) {
         } catch (...) {
-            result.Failure = std::current_exception();
+            staged.Failure = std::current_exception();
+            progress_.Abandon();
+        }
+    }
+
+    // Names a written file even after another failed or was stopped: it is complete.
+    void Name(const ListedEntry& listed, StagedEntry& staged) {
+        try {
+            const bool named =
+                NameEntry(*staged.File, listed.FileName, folderFd_, guard_, keepOldFiles_);
+            staged.FoundTaken = !named;
+            staged.Named = named;
+            staged.File.reset();
+            staged.Progress->End(named);
+        } catch (...) {
+            staged.File.reset();
+            staged.Failure = std::current_exception();
             progress_.Abandon();
         }
     }
     bool Stopped() const { return stopped_; }
+    void Stop() { stopped_ = true; }
 
   private:
     const CombinedFile& combined_;
@@ -217,9 +258,116 @@ class EntryWriter {
     }
 }
 
+// A run of entries of the plan written together: all small, or all large.
+struct Batch {
+    std::size_t First;
+    std::size_t Count;
+    bool Small;
+};
+
+bool IsSmall(const ListedEntry& listed) { return listed.Entry.DataSize < LargeEntry; }
+
+std::vector<Batch> Batches(const CombinedListing& listing, const std::vector<std::size_t>& planned,
+                           std::size_t maxEntries) {
+    std::vector<Batch> batches;
+    std::int64_t bytes = 0;
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        const ListedEntry& listed = listing.Entries[planned[i]];
+        const bool small = IsSmall(listed);
+        const bool fits = !batches.empty() && batches.back().Small == small &&
+                          batches.back().Count < maxEntries &&
+                          (!small || bytes + listed.Entry.DataSize <= SmallBatchBytes);
+        if (!fits) {
+            batches.push_back({i, 0, small});
+            bytes = 0;
+        }
+        ++batches.back().Count;
+        bytes += listed.Entry.DataSize;
+    }
+    return batches;
+}
+
+struct WrittenBatch {
+    std::vector<StagedEntry> Entries;
+    std::exception_ptr FlushFailure;
+};
+
+void Flush(int (*flush)(int), int fd, const std::string& what, const std::string& DestFolder,
+           WrittenBatch& batch) {
+    if (batch.FlushFailure || flush(fd) == 0) return;
+    try {
+        ThrowSystemError(what, DestFolder, errno);
+    } catch (const Error&) {
+        batch.FlushFailure = std::current_exception();
+    }
+}
+
+bool Any(const std::vector<StagedEntry>& entries, bool StagedEntry::*what) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [what](const StagedEntry& entry) { return entry.*what; });
+}
+
+bool AnyWritten(const std::vector<StagedEntry>& entries) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const StagedEntry& entry) { return entry.File != nullptr; });
+}
+
+// Entries in list order, up to the first that failed or a stop, as writing
+// them one after another would leave them: an observer hears of each file as
+// it takes its name, and may stop before the next.
+void NameInOrder(std::span<const std::size_t> entries, const CombinedListing& listing,
+                 EntryWriter& writer, std::vector<StagedEntry>& staged) {
+    bool ended = false;
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        ended = ended || staged[i].Failure || writer.Stopped();
+        if (!ended && staged[i].File) {
+            try {
+                staged[i].Progress->Announce();
+                writer.Name(listing.Entries[entries[i]], staged[i]);
+            } catch (const StoppedError&) {
+                writer.Stop();
+            }
+            ended = staged[i].Failure != nullptr;
+        }
+        staged[i].File.reset();
+    }
+}
+
+// No name may reach the disk before the bytes it names, and the folder is
+// flushed once they all have theirs. What a failure or a stop leaves
+// unwritten is discarded; what is written still takes its name.
+WrittenBatch WriteBatch(const Batch& range, bool last, std::span<const std::size_t> planned,
+                        const CombinedListing& listing, EntryWriter& writer, WorkerPool& workers,
+                        const ProgressTracker& progress, int folderFd,
+                        const std::string& DestFolder) {
+    const std::span entries = planned.subspan(range.First, range.Count);
+    WrittenBatch batch{std::vector<StagedEntry>(entries.size()), nullptr};
+    std::vector<StagedEntry>& staged = batch.Entries;
+    workers.Run(staged.size(), [&](std::size_t i) {
+        if (!progress.IsAbandoned()) {
+            writer.Write(range.First + i, listing.Entries[entries[i]], staged[i], range.Small);
+        }
+    });
+    if (range.Small && AnyWritten(staged)) {
+        Flush(CurrentFileIo().SyncFileSystem, folderFd, "write the files extracted into",
+              DestFolder, batch);
+        if (batch.FlushFailure) {
+            for (StagedEntry& entry : staged) entry.File.reset();
+            return batch;
+        }
+        NameInOrder(entries, listing, writer, staged);
+    }
+    // One flush of the folder, once the last batch has its names, makes them all certain.
+    const bool ends = last || writer.Stopped() || progress.IsAbandoned() || batch.FlushFailure;
+    if (ends && Any(staged, &StagedEntry::Named)) {
+        Flush(CurrentFileIo().Sync, folderFd, "write the folder", DestFolder, batch);
+    }
+    return batch;
+}
+
 void Extract(const std::string& CombinedPath, const std::string& DestFolder,
              const ExtractOptions& Options) {
-    const unsigned writerBudget = ExtractWorkerBudget(CombinedPath);
+    const ExtractBudget budget = ExtractDescriptorBudget(CombinedPath);
     const CombinedFile combined = OpenCombinedFile(CombinedPath);
     const CombinedListing& listing = combined.Listing;
     const std::vector<std::size_t> selected = SelectedEntries(listing, Options.Only, CombinedPath);
@@ -234,20 +382,21 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     ProgressTracker progress(Options.Observer, bytes, count, true);
     EntryWriter writer(combined, CombinedPath, folder.Get(), DestFolder, guard,
                        Options.KeepOldFiles, progress);
-    std::vector<EntryResult> results(count);
-    WorkerPool workers(WorkerCount(Options.Workers, bytes, count, writerBudget));
-    workers.Run(count, [&](std::size_t i) {
-        if (!progress.IsAbandoned()) writer.Write(i, listing.Entries[plan.Entries[i]], results[i]);
-    });
-
-    for (const EntryResult& result : results) {
-        if (result.Failure) ThrowCountingDone(result.Failure, progress.FilesDone(), count);
-    }
-    if (writer.Stopped()) throw StoppedError(progress.FilesDone(), count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (results[i].FoundTaken) {
-            plan.UntouchedNames.insert(listing.Entries[plan.Entries[i]].FileName);
+    WorkerPool workers(WorkerCount(Options.Workers, bytes, count, budget.Writers));
+    const std::vector<Batch> batches = Batches(listing, plan.Entries, budget.BatchEntries);
+    for (const Batch& range : batches) {
+        const WrittenBatch batch =
+            WriteBatch(range, &range == &batches.back(), plan.Entries, listing, writer, workers,
+                       progress, folder.Get(), DestFolder);
+        for (std::size_t i = 0; i < range.Count; ++i) {
+            const StagedEntry& entry = batch.Entries[i];
+            if (entry.Failure) ThrowCountingDone(entry.Failure, progress.FilesDone(), count);
+            if (entry.FoundTaken) {
+                plan.UntouchedNames.insert(listing.Entries[plan.Entries[range.First + i]].FileName);
+            }
         }
+        if (batch.FlushFailure) ThrowCountingDone(batch.FlushFailure, progress.FilesDone(), count);
+        if (writer.Stopped()) throw StoppedError(progress.FilesDone(), count);
     }
     ReportUntouched(plan.UntouchedNames, DestFolder);
 }

@@ -52,6 +52,7 @@ FileIo& CurrentFileIo() {
                      ::pwrite,
                      SystemSplice,
                      ::fsync,
+                     ::syncfs,
                      SystemOpenUnnamed,
                      SystemRenameNoReplace,
                      ::linkat,

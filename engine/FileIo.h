@@ -14,6 +14,8 @@ struct FileIo {
     // splice(2) without flags: one end is a pipe, whose offset is null.
     ssize_t (*Splice)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count);
     int (*Sync)(int fd);
+    // syncfs(2): flushes every file of the file system that holds Fd.
+    int (*SyncFileSystem)(int fd);
     // A new unnamed file for writing in the folder, as open() answers.
     int (*OpenUnnamed)(int folderFd);
     // renameat2(2) with RENAME_NOREPLACE.

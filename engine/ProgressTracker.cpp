@@ -33,24 +33,29 @@ void ProgressTracker::Report(const EntryProgress& entry, std::int64_t bytes, boo
     if (ask && observer_->StopRequested()) throw StoppedError(filesDone_, entryCount_);
 }
 
-EntryProgress ProgressTracker::Begin(std::size_t index, std::string_view name, std::int64_t size) {
+EntryProgress ProgressTracker::Begin(std::size_t index, std::string_view name, std::int64_t size,
+                                     bool held) {
     ThrowIfAbandoned();
-    EntryProgress entry(*this, index, name, size);
-    if (observer_) Report(entry, 0, true);
+    EntryProgress entry(*this, index, name, size, held);
+    if (observer_ && !held) Report(entry, 0, true);
     return entry;
 }
 
 EntryProgress::EntryProgress(ProgressTracker& tracker, std::size_t index, std::string_view name,
-                             std::int64_t size)
-    : tracker_(tracker), index_(index), name_(name), left_(size) {}
+                             std::int64_t size, bool held)
+    : tracker_(tracker), held_(held), index_(index), name_(name), left_(size) {}
 
 void EntryProgress::Advance(std::int64_t bytes) {
     tracker_.ThrowIfAbandoned();
     left_ -= bytes;
     if (!tracker_.observer_) return;
     unreported_ += bytes;
-    if (unreported_ < ReportEvery && left_ > 0) return;
+    if (held_ || (unreported_ < ReportEvery && left_ > 0)) return;
     tracker_.Report(*this, std::exchange(unreported_, 0), true);
+}
+
+void EntryProgress::Announce() {
+    if (tracker_.observer_) tracker_.Report(*this, 0, true);
 }
 
 // Not asked here: the entry is complete, and stopping after the last would stop nothing.

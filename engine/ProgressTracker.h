@@ -21,15 +21,19 @@ class EntryProgress {
   public:
     // Reports every half MiB and at the entry's last byte.
     void Advance(std::int64_t bytes);
+    // Reports the start of a held entry, once it is written, and asks whether to stop.
+    void Announce();
     // Reports the end: Done when the entry's work is all there (for an extract,
     // its file), which counts it among the files a stop of an extract leaves.
+    // A held entry reports nothing before, so the observer hears it all here.
     void End(bool done);
 
   private:
     friend class ProgressTracker;
     EntryProgress(ProgressTracker& tracker, std::size_t index, std::string_view name,
-                  std::int64_t size);
+                  std::int64_t size, bool held);
     ProgressTracker& tracker_;
+    bool held_;
     std::size_t index_;
     std::string_view name_;
     std::int64_t left_;
@@ -45,7 +49,10 @@ class ProgressTracker {
     ProgressTracker(ProgressObserver* observer, std::int64_t totalBytes, std::size_t entryCount,
                     bool countsFiles);
 
-    EntryProgress Begin(std::size_t index, std::string_view name, std::int64_t size);
+    // Held: the entry is reported only when it ends, as entries written in a
+    // batch end in order only once the whole batch is written.
+    EntryProgress Begin(std::size_t index, std::string_view name, std::int64_t size,
+                        bool held = false);
     // Every copy still running ends at its next chunk.
     void Abandon() { abandoned_ = true; }
     bool IsAbandoned() const { return abandoned_; }

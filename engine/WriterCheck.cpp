@@ -14,7 +14,7 @@
 namespace modBinary {
 namespace {
 
-constexpr std::size_t CompareChunk = std::size_t{64} << 10;
+constexpr std::size_t CompareChunk = std::size_t{1} << 20;
 
 bool SameBytes(const FileSpan& source, const FileSpan& combined, std::int64_t size) {
     const auto chunkSize = static_cast<std::size_t>(std::min<std::int64_t>(size, CompareChunk));
@@ -49,12 +49,13 @@ WriterCheck CheckNoWriters(int folderFd, const std::string& name, const FileId& 
     }
     // Another file at the name is for the name's own check to report.
     if (IdOf(info) != content) return check;
-    if (CurrentFileIo().SetReadLease(check.Lease.Get()) == 0) return check;
-    if (errno == EAGAIN) {
+    // Not the file's owner, or a file system without leases, is no refusal.
+    if (CurrentFileIo().SetReadLease(check.Lease.Get()) != 0 && errno == EAGAIN) {
         check.Problem = "a program still has it open for writing";
         return check;
     }
-    // Not the file's owner, or a file system without leases.
+    // The last word, lease or none: a writer through a mapping that has closed
+    // since leaves no trace in the times.
     try {
         if (!SameBytes({check.Lease.Get(), 0, name}, combined, size)) {
             check.Problem = "it changed after it was read";

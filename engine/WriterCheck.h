@@ -2,8 +2,8 @@
 // Linux the kernel grants a read lease only while no one has the file open for
 // writing, by a writable descriptor or a shared writable mapping, and while the
 // lease is held a new writer waits: held from the check to the unlink, no write
-// can slip between. Where no lease may be taken, the bytes are compared with
-// what the combined file holds of them.
+// can slip between. Then, lease or none, the bytes are compared with what the
+// combined file holds of them.
 #pragma once
 
 #include <cstdint>

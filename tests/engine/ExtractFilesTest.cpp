@@ -7,6 +7,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
+#include <string_view>
 
 #include "CaseNames.h"
 #include "CraftedFile.h"
@@ -44,10 +46,80 @@ std::string Name16(std::string name) {
     return name;
 }
 
-int syncCount = 0;
-int CountingSync(int fd) {
-    ++syncCount;
+// Which written files are not flushed yet, and what took a name meanwhile.
+struct FlushLog {
+    std::mutex Mutex;
+    void Clear() {
+        Unflushed.clear();
+        Named = NamedUnflushed = 0;
+        FolderFlushedAfterLastName = false;
+    }
+    std::set<int> Unflushed;
+    int Named = 0;
+    int NamedUnflushed = 0;
+    bool FolderFlushedAfterLastName = false;
+} flushLog;
+
+ssize_t LoggedWrite(int fd, const void* buffer, size_t count, off_t offset) {
+    {
+        const std::lock_guard lock(flushLog.Mutex);
+        flushLog.Unflushed.insert(fd);
+    }
+    return ::pwrite(fd, buffer, count, offset);
+}
+
+ssize_t LoggedSplice(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count) {
+    if (toOffset) {
+        const std::lock_guard lock(flushLog.Mutex);
+        flushLog.Unflushed.insert(to);
+    }
+    return ::splice(from, fromOffset, to, toOffset, count, 0);
+}
+
+int LoggedSync(int fd) {
+    struct stat info;
+    const std::lock_guard lock(flushLog.Mutex);
+    flushLog.Unflushed.erase(fd);
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        flushLog.FolderFlushedAfterLastName = true;
+    }
     return ::fsync(fd);
+}
+
+int LoggedSyncFileSystem(int fd) {
+    const std::lock_guard lock(flushLog.Mutex);
+    flushLog.Unflushed.clear();
+    return ::syncfs(fd);
+}
+
+// A name for the file at Fd, which is open for writing; -1 when not known.
+void NoteNamed(int fd) {
+    const std::lock_guard lock(flushLog.Mutex);
+    ++flushLog.Named;
+    if (fd < 0 || flushLog.Unflushed.contains(fd)) ++flushLog.NamedUnflushed;
+    flushLog.FolderFlushedAfterLastName = false;
+}
+
+int LoggedLink(int fromFolderFd, const char* from, int toFolderFd, const char* to, int flags) {
+    int fd = -1;
+    if (flags & AT_EMPTY_PATH) fd = fromFolderFd;
+    if (std::string_view(from).starts_with("/proc/self/fd/")) fd = std::atoi(from + 14);
+    const int result = ::linkat(fromFolderFd, from, toFolderFd, to, flags);
+    if (result == 0) NoteNamed(fd);
+    return result;
+}
+
+// Named staging renames its temporary, whose descriptor the seam does not see:
+// every file written must be flushed by then.
+int LoggedRename(int fromFolderFd, const char* from, int toFolderFd, const char* to) {
+    const int result = ::renameat2(fromFolderFd, from, toFolderFd, to, RENAME_NOREPLACE);
+    if (result == 0) {
+        const std::lock_guard lock(flushLog.Mutex);
+        ++flushLog.Named;
+        flushLog.NamedUnflushed += static_cast<int>(flushLog.Unflushed.size());
+        flushLog.FolderFlushedAfterLastName = false;
+    }
+    return result;
 }
 
 }  // namespace
@@ -135,19 +207,45 @@ TEST_P(ExtractFiles, ReplacesALinkAtAnEntrysNameWithoutWritingThroughIt) {
     }
 }
 
-TEST_P(ExtractFiles, AReplacedLongerFileEndsExactlyAtTheEntrysSizeAndIsFlushed) {
+TEST_P(ExtractFiles, AReplacedLongerFileEndsExactlyAtTheEntrysSize) {
     ExtractFolders folders(CraftValid({{"old.txt", {'n', 'e', 'w'}}, {"fresh", {'f'}}}));
     WriteBytes(folders.Dest / "old.txt", PatternBytes(5000, 9));
     fs::permissions(folders.Dest / "old.txt", fs::perms(0600));
-    syncCount = 0;
-    {
-        ScopedFileIo io(ChangedIo([](FileIo& io) { io.Sync = CountingSync; }));
-        Extract(folders.Input, folders.Dest);
-    }
+    Extract(folders.Input, folders.Dest);
     EXPECT_EQ(ReadBytes(folders.Dest / "old.txt"), Bytes({'n', 'e', 'w'}));
     EXPECT_EQ(fs::status(folders.Dest / "old.txt").permissions(), fs::perms(0600));
-    // The replaced file and its folder; the new file needs no flush.
-    EXPECT_EQ(syncCount, 2);
+}
+
+// After a power cut only what was flushed is certain: no name may be given
+// to bytes not yet flushed, and the folder is flushed once they have them.
+TEST_P(ExtractFiles, FlushesEveryFilesBytesBeforeItsNameAndTheFolderAfter) {
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large entries" : "small entries");
+        const Bytes content = PatternBytes(large ? (std::size_t{3} << 20) : 100, 5);
+        ExtractFolders folders(
+            CraftValid({{"new.txt", content}, {"old.txt", content}, {"link.txt", content}}));
+        WriteText(folders.Dest / "old.txt", "old");
+        WriteText(folders.Root / "target.txt", "keep me");
+        fs::create_symlink(folders.Root / "target.txt", folders.Dest / "link.txt");
+        flushLog.Clear();
+        {
+            ScopedFileIo io(ChangedIo([](FileIo& io) {
+                io.WriteAt = LoggedWrite;
+                io.Splice = LoggedSplice;
+                io.Sync = LoggedSync;
+                io.SyncFileSystem = LoggedSyncFileSystem;
+                io.LinkAt = LoggedLink;
+                io.RenameNoReplace = LoggedRename;
+            }));
+            Extract(folders.Input, folders.Dest);
+        }
+        for (const char* name : {"new.txt", "old.txt", "link.txt"}) {
+            EXPECT_EQ(ReadBytes(folders.Dest / name), content) << name;
+        }
+        EXPECT_EQ(flushLog.NamedUnflushed, 0);
+        EXPECT_GE(flushLog.Named, 3);
+        EXPECT_TRUE(flushLog.FolderFlushedAfterLastName);
+    }
 }
 
 TEST_P(ExtractFiles, NeverReplacesTheRunningProgram) {

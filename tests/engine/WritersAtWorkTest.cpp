@@ -1,7 +1,7 @@
 // A source that someone may still be writing when it would be deleted is kept:
 // a write through a shared mapping whose page is already dirty changes neither
-// its size nor its times, so only the lease, or a comparison of its bytes where
-// no lease may be taken, can tell.
+// its size nor its times, so only the lease, or a comparison of its bytes (the
+// last word, for a writer that has closed since), can tell.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "CaseNames.h"
 #include "FileDescriptor.h"
@@ -31,13 +32,18 @@ class SharedMapping {
         // Left dirty: a later write through it then changes no time of the file.
         std::memset(bytes_, 'a', SourceSize);
     }
-    ~SharedMapping() { ::munmap(bytes_, SourceSize); }
+    ~SharedMapping() { Close(); }
     SharedMapping(const SharedMapping&) = delete;
     SharedMapping& operator=(const SharedMapping&) = delete;
 
     void WriteAndSync(char byte) {
         std::memset(bytes_, byte, SourceSize);
         ::msync(bytes_, SourceSize, MS_SYNC);
+    }
+
+    // The program ends: no writer is left to refuse a lease.
+    void Close() {
+        if (bytes_ != MAP_FAILED) ::munmap(std::exchange(bytes_, MAP_FAILED), SourceSize);
     }
 
   private:
@@ -68,7 +74,8 @@ struct WriterCase {
     const char* Label;
     bool LeaseAllowed;
     bool WritesAtDeletion;  // new bytes through the mapping right before the check
-    std::string Reason;     // why the source is kept; "" when it goes
+    bool ClosesAfterWriting;
+    std::string Reason;  // why the source is kept; "" when it goes
 };
 
 void PrintTo(const WriterCase& c, std::ostream* out) { *out << c.Label; }
@@ -90,6 +97,7 @@ TEST_P(WriterAtWork, KeepsTheSourceAndNamesIt) {
         SharedMapping mapping(source);
         beforeLease = [&] {
             if (writer.WritesAtDeletion) mapping.WriteAndSync('b');
+            if (writer.ClosesAfterWriting) mapping.Close();
         };
         leaseAllowed = writer.LeaseAllowed;
         const modBinary::ScopedFileIo io(
@@ -111,13 +119,15 @@ TEST_P(WriterAtWork, KeepsTheSourceAndNamesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriterAtWork,
-    testing::Values(WriterCase{"mapped for writing, written at deletion", true, true,
+    testing::Values(WriterCase{"mapped for writing, written at deletion", true, true, false,
                                "a program still has it open for writing"},
-                    WriterCase{"mapped for writing, nothing written", true, false,
+                    WriterCase{"mapped for writing, nothing written", true, false, false,
                                "a program still has it open for writing"},
-                    WriterCase{"no lease allowed, written at deletion", false, true,
+                    WriterCase{"written at deletion and closed, leaving no trace", true, true, true,
                                "it changed after it was read"},
-                    WriterCase{"no lease allowed, nothing written", false, false, ""}),
+                    WriterCase{"no lease allowed, written at deletion", false, true, false,
+                               "it changed after it was read"},
+                    WriterCase{"no lease allowed, nothing written", false, false, false, ""}),
     ByLabel());
 
 TEST(WriterAtWork, AWritableDescriptorKeepsTheSourceAndNoneLetsItGo) {
