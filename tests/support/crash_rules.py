@@ -85,7 +85,7 @@ def losses(scenario, now):
             wanted = s.expected_output if path == s.output else s.entries[path]
             found += replaced(path, value, old, wanted)
         elif path in s.sources and s.deletes and value != old:
-            found += deleted(s, path, now.get(s.output))
+            found += deleted(s, path, now.get(s.output), before.get(s.output))
         elif old is not None:
             if value is None:
                 found.append(f"{path}: the file that was there is gone")
@@ -111,11 +111,11 @@ def replaced(path, value, old, wanted):
     return [f"{path}: holds {what}, neither the old file nor the new one"]
 
 
-def deleted(scenario, path, output):
+def deleted(scenario, path, output, old_output):
     entries = combined_entries(output) if isinstance(output, bytes) else None
     if entries is None:
         what = ("nothing" if output is None else output.why if isinstance(output, Unknown)
-                else "other bytes")
+                else "the old output" if output == old_output else "other bytes")
         return [f"{path}: the source is gone and {scenario.output} holds no valid combined "
                 f"file ({what})"]
     if (stored_name(path), scenario.files[path]) not in entries:
