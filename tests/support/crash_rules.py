@@ -5,7 +5,8 @@ the test that reads real ext4 images (crash-images)."""
 import os
 import re
 
-from scenario_files import combined_bytes, combined_entries, pattern_bytes, stored_name
+from scenario_files import (combine_sources, combined_bytes, combined_entries, extract_entries,
+                            stored_name)
 
 TEMPORARY = re.compile(r"^\.korvanel-[0-9a-f]+\.tmp$")
 
@@ -33,9 +34,7 @@ class Scenario:
 
 
 def scenarios():
-    sources = {f"src/s{i}.txt": pattern_bytes(i, 100 * i + 1) for i in range(1, 4)}
-    sources["src/empty"] = b""
-    sources["other/large.bin"] = pattern_bytes(9, (64 << 10) + 7)  # copied by the kernel
+    sources = combine_sources()
     names = sorted(sources)
     old_output = {"out/packed.kvl": b"an older output\n"}
     found = []
@@ -46,8 +45,7 @@ def scenarios():
         args = ["combine"] + (["--delete"] if deletes else []) + ["out/packed.kvl"] + names
         found.append(Scenario(name, args, files, sources=names, deletes=deletes,
                               output="out/packed.kvl"))
-    entry_bytes = {f"e{i}.dat": pattern_bytes(20 + i, (256 << 10) + 1000 * i) for i in range(4)}
-    entry_bytes["tiny.txt"] = b"tiny\n"
+    entry_bytes = extract_entries()
     pack = combined_bytes(sorted(entry_bytes.items()))
     entries = {f"dest/{name}": data for name, data in entry_bytes.items()}
     base = {"in/pack.kvl": pack, "dest/.keep": b"", "keep/target.txt": b"a link's target\n"}

@@ -14,6 +14,23 @@ def pattern_bytes(seed, size):
     return random.Random(seed).randbytes(size)
 
 
+def combine_sources():
+    """Small files in two folders, an empty one, and one large enough for the kernel
+    to copy: path -> bytes."""
+    files = {f"src/s{i}.txt": pattern_bytes(i, 100 * i + 1) for i in range(1, 5)}
+    files["src/empty"] = b""
+    files["other/large.bin"] = pattern_bytes(9, (64 << 10) + 7)
+    return files
+
+
+def extract_entries():
+    """Four entries, a mebibyte in all: enough for several workers, each well under
+    the size that counts as large; and a tiny one. Name -> bytes."""
+    entries = {f"e{i}.dat": pattern_bytes(20 + i, (256 << 10) + 1000 * i) for i in range(4)}
+    entries["tiny.txt"] = b"tiny\n"
+    return entries
+
+
 def write_tree(root, files, links=None):
     """Files (path -> bytes) and symbolic links (path -> target) under root."""
     for path, data in files.items():
