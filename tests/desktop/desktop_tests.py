@@ -442,18 +442,23 @@ def newest_row_in_sight(korvanel_held, folder):
         program.end()
 
 
-def until_in_sight(program, count):
-    """Once the list has count rows and shows the last of them whole."""
-    expected = f"{count - 1}|{count}"
+def until_reported(program, prefix, expected, what):
+    """Once the program reports expected after prefix; what says it when it never does."""
     seen = []
     while True:
         try:
-            shown = program.wait_for_line("in sight: ")
+            shown = program.wait_for_line(prefix)
         except Failure:
-            raise Failure(f"row {count - 1} never came into sight; the list said {seen}") from None
+            raise Failure(f"{what}; it said {seen}") from None
         if shown == expected:
             return
         seen.append(shown)
+
+
+def until_in_sight(program, count):
+    """Once the list has count rows and shows the last of them whole."""
+    until_reported(program, "in sight: ", f"{count - 1}|{count}",
+                   f"row {count - 1} never came into sight")
 
 
 def window_cannot_start(korvanel, folder):
@@ -537,15 +542,7 @@ def note_after_extract(korvanel_held, folder):
 def wait_for_files(program, folder, names, selected):
     """Once the file list shows exactly these names in folder, with selected selected."""
     expected = f"{folder}|{','.join(names)}|{selected}"
-    seen = []
-    while True:
-        try:
-            shown = program.wait_for_line("files: ")
-        except Failure:
-            raise Failure(f"the file list never showed {expected!r}; it showed {seen}") from None
-        if shown == expected:
-            return
-        seen.append(shown)
+    until_reported(program, "files: ", expected, f"the file list never showed {expected!r}")
 
 
 COLLIDING = ["Report.txt", "report.txt"]  # one name once extracted

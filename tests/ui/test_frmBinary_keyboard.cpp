@@ -126,11 +126,7 @@ class KeyboardTest : public WindowTestCase {
         QFETCH(QString, list);
         QFETCH(int, key);
         QFETCH(QStringList, rowsAfter);
-        harness_->Add("a.txt");
-        harness_->Add("b.txt");
-        harness_->File1().setCurrentIndex({});
-        harness_->List1().setCurrentRow(-1);
-        auto* target = harness_->Form->findChild<QWidget*>(list);
+        QWidget* target = ListWithNothingSelected(list);
         harness_->Form->findChild<QPushButton*>("cmdClear")->setFocus();
 
         target->setFocus(Qt::TabFocusReason);
@@ -218,11 +214,7 @@ class KeyboardTest : public WindowTestCase {
         QFETCH(QString, list);
         QFETCH(int, key);
         QFETCH(QStringList, rowsAfter);
-        harness_->Add("a.txt");
-        harness_->Add("b.txt");
-        harness_->File1().setCurrentIndex({});
-        harness_->List1().setCurrentRow(-1);
-        auto* target = harness_->Form->findChild<QWidget*>(list);
+        QWidget* target = ListWithNothingSelected(list);
         QWidget* after = target->nextInFocusChain();
         while (!(after->focusPolicy() & Qt::TabFocus) || !after->isVisible() || !after->isEnabled())
             after = after->nextInFocusChain();
@@ -236,6 +228,15 @@ class KeyboardTest : public WindowTestCase {
     }
 
   private:
+    // Two files listed, neither list with a current row; the list named list.
+    QWidget* ListWithNothingSelected(const QString& list) {
+        harness_->Add("a.txt");
+        harness_->Add("b.txt");
+        harness_->File1().setCurrentIndex({});
+        harness_->List1().setCurrentRow(-1);
+        return harness_->Form->findChild<QWidget*>(list);
+    }
+
     QTemporaryDir* folder_ = nullptr;
 };
 
