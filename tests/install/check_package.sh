@@ -53,6 +53,13 @@ check_installed() {
 
 installed_before() { dpkg-query -W -f='${Status}' korvanel 2>/dev/null | grep -q 'ok installed'; }
 
+# Another run of the suite on this machine (a mutation run, a second clone) installs
+# the same package: one at a time, as ctest's lock does within one run.
+if [ "$(id -u)" = 0 ]; then
+  exec 9>/run/lock/korvanel-package-test
+  flock 9
+fi
+
 if [ "$(id -u)" != 0 ] || installed_before; then
   echo "Not root, or korvanel is installed already: checking the unpacked package instead"
   dpkg-deb -x "$deb" "$scratch/root"
