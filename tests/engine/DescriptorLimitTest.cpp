@@ -86,14 +86,11 @@ TEST(DescriptorLimit, ALimitTooLowToBeginIsSaidPlainlyAndNothingChanges) {
     EXPECT_EQ(DescribeTree(many.Root.Path()), before);
 }
 
-// Each writer of a large extract holds a new file and a pipe: a limit leaving
-// room for a few gets a few, never more than fit.
-TEST(DescriptorLimit, ALargeExtractKeepsItsWritersWithinTheLimit) {
+namespace {
+
+// Extracts entries whole under limits leaving only a few descriptors to spare.
+void ExtractsWithinTheLimit(const std::vector<std::pair<std::string, Bytes>>& entries) {
     TestFolder root;
-    std::vector<std::pair<std::string, Bytes>> entries;
-    for (unsigned i = 0; i < 12; ++i)
-        entries.emplace_back("big" + std::to_string(i),
-                             PatternBytes((std::size_t{1} << 20) + i, i));
     WriteBytes(root / "in.kvn", CraftValid(entries));
     for (const rlim_t spare : {3, 4, 5, 6, 8, 11, 14}) {
         SCOPED_TRACE(testing::Message() << spare << " descriptors to spare");
@@ -106,4 +103,25 @@ TEST(DescriptorLimit, ALargeExtractKeepsItsWritersWithinTheLimit) {
         EXPECT_EQ(error, "");
         for (const auto& [name, bytes] : entries) EXPECT_EQ(ReadBytes(dest / name), bytes) << name;
     }
+}
+
+}  // namespace
+
+// Each writer of a large extract holds a new file and a pipe: a limit leaving
+// room for a few gets a few, never more than fit.
+TEST(DescriptorLimit, ALargeExtractKeepsItsWritersWithinTheLimit) {
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (unsigned i = 0; i < 12; ++i)
+        entries.emplace_back("big" + std::to_string(i),
+                             PatternBytes((std::size_t{1} << 20) + i, i));
+    ExtractsWithinTheLimit(entries);
+}
+
+// Small entries wait in files of their own until their batch is flushed: a
+// batch takes only the descriptors its writers leave.
+TEST(DescriptorLimit, ABatchOfSmallEntriesLeavesItsWritersTheirDescriptors) {
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (unsigned i = 0; i < 300; ++i)
+        entries.emplace_back("small" + std::to_string(i), PatternBytes(4096 + i, i));
+    ExtractsWithinTheLimit(entries);
 }
