@@ -44,16 +44,8 @@ class DropTest : public WindowTestCase {
         WriteNativeFile(folder + "/first.txt", "1");
         WriteNativeFile(folder + "/second\xff.bin", "2");
         QCOMPARE(::mkdir((folder + "/Archive").constData(), 0755), 0);
-        QMimeData dropped;
-        dropped.setUrls({FileUrl(folder + "/second\xff.bin"), FileUrl(folder + "/Archive"),
-                         FileUrl(folder + "/first.txt")});
-        QWidget& list = *harness_->List1().viewport();
-
-        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(&list, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(&list, &drop);
+        QVERIFY(DropOnList({FileUrl(folder + "/second\xff.bin"), FileUrl(folder + "/Archive"),
+                            FileUrl(folder + "/first.txt")}));
 
         QCOMPARE(harness_->SelectionRows(),
                  (QStringList{QString::fromUtf8("second\uFFFD.bin"), "first.txt"}));
@@ -71,22 +63,17 @@ class DropTest : public WindowTestCase {
     // More files than rows in sight: the last one dropped is in sight.
     void aDropScrollsToTheLastFileAdded() {
         const QByteArray folder = QFile::encodeName(folder_->path());
-        QMimeData dropped;
         QList<QUrl> urls;
         for (int i = 0; i < 40; ++i) {
             const QByteArray path = folder + "/file" + QByteArray::number(i) + ".txt";
             WriteNativeFile(path, "x");
             urls.append(FileUrl(path));
         }
-        dropped.setUrls(urls);
         harness_->Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(harness_->Form.get()));
         QListWidget& list = harness_->List1();
 
-        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(list.viewport(), &enter);
-        QDropEvent drop({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(list.viewport(), &drop);
+        DropOnList(urls);
 
         QCOMPARE(list.count(), 40);
         QVERIFY(list.verticalScrollBar()->value() > 0);
@@ -109,15 +96,7 @@ class DropTest : public WindowTestCase {
         QUrl remote = FileUrl(folder + "/first.txt");
         remote.setScheme("sftp");
         remote.setHost("elsewhere.example");
-        QMimeData dropped;
-        dropped.setUrls({remote, FileUrl(folder + "/first.txt")});
-        QWidget& list = *harness_->List1().viewport();
-
-        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(&list, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(&list, &drop);
+        QVERIFY(DropOnList({remote, FileUrl(folder + "/first.txt")}));
 
         QCOMPARE(harness_->SelectionRows(), QStringList{"first.txt"});
         QCOMPARE(harness_->Messages.size(), std::size_t{1});
@@ -128,6 +107,19 @@ class DropTest : public WindowTestCase {
     }
 
   private:
+    // Drags urls over the selection list and drops them there, as a file manager
+    // does; false when the list would not take the drag.
+    bool DropOnList(const QList<QUrl>& urls) {
+        QMimeData dropped;
+        dropped.setUrls(urls);
+        QWidget& list = *harness_->List1().viewport();
+        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&list, &enter);
+        QDropEvent drop({10, 10}, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&list, &drop);
+        return enter.isAccepted();
+    }
+
     QTemporaryDir* folder_ = nullptr;
 };
 
