@@ -1,12 +1,19 @@
 #include "ChangedNameWarnings.h"
 
+#include <algorithm>
+
 #include "PrintableName.h"
 #include "ProgramName.h"
-#include "modBinary.h"
 
 void WarnOfChangedNames(const std::vector<std::string>& files, const SelectedFiles& selected,
+                        const std::vector<modBinary::RefusedOnWindows>& refused,
                         std::ostream& err) {
-    for (const modBinary::ChangedName& changed : modBinary::FindChangedNames(selected.FileNames))
+    for (const modBinary::ChangedName& changed : modBinary::FindChangedNames(selected.FileNames)) {
+        if (std::ranges::any_of(refused, [&](const modBinary::RefusedOnWindows& name) {
+                return name.Entry == changed.Entry;
+            }))
+            continue;
         err << ProgramName << ": warning: " << PrintableName(files[changed.Entry])
             << " will come back as " << PrintableName(changed.ExtractedAs) << '\n';
+    }
 }

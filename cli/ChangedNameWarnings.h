@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "SelectedFiles.h"
+#include "modBinary.h"
 
-// One line for each such file, named as Files (the command line's) gave it.
+// One line for each such file, named as Files (the command line's) gave it. A file
+// also among refused is left to that warning, which names what it is stored as.
 void WarnOfChangedNames(const std::vector<std::string>& files, const SelectedFiles& selected,
-                        std::ostream& err);
+                        const std::vector<modBinary::RefusedOnWindows>& refused, std::ostream& err);

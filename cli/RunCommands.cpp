@@ -17,6 +17,7 @@
 #include "StopReports.h"
 #include "StopSignals.h"
 #include "TerminalProgress.h"
+#include "WindowsNameWarnings.h"
 #include "modBinary.h"
 
 namespace {
@@ -78,7 +79,10 @@ void Combine(const CombineRequest& request, const Verbosity& shown,
     const SelectedFiles selected = SelectFiles(files);
     // With --delete the engine refuses them outright.
     if (!request.DeleteAfter) WarnOfCollisions(files, selected, std::cerr);
-    WarnOfChangedNames(files, selected, std::cerr);
+    const std::vector<modBinary::RefusedOnWindows> refused =
+        modBinary::FindNamesWindowsRefuses(selected.FileNames);
+    WarnOfChangedNames(files, selected, refused, std::cerr);
+    WarnOfNamesWindowsRefuses(files, refused, std::cerr);
     CatchStopSignals();
     try {
         CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cout : nullptr,

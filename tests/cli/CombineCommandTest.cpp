@@ -176,6 +176,46 @@ TEST(CombineChangedNames, WarnsOfEachAndTheBytesComeBackWhole) {
     }
 }
 
+// With or without --delete, every file stored under a name that Windows would
+// refuse is named on stderr with why, once, even when its name changed too; the
+// combine packs them all as it would without the warning.
+TEST(CombineNamesWindowsRefuses, WarnsOfEachWithWhyAndStillCombines) {
+    for (const bool withDelete : {false, true}) {
+        TestFolder scratch;
+        std::filesystem::create_directories(scratch.Path() / "photos");
+        WriteText(scratch.Path() / "photos" / "IMG_2024010112.jpg", "photo");
+        WriteText(scratch.Path() / "nul.txt", "nothing");
+        WriteText(scratch.Path() / "kept.txt", "kept");
+        WriteText(scratch.Path() / "12:30 <notes>", "lunch");
+        WriteText(scratch.Path() / "tab\there", "tab");
+        std::vector<std::string> arguments{"combine",  "out.kvl",  "photos/IMG_2024010112.jpg",
+                                           "nul.txt",  "kept.txt", "12:30 <notes>",
+                                           "tab\there"};
+        if (withDelete) arguments.insert(arguments.begin() + 1, "--delete");
+
+        const CliResult result = RunCli(arguments, scratch.Path());
+
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
+        EXPECT_EQ(result.Err,
+                  "korvanel-cli: warning: photos/IMG_2024010112.jpg will be stored as "
+                  "IMG_2024010112., which Windows and USB sticks do not allow (it ends with a "
+                  "dot)\n"
+                  "korvanel-cli: warning: nul.txt will be stored as nul.txt, which Windows and USB "
+                  "sticks do not allow (NUL is the name of a device)\n"
+                  "korvanel-cli: warning: 12:30 <notes> will be stored as 12:30 <notes>, which "
+                  "Windows and USB sticks do not allow (it contains \":\", \"<\" and \">\")\n"
+                  "korvanel-cli: warning: tab\\x09here will be stored as tab\\x09here, which "
+                  "Windows and USB sticks do not allow (it contains a control character)\n");
+        EXPECT_EQ(ReadText(scratch.Path() / "out.kvl"),
+                  CombinedBytes({{"\\IMG_2024010112.jpg", "photo"},
+                                 {"\\nul.txt", "nothing"},
+                                 {"\\kept.txt", "kept"},
+                                 {"\\12:30 <notes>", "lunch"},
+                                 {"\\tab\there", "tab"}}));
+        EXPECT_EQ(std::filesystem::exists(scratch.Path() / "nul.txt"), !withDelete);
+    }
+}
+
 struct FilesFromCase {
     const char* Label;
     std::vector<std::string> Arguments;  // after "combine out.kvl"
