@@ -371,7 +371,8 @@ bool frmBinary::NamesAccepted(bool DeleteAfter) {
         DeleteAfter ? std::vector<modBinary::NameCollision>{}
                     : modBinary::FindNameCollisions(FilePaths(), FileNames());
     const QString question =
-        CombineQuestion(collisions, modBinary::FindChangedNames(FileNames()), FileNames());
+        CombineQuestion(collisions, modBinary::FindChangedNames(FileNames()),
+                        modBinary::FindNamesWindowsRefuses(FileNames()), FileNames());
     return question.isEmpty() || messageBox_->AskYesNo(*this, question, "Combine Files");
 }
 

@@ -87,7 +87,7 @@ class NothingLostTest : public WindowTestCase {
         QCOMPARE(FolderSnapshot(second_->path()), secondBefore);
     }
 
-    void namesThatWouldComeBackChangedAreAskedAboutInOneQuestion_data() {
+    void namesThatComeBackChangedOrThatWindowsRefusesAreAskedAboutInOneQuestion_data() {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<bool>("deleteAfter");
         QTest::addColumn<bool>("answer");
@@ -124,8 +124,27 @@ class NothingLostTest : public WindowTestCase {
             << many << true << false
             << "Some of the listed files would come back under another name:\n" + manyLines +
                    "and 3 more\n\nCombine anyway?";
+        const QString refusedTwo =
+            "Some of the listed files would be stored under a name that Windows and USB sticks do "
+            "not allow:\n"
+            "nul.txt will be stored as nul.txt (NUL is the name of a device)\n"
+            "why?.txt will be stored as why?.txt (it contains \"?\")\n\nCombine anyway?";
+        QTest::newRow("Windows would refuse, delete on, combined anyway")
+            << QStringList{"nul.txt", "kept.txt", "why?.txt"} << true << true << refusedTwo;
+        QTest::newRow("Windows would refuse, delete off, declined")
+            << QStringList{"nul.txt", "kept.txt", "why?.txt"} << false << false << refusedTwo;
+        QTest::newRow("Windows names that look close, nothing asked")
+            << QStringList{"CONSOLE.txt", "a.b"} << true << false << QString();
+        QTest::newRow("changed to a name Windows would refuse, told once")
+            << QStringList{"IMG_2024010112.jpg", "Strand in Nizza.png"} << true << false
+            << "Some of the listed files would come back under another name:\n"
+               "Strand in Nizza.png will come back as Strand in Nizza\n\n"
+               "Some of the listed files would be stored under a name that Windows and USB "
+               "sticks do not allow:\n"
+               "IMG_2024010112.jpg will be stored as IMG_2024010112. (it ends with a dot)\n\n"
+               "Combine anyway?";
     }
-    void namesThatWouldComeBackChangedAreAskedAboutInOneQuestion() {
+    void namesThatComeBackChangedOrThatWindowsRefusesAreAskedAboutInOneQuestion() {
         QFETCH(QStringList, names);
         QFETCH(bool, deleteAfter);
         QFETCH(bool, answer);

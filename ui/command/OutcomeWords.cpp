@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 
 #include "CommandEngine.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* AnywhereClause = "; korvanel-cli extract -C FOLDER writes anywhere.";
 
 // A longer list would make a box taller than the screen.
-constexpr qsizetype ChangedNamesShown = 10;
+constexpr qsizetype NamesShown = 10;
 
 bool RefusesWriting(const std::string& folder) {
     return ::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
@@ -55,21 +56,47 @@ QString ExtractedCount(std::size_t done, std::size_t count, const QString& folde
         .arg(Grouped(done), Grouped(count), done == 1 ? "was" : "were", folder);
 }
 
-// "Strand in Nizza.png will come back as Strand in Nizza", a line each; a name
-// listed twice is told once, and a long list ends with how many more there are.
+QString Listed(const std::vector<std::string>& fileNames, std::size_t entry) {
+    return ShownPath(QByteArray::fromStdString(fileNames[entry]).mid(1));
+}
+
+// A line each; a name listed twice is told once, and a long list ends with how
+// many more there are.
+QString NameLines(QStringList lines) {
+    lines.removeDuplicates();
+    if (lines.size() <= NamesShown) return lines.join('\n');
+    const auto more = lines.size() - (NamesShown - 1);
+    lines.resize(NamesShown - 1);
+    return lines.join('\n') + QString("\nand %1 more").arg(more);
+}
+
+bool AmongRefused(const std::vector<modBinary::RefusedOnWindows>& refused, std::size_t entry) {
+    return std::ranges::any_of(
+        refused, [entry](const modBinary::RefusedOnWindows& name) { return name.Entry == entry; });
+}
+
+// "Strand in Nizza.png will come back as Strand in Nizza"; a file also refused
+// on Windows is told there, with the name it is stored as.
 QString ChangedNameLines(const std::vector<modBinary::ChangedName>& changed,
+                         const std::vector<modBinary::RefusedOnWindows>& refused,
                          const std::vector<std::string>& fileNames) {
     QStringList lines;
-    for (const modBinary::ChangedName& name : changed) {
-        const QByteArray listed = QByteArray::fromStdString(fileNames[name.Entry]).mid(1);
-        lines.append(ShownPath(listed) + " will come back as " +
-                     QString::fromStdString(name.ExtractedAs));
-    }
-    lines.removeDuplicates();
-    if (lines.size() <= ChangedNamesShown) return lines.join('\n');
-    const auto more = lines.size() - (ChangedNamesShown - 1);
-    lines.resize(ChangedNamesShown - 1);
-    return lines.join('\n') + QString("\nand %1 more").arg(more);
+    for (const modBinary::ChangedName& name : changed)
+        if (!AmongRefused(refused, name.Entry))
+            lines.append(Listed(fileNames, name.Entry) + " will come back as " +
+                         QString::fromStdString(name.ExtractedAs));
+    return NameLines(lines);
+}
+
+// "IMG_2024010112.jpg will be stored as IMG_2024010112. (it ends with a dot)"
+QString RefusedNameLines(const std::vector<modBinary::RefusedOnWindows>& refused,
+                         const std::vector<std::string>& fileNames) {
+    QStringList lines;
+    for (const modBinary::RefusedOnWindows& name : refused)
+        lines.append(Listed(fileNames, name.Entry) + " will be stored as " +
+                     QString::fromStdString(name.StoredAs) + " (" +
+                     QString::fromStdString(name.Reason) + ")");
+    return NameLines(lines);
 }
 
 }  // namespace
@@ -124,6 +151,7 @@ QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopp
 
 QString CombineQuestion(const std::vector<modBinary::NameCollision>& collisions,
                         const std::vector<modBinary::ChangedName>& changed,
+                        const std::vector<modBinary::RefusedOnWindows>& refused,
                         const std::vector<std::string>& fileNames) {
     QStringList reasons;
     if (!collisions.empty())
@@ -131,9 +159,13 @@ QString CombineQuestion(const std::vector<modBinary::NameCollision>& collisions,
             "Some of the listed files would be extracted under the same name, and only the last "
             "of each name would be kept: " +
             QString::fromStdString(modBinary::DescribeCollisions(collisions)) + ".");
-    if (!changed.empty())
-        reasons.append("Some of the listed files would come back under another name:\n" +
-                       ChangedNameLines(changed, fileNames));
+    if (const QString lines = ChangedNameLines(changed, refused, fileNames); !lines.isEmpty())
+        reasons.append("Some of the listed files would come back under another name:\n" + lines);
+    if (!refused.empty())
+        reasons.append(
+            "Some of the listed files would be stored under a name that Windows and USB sticks "
+            "do not allow:\n" +
+            RefusedNameLines(refused, fileNames));
     if (reasons.isEmpty()) return {};
     return reasons.join("\n\n") + "\n\nCombine anyway?";
 }

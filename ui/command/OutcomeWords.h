@@ -28,9 +28,11 @@ QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QStr
 QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopped);
 // The one question before a combine, for every reason at once: files that would
 // be lost to others of their name, files that would come back under another
-// name (fileNames: the window's, "\" and the bare name). Empty when there is none.
+// name, files stored under a name Windows would refuse (fileNames: the window's,
+// "\" and the bare name). Empty when there is none.
 QString CombineQuestion(const std::vector<modBinary::NameCollision>& collisions,
                         const std::vector<modBinary::ChangedName>& changed,
+                        const std::vector<modBinary::RefusedOnWindows>& refused,
                         const std::vector<std::string>& fileNames);
 
 // The note after a success: its text, and the whole of it for hover.
