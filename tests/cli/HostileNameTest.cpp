@@ -30,7 +30,9 @@ struct MessageCase {
     const char* Label;
     Setup Prepare;
     int ExitCode;
-    std::size_t Lines;    // of standard error, each ended by a newline
+    // Of standard error, each ended by a newline. Every hostile name holds a control
+    // character, so each file a combine is given draws a warning that Windows refuses it.
+    std::size_t Lines;
     const char* Created;  // a file the command makes, or ""
 };
 
@@ -87,17 +89,17 @@ const MessageCase Messages[] = {
      [](const TestFolder& scratch, const std::string& name) {
          return Joined({"combine", "--delete", "new.kvl"}, TwoFoldersHolding(scratch, name));
      },
-     1, 1, ""},
+     1, 3, ""},
     {"CollisionWarning",
      [](const TestFolder& scratch, const std::string& name) {
          return Joined({"combine", "new.kvl"}, TwoFoldersHolding(scratch, name));
      },
-     0, 1, "new.kvl"},
+     0, 3, "new.kvl"},
     {"MissingSource",
      [](const TestFolder&, const std::string& name) {
          return std::vector<std::string>{"combine", "new.kvl", name};
      },
-     1, 1, ""},
+     1, 2, ""},
     {"UsageError",
      [](const TestFolder&, const std::string& name) {
          return std::vector<std::string>{"list", "f.kvl", name};
