@@ -107,7 +107,6 @@ ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::s
     for (const std::size_t index : chosen.Written) {
         const std::string& name = listing.Entries[index].FileName;
         const auto existing = Existing(folderFd, name);
-        if (!existing && RefusesName(errno)) throw RefusedName(name, DestFolder);
         if (existing) {
             if (keepOldFiles) {
                 plan.UntouchedNames.insert(name);

@@ -7,6 +7,7 @@
 #include "FileId.h"
 #include "Paths.h"
 #include "SystemError.h"
+#include "modBinary.h"
 
 namespace modBinary {
 namespace {
@@ -20,14 +21,16 @@ bool FolderStillThere(int folderFd, const std::string& DestFolder) {
            ::stat(DestFolder.c_str(), &named) == 0 && IdOf(open) == IdOf(named);
 }
 
-}  // namespace
+// Errors that creating a plain name in a folder that is there can have for no
+// other cause than the name.
+bool RefusesName(int error) { return error == EINVAL || error == EILSEQ || error == ENAMETOOLONG; }
 
 Error RefusedName(const std::string& name, const std::string& DestFolder) {
     return Error("Cannot extract " + name + ": the file system of " + DestFolder +
                  " does not allow this name.");
 }
 
-bool RefusesName(int error) { return error == EINVAL || error == EILSEQ || error == ENAMETOOLONG; }
+}  // namespace
 
 std::exception_ptr WithRefusedNameWorded(const std::exception_ptr& failure, const std::string& name,
                                          int folderFd, const std::string& DestFolder) {

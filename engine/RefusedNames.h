@@ -5,15 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "modBinary.h"
-
 namespace modBinary {
-
-// "Cannot extract NAME: the file system of DEST does not allow this name."
-Error RefusedName(const std::string& name, const std::string& DestFolder);
-
-// Where looking up or creating a name fails with an error that only the name can cause.
-bool RefusesName(int error);
 
 // The failure of the entry Name, reworded when it is the folder's refusal of
 // the name; any other failure as it is.
