@@ -14,7 +14,6 @@
 #include <string>
 
 #include "FileDescriptor.h"
-#include "FileId.h"
 #include "FolderFileSystem.h"
 
 namespace modBinary {
@@ -79,12 +78,13 @@ class ProbeFile {
     ProbeFile& operator=(const ProbeFile&) = delete;
 
     // Nothing when the folder would not take the file or the lookup failed otherwise.
+    // No one else makes a name so random: whatever answers to its capitals is
+    // our file, though FUSE may number the two spellings as two files.
     std::optional<bool> FoundUnderCapitals() const {
-        struct stat own;
-        if (!fd_.IsOpen() || ::fstat(fd_.Get(), &own) != 0) return std::nullopt;
+        if (!fd_.IsOpen()) return std::nullopt;
         struct stat found;
         if (::fstatat(folderFd_, Capitals(name_).c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
-            return IdOf(found) == IdOf(own);
+            return true;
         }
         if (errno == ENOENT) return false;
         return std::nullopt;

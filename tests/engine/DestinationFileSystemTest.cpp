@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -244,17 +246,10 @@ std::string RefusedName(const fs::path& dest, const std::string& name) {
            " does not allow this name.";
 }
 
-}  // namespace
-
-class OntoAnotherFileSystem : public testing::TestWithParam<DestinationCase> {};
-
-TEST_P(OntoAnotherFileSystem, LeavesWhatTheFolderCanHoldAndSaysWhatItCouldNot) {
-    const DestinationCase& c = GetParam();
-    TestFolder root;
-    const fs::path dest = root / "dest";
-    fs::create_directory(dest);
-    WriteBytes(root / "in.kvn", CraftValid(c.Combined));
-    c.Prepare(root.Path());
+// Extracts the case's combined file, written to Input, into Dest and checks
+// the error and every file the folder holds afterwards.
+void ExtractAndCheck(const DestinationCase& c, const fs::path& input, const fs::path& dest) {
+    WriteBytes(input, CraftValid(c.Combined));
     standInFolder = dest;
     modBinary::ExtractOptions options;
     options.KeepOldFiles = c.KeepOldFiles;
@@ -263,14 +258,24 @@ TEST_P(OntoAnotherFileSystem, LeavesWhatTheFolderCanHoldAndSaysWhatItCouldNot) {
     {
         const modBinary::ScopedFolderFileSystem answers(Answering(c.Answers));
         const modBinary::ScopedFileIo io(ChangedIo(c.Io));
-        error = ErrorOf(
-            [&] { modBinary::ExtractFiles((root / "in.kvn").string(), dest.string(), options); });
+        error = ErrorOf([&] { modBinary::ExtractFiles(input.string(), dest.string(), options); });
     }
     EXPECT_EQ(error, c.Expected(dest));
     if (!fs::exists(dest)) return;
     Contents left;
     for (const std::string& name : TestFolder::NamesIn(dest)) left[name] = ReadBytes(dest / name);
     EXPECT_EQ(left, c.Left());
+}
+
+}  // namespace
+
+class OntoAnotherFileSystem : public testing::TestWithParam<DestinationCase> {};
+
+TEST_P(OntoAnotherFileSystem, LeavesWhatTheFolderCanHoldAndSaysWhatItCouldNot) {
+    TestFolder root;
+    fs::create_directory(root / "dest");
+    GetParam().Prepare(root.Path());
+    ExtractAndCheck(GetParam(), root / "in.kvn", root / "dest");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -404,4 +409,108 @@ INSTANTIATE_TEST_SUITE_P(
                                    ": No such file or directory.";
                         },
                         [] { return Contents{}; }}),
+    ByLabel());
+
+namespace {
+
+bool Succeeds(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string FirstLineOf(const std::string& command) {
+    std::string line;
+    if (FILE* output = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        if (std::fgets(buffer, sizeof buffer, output)) line = buffer;
+        ::pclose(output);
+    }
+    if (line.ends_with('\n')) line.pop_back();
+    return line;
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// An exFAT image on a loop device, mounted through FUSE as a desktop mounts a stick.
+class ExfatStick {
+  public:
+    explicit ExfatStick(const fs::path& folder)
+        : image_(folder / "stick.img"), Mount(folder / "stick") {
+        if (::geteuid() != 0) {
+            Unavailable = "a loop device needs root";
+            return;
+        }
+        if (!fs::exists("/dev/fuse") ||
+            !Succeeds("command -v mkfs.exfat mount.exfat-fuse losetup")) {
+            Unavailable = "no FUSE exFAT here (scripts/install-deps test installs it)";
+            return;
+        }
+        WriteBytes(image_, {});
+        fs::resize_file(image_, 32 << 20);
+        fs::create_directory(Mount);
+        if (!Succeeds("mkfs.exfat " + Quoted(image_))) {
+            Unavailable = "mkfs.exfat failed";
+            return;
+        }
+        device_ = FirstLineOf("losetup --find --show " + Quoted(image_));
+        if (device_.empty() || !Succeeds("mount.exfat-fuse " + device_ + " " + Quoted(Mount))) {
+            Unavailable = "cannot mount an exFAT image here";
+        }
+    }
+    ~ExfatStick() {
+        if (!device_.empty()) {
+            Succeeds("umount " + Quoted(Mount));
+            Succeeds("losetup --detach " + device_);
+        }
+    }
+    ExfatStick(const ExfatStick&) = delete;
+    ExfatStick& operator=(const ExfatStick&) = delete;
+
+  private:
+    fs::path image_;
+    std::string device_;
+
+  public:
+    fs::path Mount;
+    std::string Unavailable;  // why there is no stick; empty when there is
+};
+
+}  // namespace
+
+// The same cases on the real thing: the file system's own folding, refusals and
+// probe, with nothing standing in. What is left is all there is: no probe stays.
+class OntoAnExfatStick : public testing::TestWithParam<DestinationCase> {};
+
+TEST_P(OntoAnExfatStick, LeavesWhatTheStickCanHoldAndSaysWhatItCouldNot) {
+    TestFolder root;
+    const ExfatStick stick(root.Path());
+    if (!stick.Unavailable.empty()) GTEST_SKIP() << stick.Unavailable;
+    ExtractAndCheck(GetParam(), root / "in.kvn", stick.Mount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OntoAnExfatStick,
+    testing::Values(DestinationCase{"Notes of 8 MB then NOTES of a few bytes",
+                                    NotesTwins(eightMegabytes), OwnAnswers, OwnCalls, Empty, false,
+                                    UpperNotesKept,
+                                    [] {
+                                        return Contents{{"NOTES.TXT", Text("few")}};
+                                    }},
+                    DestinationCase{"the 128 high letters", HighLetters(), OwnAnswers, OwnCalls,
+                                    Empty, false, SmallsKeptMessage,
+                                    [] { return HighLettersLeft(false); }},
+                    DestinationCase{"keeping old files, twins", NotesTwins(Text("many")),
+                                    OwnAnswers, OwnCalls, Empty, true, UpperNotesKept,
+                                    [] {
+                                        return Contents{{"NOTES.TXT", Text("few")}};
+                                    }},
+                    DestinationCase{"a colon",
+                                    {{"a", {'1'}}, {"a:b", {'2'}}},
+                                    OwnAnswers,
+                                    OwnCalls,
+                                    Empty,
+                                    false,
+                                    [](const fs::path& dest) { return RefusedName(dest, "a:b"); },
+                                    [] {
+                                        return Contents{{"a", {'1'}}};
+                                    }}),
     ByLabel());
