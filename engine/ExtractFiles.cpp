@@ -201,7 +201,7 @@ void ReportUnwritten(const CombinedListing& listing, const ExtractPlan& plan,
     if (!plan.Twins.empty()) message = DescribeTwins(listing, plan.Twins, DestFolder);
     if (!plan.UntouchedNames.empty()) {
         message +=
-            (message.empty() ? "" : "\n") + DescribeUntouched(plan.UntouchedNames, DestFolder);
+            (message.empty() ? "" : " ") + DescribeUntouched(plan.UntouchedNames, DestFolder);
     }
     if (!message.empty()) throw Error(message);
 }

@@ -314,6 +314,19 @@ INSTANTIATE_TEST_SUITE_P(
                         [] {
                             return Contents{{"NOTES.TXT", Text("few")}};
                         }},
+        DestinationCase{"keeping old files, twins and an old file on FAT",
+                        {{"Notes.txt", Text("many")}, {"NOTES.TXT", Text("few")}, {"old", {'2'}}},
+                        [](FolderFileSystem& fs) { fs.StatFs = FatMagic; },
+                        OwnCalls,
+                        [](const fs::path& root) { WriteText(root / "dest" / "old", "kept"); },
+                        true,
+                        [](const fs::path& dest) {
+                            return UpperNotesKept(dest) + " Left 1 file in " + dest.string() +
+                                   " as it was, since it already existed: old.";
+                        },
+                        [] {
+                            return Contents{{"NOTES.TXT", Text("few")}, {"old", Text("kept")}};
+                        }},
         DestinationCase{"keeping old files, twins where case folds unsaid",
                         NotesTwins(Text("many")),
                         [](FolderFileSystem& fs) {
