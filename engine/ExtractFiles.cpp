@@ -106,8 +106,7 @@ ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::s
     plan.Twins = std::move(chosen.Twins);
     for (const std::size_t index : chosen.Written) {
         const std::string& name = listing.Entries[index].FileName;
-        const auto existing = Existing(folderFd, name);
-        if (existing) {
+        if (const auto existing = Existing(folderFd, name)) {
             if (keepOldFiles) {
                 plan.UntouchedNames.insert(name);
                 continue;
@@ -193,8 +192,7 @@ std::string DescribeUntouched(const std::set<std::string>& untouched,
            ".";
 }
 
-// Once every other entry is out: a run that wrote fewer files than it was asked for does not end
-// quietly.
+// Said once every other entry is out: a run that wrote fewer files than asked never ends quietly.
 void ReportUnwritten(const CombinedListing& listing, const ExtractPlan& plan,
                      const std::string& DestFolder) {
     std::string message;
