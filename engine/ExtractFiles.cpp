@@ -12,13 +12,18 @@
 #include <span>
 
 #include "ByteTransfer.h"
+#include "CaseFolding.h"
 #include "CombinedReader.h"
 #include "DescriptorBudget.h"
+#include "DestinationNames.h"
+#include "EntryName.h"
 #include "FileIo.h"
+#include "FreeSpace.h"
 #include "NumberText.h"
 #include "OutOfMemory.h"
 #include "Paths.h"
 #include "ProgressTracker.h"
+#include "RefusedNames.h"
 #include "ReplaceGuard.h"
 #include "StagedFile.h"
 #include "SystemError.h"
@@ -74,34 +79,51 @@ std::vector<std::size_t> SelectedEntries(const CombinedListing& listing,
     return selected;
 }
 
-// What the run writes, and the names it leaves alone because a file is there.
-// Of several entries with one name only the last is written: the file that
-// writing them all in turn would leave.
+// What the run writes, the names it leaves alone because a file is there, and
+// the entries whose names the folder cannot hold beside another's. Of several
+// entries with one name only the last is written: the file that writing them
+// all in turn would leave.
 struct ExtractPlan {
     std::vector<std::size_t> Entries;
     std::set<std::string> UntouchedNames;
+    std::vector<CaseTwins> Twins;
+    // What the files to be replaced certainly give back once replaced.
+    std::int64_t GivenBack = 0;
 };
+
+// Another link, or a folder, keeps its blocks.
+std::int64_t GivenBackOnReplacing(const struct stat& existing) {
+    if (!S_ISREG(existing.st_mode) || existing.st_nlink != 1) return 0;
+    return static_cast<std::int64_t>(existing.st_blocks) * 512;
+}
 
 // Everything that can be known to stand in the way is refused before the first write.
 ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::size_t>& selected,
                         int folderFd, const std::string& DestFolder, const ReplaceGuard& guard,
                         bool keepOldFiles) {
+    ChosenEntries chosen = ChooseEntries(listing, selected, [&] { return FoldsCase(folderFd); });
     ExtractPlan plan;
-    std::map<std::string, std::size_t> lastOfName;
-    for (const std::size_t index : selected) lastOfName[listing.Entries[index].FileName] = index;
-    for (const std::size_t index : selected) {
+    plan.Twins = std::move(chosen.Twins);
+    for (const std::size_t index : chosen.Written) {
         const std::string& name = listing.Entries[index].FileName;
-        if (lastOfName[name] != index) continue;
         if (const auto existing = Existing(folderFd, name)) {
             if (keepOldFiles) {
                 plan.UntouchedNames.insert(name);
                 continue;
             }
             guard.Check(name, JoinPath(DestFolder, name), *existing);
+            plan.GivenBack += GivenBackOnReplacing(*existing);
         }
         plan.Entries.push_back(index);
     }
     return plan;
+}
+
+std::vector<std::int64_t> DataSizes(const CombinedListing& listing,
+                                    const std::vector<std::size_t>& entries) {
+    std::vector<std::int64_t> sizes;
+    for (const std::size_t index : entries) sizes.push_back(listing.Entries[index].Entry.DataSize);
+    return sizes;
 }
 
 std::int64_t DataBytes(const CombinedListing& listing, const std::vector<std::size_t>& entries) {
@@ -160,14 +182,26 @@ bool NameEntry(StagedFile& output, const std::string& name, int folderFd, const 
     return true;
 }
 
-void ReportUntouched(const std::set<std::string>& untouched, const std::string& DestFolder) {
-    if (untouched.empty()) return;
+std::string DescribeUntouched(const std::set<std::string>& untouched,
+                              const std::string& DestFolder) {
     std::string names;
     for (const std::string& name : untouched) names += (names.empty() ? "" : ", ") + name;
-    throw Error("Left " + Grouped(untouched.size()) + (untouched.size() == 1 ? " file" : " files") +
-                " in " + DestFolder + " as " + (untouched.size() == 1 ? "it was" : "they were") +
-                ", since " + (untouched.size() == 1 ? "it" : "they") +
-                " already existed: " + names + ".");
+    return "Left " + Grouped(untouched.size()) + (untouched.size() == 1 ? " file" : " files") +
+           " in " + DestFolder + " as " + (untouched.size() == 1 ? "it was" : "they were") +
+           ", since " + (untouched.size() == 1 ? "it" : "they") + " already existed: " + names +
+           ".";
+}
+
+// Said once every other entry is out: a run that wrote fewer files than asked never ends quietly.
+void ReportUnwritten(const CombinedListing& listing, const ExtractPlan& plan,
+                     const std::string& DestFolder) {
+    std::string message;
+    if (!plan.Twins.empty()) message = DescribeTwins(listing, plan.Twins, DestFolder);
+    if (!plan.UntouchedNames.empty()) {
+        message +=
+            (message.empty() ? "" : " ") + DescribeUntouched(plan.UntouchedNames, DestFolder);
+    }
+    if (!message.empty()) throw Error(message);
 }
 
 // One entry of a batch, from its write to its name.
@@ -365,6 +399,29 @@ WrittenBatch WriteBatch(const Batch& range, bool last, std::span<const std::size
     return batch;
 }
 
+std::string FoldedKeyOf(const CombinedListing& listing, std::size_t index) {
+    return CaseFoldedKey(StoredFileName(listing.Entries[index].Entry.EntryName));
+}
+
+// With old files left untouched, a name found taken is another file's, unless
+// an entry of this run took it: the folder ignores case though it did not say so.
+void NoteFoundTaken(const CombinedListing& listing, std::span<const std::size_t> entries,
+                    const std::vector<StagedEntry>& staged,
+                    std::map<std::string, std::size_t>& namedByKey, ExtractPlan& plan) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (staged[i].Named) namedByKey[FoldedKeyOf(listing, entries[i])] = entries[i];
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!staged[i].FoundTaken) continue;
+        const auto taker = namedByKey.find(FoldedKeyOf(listing, entries[i]));
+        if (taker == namedByKey.end()) {
+            plan.UntouchedNames.insert(listing.Entries[entries[i]].FileName);
+        } else {
+            plan.Twins.push_back({taker->second, {entries[i]}});
+        }
+    }
+}
+
 void Extract(const std::string& CombinedPath, const std::string& DestFolder,
              const ExtractOptions& Options) {
     const ExtractBudget budget = ExtractDescriptorBudget(CombinedPath);
@@ -376,6 +433,7 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     const ReplaceGuard guard(combined.Id, Options.KeepPrograms, Options.OwnFiles);
     ExtractPlan plan =
         PlanExtract(listing, selected, folder.Get(), DestFolder, guard, Options.KeepOldFiles);
+    CheckFreeSpace(folder.Get(), DestFolder, DataSizes(listing, plan.Entries), plan.GivenBack);
 
     const std::size_t count = plan.Entries.size();
     const std::int64_t bytes = DataBytes(listing, plan.Entries);
@@ -384,21 +442,24 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
                        Options.KeepOldFiles, progress);
     WorkerPool workers(WorkerCount(Options.Workers, bytes, count, budget.Writers));
     const std::vector<Batch> batches = Batches(listing, plan.Entries, budget.BatchEntries);
+    std::map<std::string, std::size_t> namedByKey;
     for (const Batch& range : batches) {
         const WrittenBatch batch =
             WriteBatch(range, &range == &batches.back(), plan.Entries, listing, writer, workers,
                        progress, folder.Get(), DestFolder);
+        const auto entries = std::span(plan.Entries).subspan(range.First, range.Count);
         for (std::size_t i = 0; i < range.Count; ++i) {
-            const StagedEntry& entry = batch.Entries[i];
-            if (entry.Failure) ThrowCountingDone(entry.Failure, progress.FilesDone(), count);
-            if (entry.FoundTaken) {
-                plan.UntouchedNames.insert(listing.Entries[plan.Entries[range.First + i]].FileName);
-            }
+            if (!batch.Entries[i].Failure) continue;
+            const std::exception_ptr failure = WithRefusedNameWorded(
+                batch.Entries[i].Failure, listing.Entries[entries[i]].FileName, folder.Get(),
+                DestFolder);
+            ThrowCountingDone(failure, progress.FilesDone(), count);
         }
+        NoteFoundTaken(listing, entries, batch.Entries, namedByKey, plan);
         if (batch.FlushFailure) ThrowCountingDone(batch.FlushFailure, progress.FilesDone(), count);
         if (writer.Stopped()) throw StoppedError(progress.FilesDone(), count);
     }
-    ReportUntouched(plan.UntouchedNames, DestFolder);
+    ReportUnwritten(listing, plan, DestFolder);
 }
 
 void WriteEntriesTo(const std::string& CombinedPath, const std::vector<std::size_t>& Entries,

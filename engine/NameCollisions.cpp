@@ -29,23 +29,28 @@ bool HasDifferentFiles(const std::vector<std::size_t>& entries,
 
 }  // namespace
 
+std::vector<std::vector<std::size_t>> FoldedNameGroups(const std::vector<EntryNameField>& names) {
+    std::map<std::string, std::size_t> groupOfKey;
+    std::vector<std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (ExtractedFileName(names[i]).Fault != NameFault::None) continue;
+        const auto [at, isNew] =
+            groupOfKey.try_emplace(CaseFoldedKey(StoredFileName(names[i])), groups.size());
+        if (isNew) groups.emplace_back();
+        groups[at->second].push_back(i);
+    }
+    return groups;
+}
+
 std::vector<NameCollision> CollisionsAmong(
     const std::vector<EntryNameField>& names,
     const std::function<std::optional<FileId>(std::size_t)>& fileOf) {
-    std::map<std::string, std::size_t> groupOfKey;
-    std::vector<NameCollision> groups;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const EntryFileName extracted = ExtractedFileName(names[i]);
-        if (extracted.Fault != NameFault::None) continue;
-        const auto [at, isNew] =
-            groupOfKey.try_emplace(CaseFoldedKey(StoredFileName(names[i])), groups.size());
-        if (isNew) groups.push_back({extracted.Name, {}});
-        groups[at->second].Entries.push_back(i);
+    std::vector<NameCollision> collisions;
+    for (std::vector<std::size_t>& group : FoldedNameGroups(names)) {
+        if (!HasDifferentFiles(group, fileOf)) continue;
+        collisions.push_back({ExtractedFileName(names[group.front()]).Name, std::move(group)});
     }
-    std::erase_if(groups, [&](const NameCollision& group) {
-        return !HasDifferentFiles(group.Entries, fileOf);
-    });
-    return groups;
+    return collisions;
 }
 
 std::vector<NameCollision> FindNameCollisions(const std::vector<std::string>& FilePaths,

@@ -11,6 +11,10 @@
 
 namespace modBinary {
 
+// The indexes of names that are one name once letter case is folded, each group
+// in order and the groups in order of their first; names that would not extract are in none.
+std::vector<std::vector<std::size_t>> FoldedNameGroups(const std::vector<EntryNameField>& names);
+
 // Entries of one known file never collide; FileOf(i) tells entry i's file where
 // known, and is asked only of entries whose names collide.
 std::vector<NameCollision> CollisionsAmong(

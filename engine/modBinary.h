@@ -143,7 +143,10 @@ void CheckCombine(const std::vector<std::string>& FilePaths,
                   const std::vector<std::string>& FileNames, bool DeleteAfter);
 
 // Recreates every entry of CombinedPath as a file directly inside DestFolder.
-// What stands in the way of an entry is refused before the first file is written.
+// What stands in the way of an entry, and too little free space, is refused
+// before the first file is written. On a folder that ignores letter case, names
+// that differ only in case are one name: the last is written, and the call ends
+// with an Error naming the others once the rest are out.
 void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder);
 void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder,
                   const ExtractOptions& Options);

@@ -1,0 +1,15 @@
+// Names a destination's file system will not take, said in words instead of
+// the system's reason ("Invalid argument"), which names nothing the user can mend.
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace modBinary {
+
+// The failure of the entry Name, reworded when it is the folder's refusal of
+// the name; any other failure as it is.
+std::exception_ptr WithRefusedNameWorded(const std::exception_ptr& failure, const std::string& name,
+                                         int folderFd, const std::string& DestFolder);
+
+}  // namespace modBinary
