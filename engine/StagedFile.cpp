@@ -6,15 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <fstream>
-#include <random>
 #include <utility>
 
 #include "FileId.h"
 #include "FileIo.h"
+#include "PrivateName.h"
 #include "SystemError.h"
+#include "modBinary.h"
 
 namespace modBinary {
 namespace {
@@ -24,14 +23,7 @@ constexpr mode_t NewFileMode = 0666;
 // Until it is complete, a named temporary is for our eyes only.
 constexpr mode_t StagingMode = 0600;
 
-std::string RandomTemporaryName() {
-    thread_local std::mt19937_64 generator{std::random_device{}()};
-    const std::uint64_t bits = generator();
-    char name[40];
-    std::snprintf(name, sizeof name, ".korvanel-%016llx.tmp",
-                  static_cast<unsigned long long>(bits));
-    return name;
-}
+std::string RandomTemporaryName() { return RandomPrivateName(".tmp"); }
 
 // File systems without unnamed files answer these; any other error is real.
 bool UnnamedFilesUnsupported(int error) {
@@ -199,16 +191,73 @@ bool StagedFile::TakeFreeName(bool durable) {
     return true;
 }
 
-void StagedFile::ReplaceExisting(std::optional<mode_t> mode, bool durable) {
+// Named under a temporary name and closed, ready to take the final one.
+void StagedFile::StageUnderTemporaryName(std::optional<mode_t> mode, bool durable) {
     GiveNamedFileItsMode(mode);
     if (durable) SyncData();
     if (temporaryName_.empty()) LinkUnderTemporaryName();
     CloseAfterNaming();
+}
+
+void StagedFile::Commit(bool durable) {
+    committed_ = true;
+    if (durable) SyncFolder();
+}
+
+void StagedFile::ReplaceExisting(std::optional<mode_t> mode, bool durable) {
+    StageUnderTemporaryName(mode, durable);
     if (::renameat(folderFd_, temporaryName_.c_str(), folderFd_, finalName_.c_str()) != 0) {
         ThrowSystemError("create", finalPath_, errno);
     }
-    committed_ = true;
-    if (durable) SyncFolder();
+    Commit(durable);
+}
+
+// The names are swapped first and what came out is looked at after: a file put
+// at the name meanwhile goes back to it. Where the file system cannot swap
+// names, the name is looked at just before the rename, and a file put there
+// between the two would be replaced.
+bool StagedFile::ExchangeIfStill(const FileId& planned) {
+    const char* staged = temporaryName_.c_str();
+    const char* final = finalName_.c_str();
+    if (CurrentFileIo().ExchangeNames(folderFd_, staged, final) != 0) {
+        if (errno == ENOENT) return RenameTemporaryWithoutReplacing();
+        if (errno != EINVAL) ThrowSystemError("create", finalPath_, errno);
+        struct stat there;
+        if (::fstatat(folderFd_, final, &there, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) return RenameTemporaryWithoutReplacing();
+            ThrowSystemError("create", finalPath_, errno);
+        }
+        if (IdOf(there) != planned) return false;
+        if (::renameat(folderFd_, staged, folderFd_, final) != 0) {
+            ThrowSystemError("create", finalPath_, errno);
+        }
+        return true;
+    }
+    struct stat out;
+    const bool looked = ::fstatat(folderFd_, staged, &out, AT_SYMLINK_NOFOLLOW) == 0;
+    const int error = errno;
+    if (looked && IdOf(out) == planned) {
+        // The replaced file now holds the temporary name.
+        RemoveTemporaryName();
+        return true;
+    }
+    if (CurrentFileIo().ExchangeNames(folderFd_, staged, final) != 0) {
+        // The other file is under our temporary name: it must not be removed as ours.
+        committed_ = true;
+        throw Error("Cannot write " + finalPath_ +
+                    ": another file took its place while it was written, and could not be put "
+                    "back; it is kept as " +
+                    temporaryName_ + " in the same folder.");
+    }
+    if (!looked) ThrowSystemError("create", finalPath_, error);
+    return false;
+}
+
+bool StagedFile::ReplaceIfStill(const FileId& planned, std::optional<mode_t> mode, bool durable) {
+    StageUnderTemporaryName(mode, durable);
+    if (!ExchangeIfStill(planned)) return false;
+    Commit(durable);
+    return true;
 }
 
 }  // namespace modBinary

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FileDescriptor.h"
+#include "FileId.h"
 
 namespace modBinary {
 
@@ -32,6 +33,10 @@ class StagedFile {
     // data reaches the disk before it takes the name, and the folder after.
     void ReplaceExisting(std::optional<mode_t> mode, bool durable);
 
+    // As ReplaceExisting, but only while Planned stands at the final name, or
+    // nothing does; false, with everything left as it was, when another file does.
+    bool ReplaceIfStill(const FileId& planned, std::optional<mode_t> mode, bool durable);
+
   private:
     void CreateNamed();
     void RemoveTemporaryName();
@@ -39,6 +44,9 @@ class StagedFile {
     bool RenameTemporaryWithoutReplacing();
     bool RenameOverClaim();
     void LinkUnderTemporaryName();
+    void StageUnderTemporaryName(std::optional<mode_t> mode, bool durable);
+    bool ExchangeIfStill(const FileId& planned);
+    void Commit(bool durable);
     void SetMode(mode_t mode);
     void GiveNamedFileItsMode(std::optional<mode_t> mode);
     void CloseAfterNaming();
