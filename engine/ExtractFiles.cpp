@@ -93,7 +93,7 @@ ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::s
         const std::string& name = listing.Entries[index].FileName;
         if (lastOfName[name] != index) continue;
         if (const auto existing = Existing(folderFd, name)) {
-            if (keepOldFiles) {
+            if (keepOldFiles && !IsLeftClaim(*existing)) {
                 plan.UntouchedNames.insert(name);
                 continue;
             }

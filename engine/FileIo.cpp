@@ -64,6 +64,7 @@ FileIo& CurrentFileIo() {
                      ::unlinkat,
                      SystemSetReadLease,
                      ::fchmod,
+                     ::futimens,
                      SystemFindRunningProgram,
                      SystemStartThread};
     return io;

@@ -27,6 +27,8 @@ struct FileIo {
     // fcntl(2) F_SETLEASE F_RDLCK, with no signal to the process when it breaks.
     int (*SetReadLease)(int fd);
     int (*SetMode)(int fd, mode_t mode);
+    // futimens(2): the access and modification times.
+    int (*SetTimes)(int fd, const struct timespec times[2]);
     // Fills in the running program's file; false when it cannot be found.
     bool (*FindRunningProgram)(struct stat* info);
     // pthread_create(3) with default attributes.

@@ -22,6 +22,9 @@ constexpr int NameAttempts = 16;
 constexpr mode_t NewFileMode = 0666;
 // Until it is complete, a named temporary is for our eyes only.
 constexpr mode_t StagingMode = 0600;
+// A claim carries a time no program gives a new file, and one that FAT keeps
+// exactly (even seconds, from 1980) as every other file system does.
+constexpr struct timespec ClaimTime = {946684800, 0};  // 2000-01-01 00:00:00 UTC
 
 std::string RandomTemporaryName() { return RandomPrivateName(".tmp"); }
 
@@ -44,6 +47,11 @@ mode_t CurrentUmask() {
 }
 
 }  // namespace
+
+bool IsLeftClaim(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_size == 0 && info.st_mtim.tv_sec == ClaimTime.tv_sec &&
+           info.st_mtim.tv_nsec == ClaimTime.tv_nsec;
+}
 
 StagedFile::StagedFile(int folderFd, std::string finalName, std::string finalPath)
     : folderFd_(folderFd), finalName_(std::move(finalName)), finalPath_(std::move(finalPath)) {
@@ -108,7 +116,9 @@ bool StagedFile::RenameTemporaryWithoutReplacing() {
 }
 
 // Any file system can create a file only where none stands: that empty file of
-// ours holds the name until the staged file is renamed over it.
+// ours holds the name until the staged file is renamed over it. Marked at once,
+// a claim a kill leaves is known as ours; only a kill between its creation and
+// its mark, one call, leaves an empty file that is not.
 bool StagedFile::RenameOverClaim() {
     FileDescriptor claim(::openat(folderFd_, finalName_.c_str(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -117,6 +127,9 @@ bool StagedFile::RenameOverClaim() {
         if (errno == EEXIST) return false;
         ThrowSystemError("create", finalPath_, errno);
     }
+    const struct timespec marked[2] = {ClaimTime, ClaimTime};
+    // A file system that keeps no times leaves the claim unmarked, as before.
+    CurrentFileIo().SetTimes(claim.Get(), marked);
     struct stat claimed;
     const bool known = ::fstat(claim.Get(), &claimed) == 0;
     claim.Close();
@@ -185,10 +198,19 @@ bool StagedFile::TakeFreeName(bool durable) {
     if (durable) SyncData();
     committed_ =
         temporaryName_.empty() ? LinkUnnamedAs(finalName_) : RenameTemporaryWithoutReplacing();
-    if (!committed_) return false;
+    if (!committed_) return ReplaceLeftClaim(durable);
     CloseAfterNaming();
     if (durable) SyncFolder();
     return true;
+}
+
+bool StagedFile::ReplaceLeftClaim(bool durable) {
+    struct stat there;
+    if (::fstatat(folderFd_, finalName_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !IsLeftClaim(there)) {
+        return false;
+    }
+    return ReplaceIfStill(IdOf(there), std::nullopt, durable);
 }
 
 // Named under a temporary name and closed, ready to take the final one.

@@ -2,6 +2,7 @@
 // folder and named only once complete, so no half-written file ever stands there.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -11,6 +12,10 @@
 #include "FileId.h"
 
 namespace modBinary {
+
+// Whether the file is a claim on a free name that a kill left unfinished: ours,
+// to be replaced, never a user's file to keep.
+bool IsLeftClaim(const struct stat& info);
 
 class StagedFile {
   public:
@@ -43,6 +48,7 @@ class StagedFile {
     bool LinkUnnamedAs(const std::string& name);
     bool RenameTemporaryWithoutReplacing();
     bool RenameOverClaim();
+    bool ReplaceLeftClaim(bool durable);
     void LinkUnderTemporaryName();
     void StageUnderTemporaryName(std::optional<mode_t> mode, bool durable);
     bool ExchangeIfStill(const FileId& planned);
