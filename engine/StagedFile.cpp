@@ -259,8 +259,13 @@ bool StagedFile::ExchangeIfStill(const FileId& planned) {
     const bool looked = ::fstatat(folderFd_, staged, &out, AT_SYMLINK_NOFOLLOW) == 0;
     const int error = errno;
     if (looked && IdOf(out) == planned) {
-        // The replaced file now holds the temporary name.
-        RemoveTemporaryName();
+        committed_ = true;
+        // The replaced file now holds the temporary name: left there, it is said.
+        if (CurrentFileIo().UnlinkAt(folderFd_, staged, 0) != 0) {
+            throw Error("Cannot remove the old " + finalPath_ +
+                        ", which the new one replaced: " + SystemReason(errno) +
+                        ". It is kept as " + temporaryName_ + " in the same folder.");
+        }
         return true;
     }
     if (CurrentFileIo().ExchangeNames(folderFd_, staged, final) != 0) {
