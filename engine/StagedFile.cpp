@@ -234,48 +234,60 @@ void StagedFile::ReplaceExisting(std::optional<mode_t> mode, bool durable) {
     Commit(durable);
 }
 
-// The names are swapped first and what came out is looked at after: a file put
-// at the name meanwhile goes back to it. Where the file system cannot swap
-// names, the name is looked at just before the rename, and a file put there
-// between the two would be replaced.
-bool StagedFile::ExchangeIfStill(const FileId& planned) {
-    const char* staged = temporaryName_.c_str();
-    const char* final = finalName_.c_str();
-    if (CurrentFileIo().ExchangeNames(folderFd_, staged, final) != 0) {
+// Where the file system cannot swap names, the name is looked at just before
+// the rename, and a file put there between the two would be replaced.
+bool StagedFile::RenameIfStill(const FileId& planned) {
+    struct stat there;
+    if (::fstatat(folderFd_, finalName_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return RenameTemporaryWithoutReplacing();
-        if (errno != EINVAL) ThrowSystemError("create", finalPath_, errno);
-        struct stat there;
-        if (::fstatat(folderFd_, final, &there, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT) return RenameTemporaryWithoutReplacing();
-            ThrowSystemError("create", finalPath_, errno);
-        }
-        if (IdOf(there) != planned) return false;
-        if (::renameat(folderFd_, staged, folderFd_, final) != 0) {
-            ThrowSystemError("create", finalPath_, errno);
-        }
-        return true;
+        ThrowSystemError("create", finalPath_, errno);
     }
-    struct stat out;
-    const bool looked = ::fstatat(folderFd_, staged, &out, AT_SYMLINK_NOFOLLOW) == 0;
-    const int error = errno;
-    if (looked && IdOf(out) == planned) {
-        committed_ = true;
-        // The replaced file now holds the temporary name: left there, it is said.
-        if (CurrentFileIo().UnlinkAt(folderFd_, staged, 0) != 0) {
-            throw Error("Cannot remove the old " + finalPath_ +
-                        ", which the new one replaced: " + SystemReason(errno) +
-                        ". It is kept as " + temporaryName_ + " in the same folder.");
-        }
-        return true;
+    if (IdOf(there) != planned) return false;
+    if (::renameat(folderFd_, temporaryName_.c_str(), folderFd_, finalName_.c_str()) != 0) {
+        ThrowSystemError("create", finalPath_, errno);
     }
-    if (CurrentFileIo().ExchangeNames(folderFd_, staged, final) != 0) {
-        // The other file is under our temporary name: it must not be removed as ours.
-        committed_ = true;
-        throw Error("Cannot write " + finalPath_ +
-                    ": another file took its place while it was written, and could not be put "
-                    "back; it is kept as " +
+    return true;
+}
+
+// After a swap the replaced file holds the temporary name: left there, it is said.
+void StagedFile::RemoveReplaced() {
+    committed_ = true;
+    if (::unlinkat(folderFd_, temporaryName_.c_str(), 0) != 0) {
+        throw Error("Cannot remove the old " + finalPath_ +
+                    ", which the new one replaced: " + SystemReason(errno) + ". It is kept as " +
                     temporaryName_ + " in the same folder.");
     }
+}
+
+void StagedFile::SwapBack() {
+    if (CurrentFileIo().ExchangeNames(folderFd_, temporaryName_.c_str(), finalName_.c_str()) == 0) {
+        return;
+    }
+    // The other file is under our temporary name: it must not be removed as ours.
+    committed_ = true;
+    throw Error("Cannot write " + finalPath_ +
+                ": another file took its place while it was written, and could not be put back; "
+                "it is kept as " +
+                temporaryName_ + " in the same folder.");
+}
+
+// The names are swapped first and what came out is looked at after: a file put
+// at the name meanwhile goes back to it.
+bool StagedFile::ExchangeIfStill(const FileId& planned) {
+    if (CurrentFileIo().ExchangeNames(folderFd_, temporaryName_.c_str(), finalName_.c_str()) != 0) {
+        if (errno == ENOENT) return RenameTemporaryWithoutReplacing();
+        if (errno == EINVAL) return RenameIfStill(planned);
+        ThrowSystemError("create", finalPath_, errno);
+    }
+    struct stat out;
+    const bool looked =
+        ::fstatat(folderFd_, temporaryName_.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0;
+    const int error = errno;
+    if (looked && IdOf(out) == planned) {
+        RemoveReplaced();
+        return true;
+    }
+    SwapBack();
     if (!looked) ThrowSystemError("create", finalPath_, error);
     return false;
 }

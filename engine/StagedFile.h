@@ -52,6 +52,9 @@ class StagedFile {
     void LinkUnderTemporaryName();
     void StageUnderTemporaryName(std::optional<mode_t> mode, bool durable);
     bool ExchangeIfStill(const FileId& planned);
+    bool RenameIfStill(const FileId& planned);
+    void RemoveReplaced();
+    void SwapBack();
     void Commit(bool durable);
     void SetMode(mode_t mode);
     void GiveNamedFileItsMode(std::optional<mode_t> mode);
