@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <optional>
 #include <set>
 
 #include "ByteTransfer.h"
@@ -13,7 +11,7 @@
 #include "FileDescriptor.h"
 #include "FileId.h"
 #include "OutOfMemory.h"
-#include "Paths.h"
+#include "OutputTarget.h"
 #include "PlanCombine.h"
 #include "ProgressTracker.h"
 #include "ReadableFile.h"
@@ -33,40 +31,10 @@ namespace {
 // Small sources are read on this many threads at most; more gained nothing.
 constexpr unsigned ReadThreads = 4;
 
-struct OutputTarget {
-    std::string Path;  // after following links
-    FileDescriptor FolderFd;
-    std::string Name;
-    std::optional<struct stat> Replaced;
-};
-
 struct WrittenOutput {
     std::vector<FileEntry> Entries;
     std::vector<ReadSource> Sources;
 };
-
-OutputTarget OpenOutputTarget(const std::string& OutputPath) {
-    namespace fs = std::filesystem;
-    OutputTarget target;
-    target.Path = FollowLinks(OutputPath);
-    const fs::path path = target.Path;
-    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
-    target.Name = path.filename().string();
-    if (target.Name.empty() || target.Name == "." || target.Name == "..") {
-        throw Error("Cannot write " + OutputPath + ": it names a folder, not a file.");
-    }
-    target.FolderFd = FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!target.FolderFd.IsOpen()) ThrowSystemError("open the folder", folder, errno);
-    struct stat existing;
-    if (::fstatat(target.FolderFd.Get(), target.Name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) ==
-        0) {
-        if (!S_ISREG(existing.st_mode)) {
-            throw Error("Cannot write " + target.Path + ": something other than a file is there.");
-        }
-        target.Replaced = existing;
-    }
-    return target;
-}
 
 int OpenFolderOf(const PlannedSource& source, SourceFolders& folders) {
     const OpenedFolder folder = folders.Open(source.Place.Folder);
@@ -176,7 +144,7 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     const CombineBudget budget = CombineDescriptorBudget();
     SourceFolders folders(budget.Folders);
     const std::vector<PlannedSource> plan = PlanCombine(FilePaths, FileNames, DeleteAfter, folders);
-    const OutputTarget target = OpenOutputTarget(OutputPath);
+    const OutputTarget target = OpenOutputTarget(OutputPath, Options.AskedAbout);
     StagedFile output(target.FolderFd.Get(), target.Name, target.Path);
     const WrittenOutput copied =
         CopySources(plan, folders, budget.BatchSources, output, Options.Observer);
@@ -184,13 +152,7 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     WriteAllAt({output.Fd(), 0, output.FinalPath()}, headerAndDirectory);
     struct stat written;
     if (::fstat(output.Fd(), &written) != 0) ThrowSystemError("write", target.Path, errno);
-    // A brand-new output with no deletion puts nothing at risk; with deletion it waits for
-    // the disk. A new output takes its name at once: a kill leaves no temporary name.
-    if (target.Replaced || !output.TakeFreeName(DeleteAfter)) {
-        std::optional<mode_t> mode;
-        if (target.Replaced) mode = target.Replaced->st_mode & 0777;
-        output.ReplaceExisting(mode, true);
-    }
+    NameOutput(output, target, DeleteAfter);
     if (!DeleteAfter) return;
 
     const FileDescriptor combined = ReadBack(target, written, headerAndDirectory);

@@ -107,7 +107,7 @@ ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::s
     for (const std::size_t index : chosen.Written) {
         const std::string& name = listing.Entries[index].FileName;
         if (const auto existing = Existing(folderFd, name)) {
-            if (keepOldFiles) {
+            if (keepOldFiles && !IsLeftClaim(*existing)) {
                 plan.UntouchedNames.insert(name);
                 continue;
             }

@@ -24,6 +24,10 @@ int SystemRenameNoReplace(int fromFolderFd, const char* from, int toFolderFd, co
     return ::renameat2(fromFolderFd, from, toFolderFd, to, RENAME_NOREPLACE);
 }
 
+int SystemExchangeNames(int folderFd, const char* one, const char* other) {
+    return ::renameat2(folderFd, one, folderFd, other, RENAME_EXCHANGE);
+}
+
 // /proc may be missing (a private mount namespace, a chroot); the kernel's
 // record of the path it ran, then the name we were started by, still tell.
 bool SystemFindRunningProgram(struct stat* info) {
@@ -55,10 +59,12 @@ FileIo& CurrentFileIo() {
                      ::syncfs,
                      SystemOpenUnnamed,
                      SystemRenameNoReplace,
+                     SystemExchangeNames,
                      ::linkat,
                      ::unlinkat,
                      SystemSetReadLease,
                      ::fchmod,
+                     ::futimens,
                      SystemFindRunningProgram,
                      SystemStartThread};
     return io;

@@ -20,11 +20,15 @@ struct FileIo {
     int (*OpenUnnamed)(int folderFd);
     // renameat2(2) with RENAME_NOREPLACE.
     int (*RenameNoReplace)(int fromFolderFd, const char* from, int toFolderFd, const char* to);
+    // renameat2(2) with RENAME_EXCHANGE.
+    int (*ExchangeNames)(int folderFd, const char* one, const char* other);
     int (*LinkAt)(int fromFolderFd, const char* from, int toFolderFd, const char* to, int flags);
     int (*UnlinkAt)(int folderFd, const char* name, int flags);
     // fcntl(2) F_SETLEASE F_RDLCK, with no signal to the process when it breaks.
     int (*SetReadLease)(int fd);
     int (*SetMode)(int fd, mode_t mode);
+    // futimens(2): the access and modification times.
+    int (*SetTimes)(int fd, const struct timespec times[2]);
     // Fills in the running program's file; false when it cannot be found.
     bool (*FindRunningProgram)(struct stat* info);
     // pthread_create(3) with default attributes.

@@ -14,6 +14,13 @@ void SourceFolders::Trim() {
     openCount_ = 0;
 }
 
+bool SourceFolders::Replaced(const std::string& path) const {
+    const auto known = folders_.find(path);
+    if (known == folders_.end()) return false;
+    struct stat now;
+    return ::stat(path.c_str(), &now) == 0 && IdOf(now) != known->second.Id;
+}
+
 OpenedFolder SourceFolders::Open(const std::string& path) {
     auto known = folders_.find(path);
     if (known != folders_.end() && known->second.Fd.IsOpen()) {

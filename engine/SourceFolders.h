@@ -22,6 +22,9 @@ class SourceFolders {
   public:
     explicit SourceFolders(std::size_t maxOpen) : maxOpen_(maxOpen) {}
     OpenedFolder Open(const std::string& path);
+    // Whether the path now leads to another folder than the one known by it:
+    // the folder was deleted and made again, or moved and another put there.
+    bool Replaced(const std::string& path) const;
     // Sources may come from more folders than a process may hold open: past
     // MaxOpen, every descriptor is closed, to be reopened and checked on use.
     void Trim();

@@ -6,15 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <fstream>
-#include <random>
 #include <utility>
 
 #include "FileId.h"
 #include "FileIo.h"
+#include "PrivateName.h"
 #include "SystemError.h"
+#include "modBinary.h"
 
 namespace modBinary {
 namespace {
@@ -23,15 +22,11 @@ constexpr int NameAttempts = 16;
 constexpr mode_t NewFileMode = 0666;
 // Until it is complete, a named temporary is for our eyes only.
 constexpr mode_t StagingMode = 0600;
+// A claim carries a time no program gives a new file, and one that FAT keeps
+// exactly (even seconds, from 1980) as every other file system does.
+constexpr struct timespec ClaimTime = {946684800, 0};  // 2000-01-01 00:00:00 UTC
 
-std::string RandomTemporaryName() {
-    thread_local std::mt19937_64 generator{std::random_device{}()};
-    const std::uint64_t bits = generator();
-    char name[40];
-    std::snprintf(name, sizeof name, ".korvanel-%016llx.tmp",
-                  static_cast<unsigned long long>(bits));
-    return name;
-}
+std::string RandomTemporaryName() { return RandomPrivateName(".tmp"); }
 
 // File systems without unnamed files answer these; any other error is real.
 bool UnnamedFilesUnsupported(int error) {
@@ -52,6 +47,11 @@ mode_t CurrentUmask() {
 }
 
 }  // namespace
+
+bool IsLeftClaim(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_size == 0 && info.st_mtim.tv_sec == ClaimTime.tv_sec &&
+           info.st_mtim.tv_nsec == ClaimTime.tv_nsec;
+}
 
 StagedFile::StagedFile(int folderFd, std::string finalName, std::string finalPath)
     : folderFd_(folderFd), finalName_(std::move(finalName)), finalPath_(std::move(finalPath)) {
@@ -116,7 +116,9 @@ bool StagedFile::RenameTemporaryWithoutReplacing() {
 }
 
 // Any file system can create a file only where none stands: that empty file of
-// ours holds the name until the staged file is renamed over it.
+// ours holds the name until the staged file is renamed over it. Marked at once,
+// a claim a kill leaves is known as ours; only a kill between its creation and
+// its mark, one call, leaves an empty file that is not.
 bool StagedFile::RenameOverClaim() {
     FileDescriptor claim(::openat(folderFd_, finalName_.c_str(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -125,6 +127,9 @@ bool StagedFile::RenameOverClaim() {
         if (errno == EEXIST) return false;
         ThrowSystemError("create", finalPath_, errno);
     }
+    const struct timespec marked[2] = {ClaimTime, ClaimTime};
+    // A file system that keeps no times leaves the claim unmarked, as before.
+    CurrentFileIo().SetTimes(claim.Get(), marked);
     struct stat claimed;
     const bool known = ::fstat(claim.Get(), &claimed) == 0;
     claim.Close();
@@ -193,22 +198,105 @@ bool StagedFile::TakeFreeName(bool durable) {
     if (durable) SyncData();
     committed_ =
         temporaryName_.empty() ? LinkUnnamedAs(finalName_) : RenameTemporaryWithoutReplacing();
-    if (!committed_) return false;
+    if (!committed_) return ReplaceLeftClaim(durable);
     CloseAfterNaming();
     if (durable) SyncFolder();
     return true;
 }
 
-void StagedFile::ReplaceExisting(std::optional<mode_t> mode, bool durable) {
+bool StagedFile::ReplaceLeftClaim(bool durable) {
+    struct stat there;
+    if (::fstatat(folderFd_, finalName_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !IsLeftClaim(there)) {
+        return false;
+    }
+    return ReplaceIfStill(IdOf(there), std::nullopt, durable);
+}
+
+// Named under a temporary name and closed, ready to take the final one.
+void StagedFile::StageUnderTemporaryName(std::optional<mode_t> mode, bool durable) {
     GiveNamedFileItsMode(mode);
     if (durable) SyncData();
     if (temporaryName_.empty()) LinkUnderTemporaryName();
     CloseAfterNaming();
+}
+
+void StagedFile::Commit(bool durable) {
+    committed_ = true;
+    if (durable) SyncFolder();
+}
+
+void StagedFile::ReplaceExisting(std::optional<mode_t> mode, bool durable) {
+    StageUnderTemporaryName(mode, durable);
     if (::renameat(folderFd_, temporaryName_.c_str(), folderFd_, finalName_.c_str()) != 0) {
         ThrowSystemError("create", finalPath_, errno);
     }
+    Commit(durable);
+}
+
+// Where the file system cannot swap names, the name is looked at just before
+// the rename, and a file put there between the two would be replaced.
+bool StagedFile::RenameIfStill(const FileId& planned) {
+    struct stat there;
+    if (::fstatat(folderFd_, finalName_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return RenameTemporaryWithoutReplacing();
+        ThrowSystemError("create", finalPath_, errno);
+    }
+    if (IdOf(there) != planned) return false;
+    if (::renameat(folderFd_, temporaryName_.c_str(), folderFd_, finalName_.c_str()) != 0) {
+        ThrowSystemError("create", finalPath_, errno);
+    }
+    return true;
+}
+
+// After a swap the replaced file holds the temporary name: left there, it is said.
+void StagedFile::RemoveReplaced() {
     committed_ = true;
-    if (durable) SyncFolder();
+    if (::unlinkat(folderFd_, temporaryName_.c_str(), 0) != 0) {
+        throw Error("Cannot remove the old " + finalPath_ +
+                    ", which the new one replaced: " + SystemReason(errno) + ". It is kept as " +
+                    temporaryName_ + " in the same folder.");
+    }
+}
+
+void StagedFile::SwapBack() {
+    if (CurrentFileIo().ExchangeNames(folderFd_, temporaryName_.c_str(), finalName_.c_str()) == 0) {
+        return;
+    }
+    // The other file is under our temporary name: it must not be removed as ours.
+    committed_ = true;
+    throw Error("Cannot write " + finalPath_ +
+                ": another file took its place while it was written, and could not be put back; "
+                "it is kept as " +
+                temporaryName_ + " in the same folder.");
+}
+
+// The names are swapped first and what came out is looked at after: a file put
+// at the name meanwhile goes back to it.
+bool StagedFile::ExchangeIfStill(const FileId& planned) {
+    if (CurrentFileIo().ExchangeNames(folderFd_, temporaryName_.c_str(), finalName_.c_str()) != 0) {
+        if (errno == ENOENT) return RenameTemporaryWithoutReplacing();
+        if (errno == EINVAL) return RenameIfStill(planned);
+        ThrowSystemError("create", finalPath_, errno);
+    }
+    struct stat out;
+    const bool looked =
+        ::fstatat(folderFd_, temporaryName_.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0;
+    const int error = errno;
+    if (looked && IdOf(out) == planned) {
+        RemoveReplaced();
+        return true;
+    }
+    SwapBack();
+    if (!looked) ThrowSystemError("create", finalPath_, error);
+    return false;
+}
+
+bool StagedFile::ReplaceIfStill(const FileId& planned, std::optional<mode_t> mode, bool durable) {
+    StageUnderTemporaryName(mode, durable);
+    if (!ExchangeIfStill(planned)) return false;
+    Commit(durable);
+    return true;
 }
 
 }  // namespace modBinary

@@ -2,14 +2,20 @@
 // folder and named only once complete, so no half-written file ever stands there.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
 #include <string>
 
 #include "FileDescriptor.h"
+#include "FileId.h"
 
 namespace modBinary {
+
+// Whether the file is a claim on a free name that a kill left unfinished: ours,
+// to be replaced, never a user's file to keep.
+bool IsLeftClaim(const struct stat& info);
 
 class StagedFile {
   public:
@@ -32,13 +38,24 @@ class StagedFile {
     // data reaches the disk before it takes the name, and the folder after.
     void ReplaceExisting(std::optional<mode_t> mode, bool durable);
 
+    // As ReplaceExisting, but only while Planned stands at the final name, or
+    // nothing does; false, with everything left as it was, when another file does.
+    bool ReplaceIfStill(const FileId& planned, std::optional<mode_t> mode, bool durable);
+
   private:
     void CreateNamed();
     void RemoveTemporaryName();
     bool LinkUnnamedAs(const std::string& name);
     bool RenameTemporaryWithoutReplacing();
     bool RenameOverClaim();
+    bool ReplaceLeftClaim(bool durable);
     void LinkUnderTemporaryName();
+    void StageUnderTemporaryName(std::optional<mode_t> mode, bool durable);
+    bool ExchangeIfStill(const FileId& planned);
+    bool RenameIfStill(const FileId& planned);
+    void RemoveReplaced();
+    void SwapBack();
+    void Commit(bool durable);
     void SetMode(mode_t mode);
     void GiveNamedFileItsMode(std::optional<mode_t> mode);
     void CloseAfterNaming();

@@ -42,15 +42,20 @@ WriterCheck CheckNoWriters(int folderFd, const std::string& name, const FileId& 
     WriterCheck check;
     check.Lease = FileDescriptor(::openat(
         folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!check.Lease.IsOpen()) {
+        check.OpenError = errno;
+        return check;
+    }
     struct stat info;
-    if (!check.Lease.IsOpen() || ::fstat(check.Lease.Get(), &info) != 0) {
+    if (::fstat(check.Lease.Get(), &info) != 0) {
         check.Problem = SystemReason(errno);
         return check;
     }
     // Another file at the name is for the name's own check to report.
     if (IdOf(info) != content) return check;
     // Not the file's owner, or a file system without leases, is no refusal.
-    if (CurrentFileIo().SetReadLease(check.Lease.Get()) != 0 && errno == EAGAIN) {
+    check.Leased = CurrentFileIo().SetReadLease(check.Lease.Get()) == 0;
+    if (!check.Leased && errno == EAGAIN) {
         check.Problem = "a program still has it open for writing";
         return check;
     }
@@ -64,6 +69,12 @@ WriterCheck CheckNoWriters(int folderFd, const std::string& name, const FileId& 
         check.Problem = "it could not be read again to compare it with what was combined";
     }
     return check;
+}
+
+// A breaking lease reads as the type it is broken to; one that could not be
+// read is taken as broken.
+bool WriterArrived(const WriterCheck& check) {
+    return ::fcntl(check.Lease.Get(), F_GETLEASE) != F_RDLCK;
 }
 
 }  // namespace modBinary

@@ -107,9 +107,23 @@ class ExtractFailedError : public Error {
     std::size_t FileCount;
 };
 
+// What stood at a combine's output when the user was asked whether to replace it.
+struct OutputSeen {
+    bool Exists = false;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    bool operator==(const OutputSeen&) const = default;
+};
+
+// What a combine into OutputPath would replace now, for CombineOptions::AskedAbout.
+OutputSeen SeeOutput(const std::string& OutputPath);
+
 struct CombineOptions {
     bool DeleteAfter = false;
     ProgressObserver* Observer = nullptr;
+    // What the user agreed to replace, or was told stood nowhere: the combine
+    // refuses to replace any other file. Unset when no one was asked.
+    std::optional<OutputSeen> AskedAbout;
 };
 
 // Packs FilePaths[i] + FileNames[i] (which starts with "\") for every i, in order,

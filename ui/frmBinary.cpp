@@ -324,16 +324,19 @@ void frmBinary::cmdCombine_Click() {
     if (!CombineMayStart(DeleteAfter)) return;
     const std::optional<QString> output = comdiag1->ShowSave(*this);
     if (!output) return;
+    // The dialog asked before it let a file be chosen: that file, or none, is the one to replace.
+    const modBinary::OutputSeen askedAbout = modBinary::SeeOutput(ToEnginePath(*output));
     std::vector<bool> existedBefore;
     for (std::size_t row = 0; row < fileNames_.size(); ++row)
         existedBefore.push_back(Exists(modBinary::SourcePath(filePaths_[row], fileNames_[row])));
     RunCommand(
         "Combine Files", "Combining",
         [this, paths = FilePaths(), names = FileNames(), DeleteAfter,
-         outputPath = ToEnginePath(*output)](modBinary::ProgressObserver& observer) {
+         outputPath = ToEnginePath(*output), askedAbout](modBinary::ProgressObserver& observer) {
             modBinary::CombineOptions options;
             options.DeleteAfter = DeleteAfter;
             options.Observer = &observer;
+            options.AskedAbout = askedAbout;
             engine_->CombineFiles(paths, outputPath, names, options);
         },
         {},

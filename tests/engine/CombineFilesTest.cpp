@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "CaseNames.h"
 #include "ChildProcess.h"
@@ -310,6 +311,15 @@ int RecordingUnlink(int folderFd, const char* name, int flags) {
     return ::unlinkat(folderFd, name, flags);
 }
 
+// A source leaves its name when it is moved aside to a private one.
+int RecordingRename(int fromFolderFd, const char* from, int toFolderFd, const char* to) {
+    if (std::string_view(to).starts_with(".korvanel-") &&
+        !std::string_view(from).starts_with(".korvanel-")) {
+        diskEvents.push_back({"delete", 0, from, OutputSizeNow()});
+    }
+    return ::renameat2(fromFolderFd, from, toFolderFd, to, RENAME_NOREPLACE);
+}
+
 ino_t InodeOf(const fs::path& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) throw std::runtime_error("cannot stat");
@@ -340,6 +350,7 @@ TEST(CombineFiles, FlushesTheFileThenItsFolderBeforeAnyDeletion) {
                 ScopedFileIo io(ChangedIo([](FileIo& io) {
                     io.Sync = RecordingSync;
                     io.UnlinkAt = RecordingUnlink;
+                    io.RenameNoReplace = RecordingRename;
                 }));
                 Combine({folder / "a"}, folder / "out.bin", c.DeleteAfter);
             }
@@ -374,39 +385,54 @@ class SourceChangedBeforeDeletion : public testing::TestWithParam<ChangeBeforeDe
 // Changed once the combined file is on disk, a source is kept and the reason said.
 TEST_P(SourceChangedBeforeDeletion, IsKeptAndNamed) {
     TestFolder folder;
+    fs::create_directory(folder / "sub");
+    const fs::path b = folder / "sub" / "b";
     WriteText(folder / "a", "alpha");
-    WriteText(folder / "b", "beta");
+    WriteText(b, "beta");
     bool changed = false;
     SyncWatch watch([&] {
-        if (!changed) GetParam().Change(folder / "b");
+        if (!changed) GetParam().Change(b);
         changed = true;
     });
     const std::string error = ErrorOf([&] {
-        Combine({folder / "a", folder / "b"}, folder / "out.bin", true);
+        Combine({folder / "a", b}, folder / "out.bin", true);
     });
     EXPECT_EQ(error, "The combined file " + (folder / "out.bin").string() +
-                         " was written, but one source was left in place: " +
-                         (folder / "b").string() + " (" + GetParam().Reason + ").");
+                         " was written, but one source was left in place: " + b.string() + " (" +
+                         GetParam().Reason + ").");
     EXPECT_FALSE(fs::exists(folder / "a"));
-    EXPECT_TRUE(fs::exists(folder / "b"));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(b)));
     EXPECT_EQ(fs::file_size(folder / "out.bin"), 6u + 48 + 5 + 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SourceChangedBeforeDeletion,
-                         testing::Values(ChangeBeforeDeletion{"edited in place",
-                                                              [](const fs::path& b) {
-                                                                  WriteText(
-                                                                      b, "beta, edited meanwhile");
-                                                              },
-                                                              "it changed after it was read"},
-                                         ChangeBeforeDeletion{
-                                             "replaced by another file",
-                                             [](const fs::path& b) {
-                                                 WriteText(fs::path(b) += ".new", "beta");
-                                                 fs::rename(fs::path(b) += ".new", b);
-                                             },
-                                             "another file took its place after it was read"}),
-                         ByLabel());
+void ReplaceWithNewFile(const fs::path& b) {
+    WriteText(fs::path(b) += ".new", "beta");
+    fs::rename(fs::path(b) += ".new", b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceChangedBeforeDeletion,
+    testing::Values(ChangeBeforeDeletion{"edited in place",
+                                         [](const fs::path& b) {
+                                             WriteText(b, "beta, edited meanwhile");
+                                         },
+                                         "it changed after it was read"},
+                    ChangeBeforeDeletion{"replaced by another file", ReplaceWithNewFile,
+                                         "another file took its place"},
+                    ChangeBeforeDeletion{"replaced by a link to itself",
+                                         [](const fs::path& b) {
+                                             fs::rename(b, fs::path(b) += ".moved");
+                                             fs::create_symlink("b.moved", b);
+                                         },
+                                         "another file took its place"},
+                    ChangeBeforeDeletion{"its folder deleted and made again",
+                                         [](const fs::path& b) {
+                                             fs::remove_all(b.parent_path());
+                                             fs::create_directory(b.parent_path());
+                                             WriteText(b, "beta");
+                                         },
+                                         "its folder was replaced"}),
+    ByLabel());
 
 TEST(CombineFiles, DeletesEveryListedNameOfASourceOnce) {
     TestFolder folder;

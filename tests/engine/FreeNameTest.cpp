@@ -2,6 +2,7 @@
 // name is still taken without replacing anything, and a taken one is left.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string_view>
@@ -108,3 +109,63 @@ INSTANTIATE_TEST_SUITE_P(
                      {"a", "b", "out.kvn"},
                      "old b"}),
     ByLabel());
+
+// Where a free name is claimed by an empty file before the rename, a kill
+// between the two leaves the claim marked as ours: an extract with -k then
+// replaces it, while a user's own empty file is still kept.
+namespace {
+
+const auto systemTimes = modBinary::CurrentFileIo().SetTimes;
+
+int MarkThenDie(int fd, const struct timespec times[2]) {
+    systemTimes(fd, times);
+    _exit(9);
+}
+
+modBinary::FileIo NoAtomicFreeNames() {
+    return ChangedIo([](modBinary::FileIo& io) {
+        io.OpenUnnamed = NoUnnamedFiles;
+        io.RenameNoReplace = NoRenameFlags;
+        io.LinkAt = NoLinks;
+    });
+}
+
+}  // namespace
+
+TEST(NoWayToRefuseReplacing, AClaimAKillLeftIsReplacedByTheNextRun) {
+    TestFolder folder;
+    fs::create_directory(folder / "dest");
+    WriteBytes(folder / "dest" / "c", {});
+    WriteBytes(folder / "in.kvn", CraftValid({{"a", {'1'}}, {"b", {'2'}}, {"c", {'3'}}}));
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        modBinary::FileIo io = NoAtomicFreeNames();
+        io.SetTimes = MarkThenDie;
+        const modBinary::ScopedFileIo dying(io);
+        modBinary::ExtractOptions options;
+        options.Workers = 1;
+        options.KeepOldFiles = true;
+        try {
+            modBinary::ExtractFiles((folder / "in.kvn").string(), (folder / "dest").string(),
+                                    options);
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_EQ(status, 9 << 8) << "the extract never claimed a name";
+    ASSERT_TRUE(fs::exists(folder / "dest" / "a"));
+    ASSERT_EQ(fs::file_size(folder / "dest" / "a"), 0u);
+
+    std::string error;
+    {
+        const modBinary::ScopedFileIo io(NoAtomicFreeNames());
+        error = ErrorOf([&] { Extract(folder, true); });
+    }
+    EXPECT_EQ(error, "Left 1 file in " + (folder / "dest").string() +
+                         " as it was, since it already existed: c.");
+    EXPECT_EQ(ReadBytes(folder / "dest" / "a"), Bytes({'1'}));
+    EXPECT_EQ(ReadBytes(folder / "dest" / "b"), Bytes({'2'}));
+    EXPECT_EQ(ReadBytes(folder / "dest" / "c"), Bytes{});
+}

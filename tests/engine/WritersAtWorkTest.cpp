@@ -4,7 +4,10 @@
 // last word, for a writer that has closed since), can tell.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <stdio.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -145,3 +148,125 @@ TEST(WriterAtWork, AWritableDescriptorKeepsTheSourceAndNoneLetsItGo) {
                   " (a program still has it open for writing).");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"open", "out.kvn"}));
 }
+
+// A program that opens the source for each line it appends, arriving just as the
+// source would leave its name: either before, when its open has found the file
+// and waits on the lease, or after, when it finds no file and makes a new one.
+// Either way the line it appends is kept.
+namespace {
+
+const fs::path* arrivingAt = nullptr;  // the source the writer appends to
+bool arrivesBeforeTheNameGoes = true;
+int leaseFd = -1;
+pid_t writer = -1;
+int writerStatus = -1;  // once it has ended
+
+int RecordingLease(int fd) {
+    leaseFd = fd;
+    return systemLease(fd);
+}
+
+// The writer's open breaks the lease and then waits for it to be let go.
+void StartWriter() {
+    writer = ::fork();
+    if (writer == 0) {
+        // A program of its own: a copy of the lease's descriptor would hold the lease.
+        ::close_range(3, ~0U, 0);
+        const int fd = ::open(arrivingAt->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        const char line[] = "second line\n";
+        _exit(fd >= 0 && ::write(fd, line, sizeof line - 1) == sizeof line - 1 ? 0 : 1);
+    }
+}
+
+int WriterStatus() {
+    if (writerStatus < 0 && ::waitpid(writer, &writerStatus, 0) != writer) writerStatus = -1;
+    return writerStatus;
+}
+
+void WaitUntilLeaseBreaks() {
+    while (::fcntl(leaseFd, F_GETLEASE) == F_RDLCK) {
+        if (::waitpid(writer, &writerStatus, WNOHANG) == writer) {
+            throw std::runtime_error("the writer ended without waiting on the lease");
+        }
+        ::sched_yield();
+    }
+}
+
+// Runs the writer at the first call that would take the source from its name.
+template <typename Call>
+int AtTheNamesDeparture(const char* name, Call call) {
+    if (!arrivingAt || writer > 0 || name != arrivingAt->filename().string()) return call();
+    if (arrivesBeforeTheNameGoes) {
+        StartWriter();
+        WaitUntilLeaseBreaks();
+        return call();
+    }
+    const int result = call();
+    StartWriter();
+    if (WriterStatus() != 0) throw std::runtime_error("the writer failed");
+    return result;
+}
+
+int RenameAtDeparture(int fromFolderFd, const char* from, int toFolderFd, const char* to) {
+    return AtTheNamesDeparture(
+        from, [&] { return ::renameat2(fromFolderFd, from, toFolderFd, to, RENAME_NOREPLACE); });
+}
+
+int UnlinkAtDeparture(int folderFd, const char* name, int flags) {
+    return AtTheNamesDeparture(name, [&] { return ::unlinkat(folderFd, name, flags); });
+}
+
+struct ArrivalCase {
+    const char* Label;
+    bool BeforeTheNameGoes;
+    std::string Reason;  // why the source is kept; "" when it goes
+    std::string Log;     // what the file at the source's name holds afterwards
+};
+
+void PrintTo(const ArrivalCase& c, std::ostream* out) { *out << c.Label; }
+
+}  // namespace
+
+class WriterArriving : public testing::TestWithParam<ArrivalCase> {};
+
+TEST_P(WriterArriving, KeepsTheLineItAppends) {
+    const ArrivalCase& arrival = GetParam();
+    TestFolder folder;
+    if (!LeasesGranted(folder.Path())) GTEST_SKIP() << "this file system grants no leases";
+    const fs::path log = folder / "log";
+    WriteText(log, "first line\n");
+    arrivingAt = &log;
+    arrivesBeforeTheNameGoes = arrival.BeforeTheNameGoes;
+    writer = -1;
+    writerStatus = -1;
+    std::string error;
+    {
+        const modBinary::ScopedFileIo io(ChangedIo([](modBinary::FileIo& io) {
+            io.SetReadLease = RecordingLease;
+            io.RenameNoReplace = RenameAtDeparture;
+            io.UnlinkAt = UnlinkAtDeparture;
+        }));
+        error = ErrorOf([&] { Combine({log}, folder / "out.kvn", true); });
+    }
+    arrivingAt = nullptr;
+    ASSERT_GT(writer, 0) << "the source never left its name";
+    EXPECT_EQ(WriterStatus(), 0);
+    const std::string combined = ReadText(folder / "out.kvn");
+    EXPECT_TRUE(combined.ends_with("first line\n"));
+    EXPECT_EQ(error, arrival.Reason.empty()
+                         ? ""
+                         : "The combined file " + (folder / "out.kvn").string() +
+                               " was written, but one source was left in place: " + log.string() +
+                               " (" + arrival.Reason + ").");
+    EXPECT_EQ(ReadText(log), arrival.Log);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"log", "out.kvn"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterArriving,
+    testing::Values(ArrivalCase{"found the file before it left its name", true,
+                                "a program opened it for writing as it was being deleted",
+                                "first line\nsecond line\n"},
+                    ArrivalCase{"looked for it after it left its name", false, "",
+                                "second line\n"}),
+    ByLabel());

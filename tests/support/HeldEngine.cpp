@@ -58,6 +58,7 @@ void HeldEngine::CombineFiles(const std::vector<std::string>& FilePaths,
                               const std::string& OutputPath,
                               const std::vector<std::string>& FileNames,
                               const modBinary::CombineOptions& Options) {
+    if (BeforeCombine) BeforeCombine();
     Observer observer(*Options.Observer, *this);
     modBinary::CombineOptions held = Options;
     held.Observer = &observer;

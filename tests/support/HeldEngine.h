@@ -22,6 +22,8 @@ class HeldEngine : public CommandEngine {
     // Instead of WhileHeld's return, the window's request to stop releases it
     // (or, should none come, WaitLimitMs); WhileHeld then only hears that it is held.
     bool UntilStopRequested = false;
+    // Runs on the command's thread before the real engine starts a combine.
+    std::function<void()> BeforeCombine;
     bool WasHeld() const;
 
     void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,

@@ -9,6 +9,8 @@ from scenario_files import (combine_sources, combined_bytes, combined_entries, e
                             stored_name)
 
 TEMPORARY = re.compile(r"^\.korvanel-[0-9a-f]+\.tmp$")
+# A source moved aside, to be unlinked there once no writer came for it.
+ASIDE = re.compile(r"^\.korvanel-[0-9a-f]+\.deleting$")
 
 
 class Scenario:
@@ -84,6 +86,8 @@ def losses(scenario, now):
             found += replaced(path, value, old, wanted)
         elif path in s.sources and s.deletes and value != old:
             found += deleted(s, path, now.get(s.output), before.get(s.output))
+        elif old is None and s.deletes and ASIDE.match(os.path.basename(path)):
+            found += set_aside(s, path, value, now.get(s.output), before.get(s.output))
         elif old is not None:
             if value is None:
                 found.append(f"{path}: the file that was there is gone")
@@ -119,3 +123,15 @@ def deleted(scenario, path, output, old_output):
     if (stored_name(path), scenario.files[path]) not in entries:
         return [f"{path}: the source is gone and no entry of {scenario.output} holds it"]
     return []
+
+
+def set_aside(scenario, path, value, output, old_output):
+    """A source under its private name: its bytes must be an entry of a valid output."""
+    folder = os.path.dirname(path)
+    matching = [p for p in scenario.sources
+                if os.path.dirname(p) == folder and scenario.files[p] == value]
+    if not matching:
+        return [f"{path}: set aside, holding no source's bytes"]
+    if any(not deleted(scenario, p, output, old_output) for p in matching):
+        return []
+    return [f"{path}: set aside, and no entry of a valid {scenario.output} holds it"]

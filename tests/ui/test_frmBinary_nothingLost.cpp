@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <functional>
 
 #include "WindowTestCase.h"
@@ -194,6 +195,44 @@ class NothingLostTest : public WindowTestCase {
         QVERIFY(!QFile::exists(output));
         QCOMPARE(FolderSnapshot(first_->path()), firstBefore);
         QCOMPARE(FolderSnapshot(second_->path()), secondBefore);
+    }
+
+    // What Save As asked about is what the combine may replace: a file put at
+    // the name after the answer is left as it is, and so are the sources.
+    void theOutputReplacedIsTheOneSaveAsAskedAbout_data() {
+        QTest::addColumn<bool>("existedWhenAsked");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no file when asked") << false
+                                            << "a file appeared at that name after you "
+                                               "chose it";
+        QTest::newRow("another file than the one asked about")
+            << true << "another file took the place of the one you agreed to replace";
+    }
+    void theOutputReplacedIsTheOneSaveAsAskedAbout() {
+        QFETCH(bool, existedWhenAsked);
+        QFETCH(QString, said);
+        AddFiles(*first_, {"report.txt"});
+        const QStringList sourcesBefore = FolderSnapshot(first_->path());
+        const QString output = In(*output_, "out.kvl");
+        if (existedWhenAsked) WriteFile(output, "the file asked about");
+        // Another program's file, put at the name as a new file.
+        harness_->Engine->BeforeCombine = [&] {
+            WriteFile(output + ".new", "put there since");
+            std::rename(QFile::encodeName(output + ".new"), QFile::encodeName(output));
+        };
+        harness_->SaveAsAnswers.append(output);
+
+        harness_->Press("cmdCombine");
+
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text, "Cannot write " + output + ": " + said +
+                                                 ", so it was left as it is and no source was "
+                                                 "deleted.");
+        QFile left(output);
+        QVERIFY(left.open(QIODevice::ReadOnly));
+        QCOMPARE(left.readAll(), QByteArray("put there since"));
+        QCOMPARE(FolderSnapshot(first_->path()), sourcesBefore);
+        QCOMPARE(harness_->ListedFiles().size(), 1);
     }
 
     void extractNeverReplacesAProgramInTheProgramFolder_data() {
