@@ -6,7 +6,7 @@
 namespace modBinary {
 namespace {
 
-constexpr std::int64_t MaxBytes = std::int64_t{1} << 20;
+constexpr std::int64_t MaxBytes = std::int64_t{4} << 20;
 
 }  // namespace
 
@@ -14,15 +14,16 @@ SourceBatch::SourceBatch(int outputFd, const std::string& outputName, std::size_
     : outputFd_(outputFd), outputName_(outputName), maxSources_(maxSources) {}
 
 bool SourceBatch::Fits(std::int64_t size) const {
-    return members_.size() < maxSources_ && bytes_ + size <= MaxBytes;
+    return members_.size() < maxSources_ && (size > SmallCopy || bytes_ + size <= MaxBytes);
 }
 
 void SourceBatch::Add(const PlannedSource& source, std::size_t index, int folderFd,
                       std::int64_t offset) {
-    if (members_.empty()) offset_ = offset;
-    const std::size_t slot = static_cast<std::size_t>(bytes_) + members_.size();
-    members_.push_back({&source, index, folderFd, slot, nullptr});
-    bytes_ += source.Content.st_size;
+    const std::int64_t size = source.Content.st_size;
+    const bool small = size <= SmallCopy;
+    const std::size_t slot = static_cast<std::size_t>(bytes_) + small_.size();
+    members_.push_back({&source, index, folderFd, offset, small, slot, nullptr});
+    if (small) bytes_ += size;
 }
 
 void SourceBatch::Read(Member& member) {
@@ -37,30 +38,64 @@ void SourceBatch::Read(Member& member) {
     }
 }
 
-// Closes the gaps the spare bytes left.
-std::size_t SourceBatch::Compact() {
+void SourceBatch::CopyLarge(const Member& member, ProgressTracker& progress) {
+    const PlannedSource& source = *member.Source;
+    const FileDescriptor fd = OpenPlanned(source, member.FolderFd);
+    const std::int64_t size = source.Content.st_size;
+    EntryProgress entry = progress.Begin(member.Index, source.Place.Name, size);
+    const FileSpan from{fd.Get(), 0, source.Path};
+    if (CopyBytes(from, {outputFd_, member.Offset, outputName_}, size, entry, pipe_) < size) {
+        CheckWhole(source, SourceEnd::Shorter, fd.Get());
+    }
+    CheckWhole(source, EndAt(from, size), fd.Get());
+    entry.End(true);
+}
+
+// Closes the gaps the spare bytes left, and writes each run of small sources
+// that stand next to one another in the output in one go.
+void SourceBatch::WriteSmall() {
     std::size_t end = 0;
-    for (const Member& member : members_) {
-        const auto size = static_cast<std::size_t>(member.Source->Content.st_size);
-        std::memmove(buffer_.data() + end, buffer_.data() + member.Slot, size);
+    std::size_t runStart = 0;
+    std::int64_t runOffset = 0;
+    const auto writeRun = [&] {
+        if (end == runStart) return;
+        WriteAllAt({outputFd_, runOffset, outputName_},
+                   std::span(buffer_).subspan(runStart, end - runStart));
+    };
+    for (const Member* member : small_) {
+        if (member->Offset != runOffset + static_cast<std::int64_t>(end - runStart)) {
+            writeRun();
+            runStart = end;
+            runOffset = member->Offset;
+        }
+        const auto size = static_cast<std::size_t>(member->Source->Content.st_size);
+        std::memmove(buffer_.data() + end, buffer_.data() + member->Slot, size);
         end += size;
     }
-    return end;
+    writeRun();
 }
 
 void SourceBatch::Flush(WorkerPool& pool, ProgressTracker& progress) {
     if (members_.empty()) return;
-    buffer_.resize(static_cast<std::size_t>(bytes_) + members_.size());
-    pool.Run(members_.size(), [this](std::size_t i) { Read(members_[i]); });
+    for (Member& member : members_) {
+        if (member.Small) small_.push_back(&member);
+    }
+    buffer_.resize(static_cast<std::size_t>(bytes_) + small_.size());
+    pool.Run(small_.size(), [this](std::size_t i) { Read(*small_[i]); });
     for (const Member& member : members_) {
+        if (!member.Small) {
+            CopyLarge(member, progress);
+            continue;
+        }
         if (member.Failure) std::rethrow_exception(member.Failure);
         const std::int64_t size = member.Source->Content.st_size;
         EntryProgress entry = progress.Begin(member.Index, member.Source->Place.Name, size);
         entry.Advance(size);
         entry.End(true);
     }
-    WriteAllAt({outputFd_, offset_, outputName_}, std::span(buffer_).first(Compact()));
+    WriteSmall();
     members_.clear();
+    small_.clear();
     bytes_ = 0;
 }
 
