@@ -82,12 +82,12 @@ ReadSource DeletionRecord(const PlannedSource& source, std::int64_t offset) {
 }
 
 WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders& folders,
-                          std::size_t batchSources, StagedFile& output,
-                          ProgressObserver* observer) {
+                          std::size_t batchSources, StagedFile& output, ProgressObserver* observer,
+                          bool flushedAfter) {
     WrittenOutput written;
     ProgressTracker progress(observer, DataBytes(plan), plan.size(), false);
     WorkerPool readers(UsefulThreads(ReadThreads));
-    SourceBatch batch(output.Fd(), output.FinalPath(), batchSources);
+    SourceBatch batch(output.Fd(), output.FinalPath(), batchSources, flushedAfter);
     std::int64_t offset = DirectoryEnd(plan.size());
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const PlannedSource& source = plan[i];
@@ -159,8 +159,8 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     const std::vector<PlannedSource> plan = PlanCombine(FilePaths, FileNames, DeleteAfter, folders);
     const OutputTarget target = OpenOutputTarget(OutputPath);
     StagedFile output(target.FolderFd.Get(), target.Name, target.Path);
-    const WrittenOutput copied =
-        CopySources(plan, folders, budget.BatchSources, output, Options.Observer);
+    const WrittenOutput copied = CopySources(plan, folders, budget.BatchSources, output,
+                                             Options.Observer, DeleteAfter || target.Replaced);
     const std::vector<unsigned char> headerAndDirectory = HeaderAndDirectory(copied.Entries);
     WriteAllAt({output.Fd(), 0, output.FinalPath()}, headerAndDirectory);
     struct stat written;

@@ -1,5 +1,8 @@
 #include "SourceBatch.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -7,11 +10,17 @@ namespace modBinary {
 namespace {
 
 constexpr std::int64_t MaxBytes = std::int64_t{4} << 20;
+// A large source is handed to the disk in runs of this size as it is copied.
+constexpr std::int64_t WritebackRun = std::int64_t{8} << 20;
 
 }  // namespace
 
-SourceBatch::SourceBatch(int outputFd, const std::string& outputName, std::size_t maxSources)
-    : outputFd_(outputFd), outputName_(outputName), maxSources_(maxSources) {}
+SourceBatch::SourceBatch(int outputFd, const std::string& outputName, std::size_t maxSources,
+                         bool flushedAfter)
+    : outputFd_(outputFd),
+      outputName_(outputName),
+      maxSources_(maxSources),
+      flushedAfter_(flushedAfter) {}
 
 bool SourceBatch::Fits(std::int64_t size) const {
     return members_.size() < maxSources_ && (size > SmallCopy || bytes_ + size <= MaxBytes);
@@ -43,11 +52,16 @@ void SourceBatch::CopyLarge(const Member& member, ProgressTracker& progress) {
     const FileDescriptor fd = OpenPlanned(source, member.FolderFd);
     const std::int64_t size = source.Content.st_size;
     EntryProgress entry = progress.Begin(member.Index, source.Place.Name, size);
-    const FileSpan from{fd.Get(), 0, source.Path};
-    if (CopyBytes(from, {outputFd_, member.Offset, outputName_}, size, entry, pipe_) < size) {
-        CheckWhole(source, SourceEnd::Shorter, fd.Get());
+    for (std::int64_t at = 0; at < size; at += WritebackRun) {
+        const std::int64_t run = std::min(size - at, WritebackRun);
+        const FileSpan from{fd.Get(), at, source.Path};
+        if (CopyBytes(from, {outputFd_, member.Offset + at, outputName_}, run, entry, pipe_) <
+            run) {
+            CheckWhole(source, SourceEnd::Shorter, fd.Get());
+        }
+        StartWriteback(member.Offset + at, run);
     }
-    CheckWhole(source, EndAt(from, size), fd.Get());
+    CheckWhole(source, EndAt({fd.Get(), 0, source.Path}, size), fd.Get());
     entry.End(true);
 }
 
@@ -61,6 +75,7 @@ void SourceBatch::WriteSmall() {
         if (end == runStart) return;
         WriteAllAt({outputFd_, runOffset, outputName_},
                    std::span(buffer_).subspan(runStart, end - runStart));
+        StartWriteback(runOffset, static_cast<std::int64_t>(end - runStart));
     };
     for (const Member* member : small_) {
         if (member->Offset != runOffset + static_cast<std::int64_t>(end - runStart)) {
@@ -73,6 +88,12 @@ void SourceBatch::WriteSmall() {
         end += size;
     }
     writeRun();
+}
+
+// Only a start: the flush after the copy is what makes the bytes certain. A
+// refusal costs nothing but the overlap.
+void SourceBatch::StartWriteback(std::int64_t offset, std::int64_t count) const {
+    if (flushedAfter_) ::sync_file_range(outputFd_, offset, count, SYNC_FILE_RANGE_WRITE);
 }
 
 void SourceBatch::Flush(WorkerPool& pool, ProgressTracker& progress) {

@@ -20,8 +20,11 @@ namespace modBinary {
 
 class SourceBatch {
   public:
-    // A batch holds at most MaxSources, each of whose folders stays open until Flush.
-    SourceBatch(int outputFd, const std::string& outputName, std::size_t maxSources);
+    // A batch holds at most MaxSources, each of whose folders stays open until
+    // Flush. FlushedAfter: the output is to be flushed once written, and the disk
+    // is set to work on what is written as it comes, beside the copying.
+    SourceBatch(int outputFd, const std::string& outputName, std::size_t maxSources,
+                bool flushedAfter);
 
     bool Fits(std::int64_t size) const;
     // Source Index of the plan goes at Offset of the output, after every source
@@ -44,10 +47,12 @@ class SourceBatch {
     void Read(Member& member);
     void CopyLarge(const Member& member, ProgressTracker& progress);
     void WriteSmall();
+    void StartWriteback(std::int64_t offset, std::int64_t count) const;
 
     int outputFd_;
     const std::string& outputName_;
     std::size_t maxSources_;
+    bool flushedAfter_;
     std::int64_t bytes_ = 0;  // of the small ones
     std::vector<Member> members_;
     std::vector<Member*> small_;
