@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -137,8 +138,9 @@ class DeviceReader {
 
     // Fills the start of Chunk-sized Buffer with Length bytes at At.
     bool Read(std::int64_t at, std::size_t length, std::span<unsigned char> buffer) {
-        if (directFirst_ && OpenDirectOnce())
+        if (directFirst_ && OpenDirectOnce()) {
             return ReadDirect(direct_.Get(), at, buffer, length, path_);
+        }
         if (DropCached(fd_, at, length)) return ReadAllAt({fd_, at, path_}, buffer.first(length));
         if (OpenDirectOnce()) return ReadDirect(direct_.Get(), at, buffer, length, path_);
         // Where neither will do, the file system holds the file in memory only.
