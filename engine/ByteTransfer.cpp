@@ -21,33 +21,15 @@ constexpr int PipeCapacity = 1 << 20;
 constexpr std::int64_t PipeChunk = std::int64_t{1} << 19;
 constexpr std::size_t BufferSize = std::size_t{1} << 20;
 
-struct Pipe {
-    FileDescriptor ReadEnd;
-    FileDescriptor WriteEnd;
-    std::int64_t Chunk = 0;
-};
-
-// A pipe, or none (both ends closed) where the system will not give one.
-Pipe OpenPipe() {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return {};
-    Pipe pipe{FileDescriptor(ends[0]), FileDescriptor(ends[1]), PipeChunk};
-    // A pipe left at its default size still works, in chunks of a quarter of it.
-    const int capacity = ::fcntl(pipe.WriteEnd.Get(), F_SETPIPE_SZ, PipeCapacity);
-    if (capacity < PipeCapacity)
-        pipe.Chunk = std::int64_t{::fcntl(pipe.WriteEnd.Get(), F_GETPIPE_SZ)} / 4;
-    if (pipe.Chunk <= 0) return {};
-    return pipe;
-}
-
 // Fills the pipe with up to Count bytes of the source; fewer when the source
 // ends or the kernel declines, which the plain path then tells apart.
-std::int64_t FillPipe(const FileSpan& from, std::int64_t at, const Pipe& pipe, std::int64_t count) {
+std::int64_t FillPipe(const FileSpan& from, std::int64_t at, const KernelPipe& pipe,
+                      std::int64_t count) {
     std::int64_t filled = 0;
     while (filled < count) {
         off_t fromOffset = from.Offset + at + filled;
-        const ssize_t done = CurrentFileIo().Splice(from.Fd, &fromOffset, pipe.WriteEnd.Get(),
-                                                    nullptr, static_cast<size_t>(count - filled));
+        const ssize_t done = CurrentFileIo().Splice(from.Fd, &fromOffset, pipe.WriteEnd(), nullptr,
+                                                    static_cast<size_t>(count - filled));
         if (done > 0) {
             filled += done;
         } else if (done == 0 || errno != EINTR) {
@@ -57,11 +39,11 @@ std::int64_t FillPipe(const FileSpan& from, std::int64_t at, const Pipe& pipe, s
     return filled;
 }
 
-void DrainPipe(const Pipe& pipe, const FileSpan& to, std::int64_t at, std::int64_t count) {
+void DrainPipe(const KernelPipe& pipe, const FileSpan& to, std::int64_t at, std::int64_t count) {
     std::int64_t drained = 0;
     while (drained < count) {
         off_t toOffset = to.Offset + at + drained;
-        const ssize_t done = CurrentFileIo().Splice(pipe.ReadEnd.Get(), nullptr, to.Fd, &toOffset,
+        const ssize_t done = CurrentFileIo().Splice(pipe.ReadEnd(), nullptr, to.Fd, &toOffset,
                                                     static_cast<size_t>(count - drained));
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) ThrowSystemError("write", to.Name, done < 0 ? errno : ENOSPC);
@@ -75,11 +57,10 @@ void DrainPipe(const Pipe& pipe, const FileSpan& to, std::int64_t at, std::int64
 // which copy_file_range's own chunks, a page short each time, never do.
 // Stops early when it cannot go on; plain reads and writes then continue.
 void CopyInKernel(const FileSpan& from, const FileSpan& to, std::int64_t count,
-                  std::int64_t& copied, EntryProgress& progress) {
-    const Pipe pipe = OpenPipe();
-    if (!pipe.WriteEnd.IsOpen()) return;
+                  std::int64_t& copied, EntryProgress& progress, KernelPipe& pipe) {
+    if (!pipe.Open()) return;
     while (copied < count) {
-        const std::int64_t toChunkEnd = pipe.Chunk - (to.Offset + copied) % pipe.Chunk;
+        const std::int64_t toChunkEnd = pipe.Chunk() - (to.Offset + copied) % pipe.Chunk();
         const std::int64_t want = std::min(count - copied, toChunkEnd);
         const std::int64_t filled = FillPipe(from, copied, pipe, want);
         DrainPipe(pipe, to, copied, filled);
@@ -126,12 +107,40 @@ void WriteAll(int fd, const std::string& name, std::span<const unsigned char> by
 
 }  // namespace
 
+// A pipe, or none where the system will not give one. A pipe left at its
+// default size still works, in chunks of a quarter of it.
+bool KernelPipe::Open() {
+    if (readEnd_.IsOpen()) return true;
+    if (refused_) return false;
+    int ends[2];
+    refused_ = ::pipe2(ends, O_CLOEXEC) != 0;
+    if (refused_) return false;
+    readEnd_ = FileDescriptor(ends[0]);
+    writeEnd_ = FileDescriptor(ends[1]);
+    chunk_ = PipeChunk;
+    if (::fcntl(writeEnd_.Get(), F_SETPIPE_SZ, PipeCapacity) < PipeCapacity) {
+        chunk_ = std::int64_t{::fcntl(writeEnd_.Get(), F_GETPIPE_SZ)} / 4;
+    }
+    refused_ = chunk_ <= 0;
+    if (refused_) {
+        readEnd_ = FileDescriptor();
+        writeEnd_ = FileDescriptor();
+    }
+    return !refused_;
+}
+
 std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t count,
-                       EntryProgress& progress) {
+                       EntryProgress& progress, KernelPipe& pipe) {
     std::int64_t copied = 0;
-    if (count > SmallCopy) CopyInKernel(from, to, count, copied, progress);
+    if (count > SmallCopy) CopyInKernel(from, to, count, copied, progress, pipe);
     if (copied < count) CopyThroughBuffer(from, to, count, copied, progress);
     return copied;
+}
+
+std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t count,
+                       EntryProgress& progress) {
+    KernelPipe pipe;
+    return CopyBytes(from, to, count, progress, pipe);
 }
 
 void CopyToStream(const FileSpan& from, int toFd, const std::string& toName, std::int64_t count,

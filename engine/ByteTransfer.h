@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "FileDescriptor.h"
+
 namespace modBinary {
 
 // One side of a transfer; Name is what a failure message calls the file.
@@ -20,8 +22,29 @@ inline constexpr std::int64_t SmallCopy = std::int64_t{64} << 10;
 
 class EntryProgress;
 
+// The pipe through which the kernel copies, opened at the first copy that needs
+// it and kept for those after: one copy after another on one thread share it.
+// A copy that fails may leave bytes in it, so a failure ends its use.
+class KernelPipe {
+  public:
+    // False when the system gives no pipe; it is not asked again.
+    bool Open();
+    int ReadEnd() const { return readEnd_.Get(); }
+    int WriteEnd() const { return writeEnd_.Get(); }
+    std::int64_t Chunk() const { return chunk_; }
+
+  private:
+    FileDescriptor readEnd_;
+    FileDescriptor writeEnd_;
+    std::int64_t chunk_ = 0;
+    bool refused_ = false;
+};
+
 // Copies Count bytes and returns how many were copied: fewer only when the
 // source ended first.
+std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t count,
+                       EntryProgress& progress, KernelPipe& pipe);
+// The same through a pipe of its own.
 std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t count,
                        EntryProgress& progress);
 

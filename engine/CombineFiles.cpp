@@ -44,46 +44,27 @@ int OpenFolderOf(const PlannedSource& source, SourceFolders& folders) {
     return folder.Fd;
 }
 
-// A large source goes through the kernel, straight to its place in the output.
-void CopyLargeSource(const PlannedSource& source, std::size_t index, int folderFd,
-                     StagedFile& output, std::int64_t offset, ProgressTracker& progress) {
-    const FileDescriptor fd = OpenPlanned(source, folderFd);
-    const std::int64_t size = source.Content.st_size;
-    EntryProgress entry = progress.Begin(index, source.Place.Name, size);
-    const FileSpan from{fd.Get(), 0, source.Path};
-    if (CopyBytes(from, {output.Fd(), offset, output.FinalPath()}, size, entry) < size) {
-        CheckWhole(source, SourceEnd::Shorter, fd.Get());
-    }
-    CheckWhole(source, EndAt(from, size), fd.Get());
-    entry.End(true);
-}
-
 ReadSource DeletionRecord(const PlannedSource& source, std::int64_t offset) {
     return {source.Path,   source.Place.Folder,  source.FolderId, source.Place.Name,
             source.AtName, IdOf(source.Content), offset,          source.Content.st_size};
 }
 
 WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders& folders,
-                          std::size_t batchSources, StagedFile& output,
-                          ProgressObserver* observer) {
+                          std::size_t batchSources, StagedFile& output, ProgressObserver* observer,
+                          bool flushedAfter) {
     WrittenOutput written;
     ProgressTracker progress(observer, DataBytes(plan), plan.size(), false);
     WorkerPool readers(UsefulThreads(ReadThreads));
-    SourceBatch batch(output.Fd(), output.FinalPath(), batchSources);
+    SourceBatch batch(output.Fd(), output.FinalPath(), batchSources, flushedAfter);
     std::int64_t offset = DirectoryEnd(plan.size());
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const PlannedSource& source = plan[i];
         const std::int64_t size = source.Content.st_size;
-        const bool small = size <= SmallCopy;
-        if (!small || !batch.Fits(size)) {
+        if (!batch.Fits(size)) {
             batch.Flush(readers, progress);
             folders.Trim();
         }
-        if (small) {
-            batch.Add(source, i, OpenFolderOf(source, folders), offset);
-        } else {
-            CopyLargeSource(source, i, OpenFolderOf(source, folders), output, offset, progress);
-        }
+        batch.Add(source, i, OpenFolderOf(source, folders), offset);
         FileEntry entry;
         entry.DataSize = static_cast<std::int32_t>(size);
         entry.DataPosition = static_cast<std::int32_t>(offset + 1);
@@ -146,8 +127,8 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     const std::vector<PlannedSource> plan = PlanCombine(FilePaths, FileNames, DeleteAfter, folders);
     const OutputTarget target = OpenOutputTarget(OutputPath, Options.AskedAbout);
     StagedFile output(target.FolderFd.Get(), target.Name, target.Path);
-    const WrittenOutput copied =
-        CopySources(plan, folders, budget.BatchSources, output, Options.Observer);
+    const WrittenOutput copied = CopySources(plan, folders, budget.BatchSources, output,
+                                             Options.Observer, DeleteAfter || target.Replaced);
     const std::vector<unsigned char> headerAndDirectory = HeaderAndDirectory(copied.Entries);
     WriteAllAt({output.Fd(), 0, output.FinalPath()}, headerAndDirectory);
     struct stat written;

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -27,6 +29,8 @@ namespace {
 constexpr std::int64_t Chunk = std::int64_t{2} << 20;
 constexpr std::int64_t MaxReaders = 4;
 constexpr std::size_t DirectAlignment = 4096;
+constexpr decltype(statfs::f_type) Ext4Magic = 0xEF53;
+constexpr decltype(statfs::f_type) XfsMagic = 0x58465342;
 
 struct FreeAligned {
     void operator()(unsigned char* bytes) const { std::free(bytes); }
@@ -103,28 +107,73 @@ FileDescriptor OpenDirect(int fd, int folderFd, const std::string& name) {
     return direct;
 }
 
+// Whether direct reads of the file reach the device. ext4 and XFS say so for
+// each file (a zero alignment where they would serve them from the cache, as
+// ext4 does for journalled data); other file systems are not taken at their word.
+bool DirectReadsReachDevice(int fd) {
+    struct statfs system;
+    if (::fstatfs(fd, &system) != 0 || (system.f_type != Ext4Magic && system.f_type != XfsMagic)) {
+        return false;
+    }
+    struct statx info;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_DIOALIGN, &info) != 0 ||
+        !(info.stx_mask & STATX_DIOALIGN)) {
+        return false;
+    }
+    const auto fits = [](std::uint32_t alignment) {
+        return alignment > 0 && DirectAlignment % alignment == 0;
+    };
+    return fits(info.stx_dio_mem_align) && fits(info.stx_dio_offset_align);
+}
+
+// One reader's way to the device. Direct reads, where they reach it, leave the
+// file's cached pages for the comparison of each source before its deletion;
+// elsewhere a chunk's pages are dropped and read anew, or read past the cache
+// where they will not go.
+class DeviceReader {
+  public:
+    DeviceReader(int fd, int folderFd, const std::string& name, const std::string& path,
+                 bool directFirst)
+        : fd_(fd), folderFd_(folderFd), name_(name), path_(path), directFirst_(directFirst) {}
+
+    // Fills the start of Chunk-sized Buffer with Length bytes at At.
+    bool Read(std::int64_t at, std::size_t length, std::span<unsigned char> buffer) {
+        if (directFirst_ && OpenDirectOnce()) {
+            return ReadDirect(direct_.Get(), at, buffer, length, path_);
+        }
+        if (DropCached(fd_, at, length)) return ReadAllAt({fd_, at, path_}, buffer.first(length));
+        if (OpenDirectOnce()) return ReadDirect(direct_.Get(), at, buffer, length, path_);
+        // Where neither will do, the file system holds the file in memory only.
+        return ReadAllAt({fd_, at, path_}, buffer.first(length));
+    }
+
+  private:
+    bool OpenDirectOnce() {
+        if (!directTried_) direct_ = OpenDirect(fd_, folderFd_, name_);
+        directTried_ = true;
+        return direct_.IsOpen();
+    }
+
+    int fd_;
+    int folderFd_;
+    const std::string& name_;
+    const std::string& path_;
+    bool directFirst_;
+    bool directTried_ = false;
+    FileDescriptor direct_;
+};
+
 // One reader's contiguous run of the file, chunk by chunk.
-bool RangeReadsBack(int fd, int folderFd, const std::string& name, const std::string& path,
-                    std::int64_t from, std::int64_t to) {
+bool RangeReadsBack(int fd, DeviceReader& device, const std::string& path, std::int64_t from,
+                    std::int64_t to) {
     std::vector<unsigned char> written(static_cast<std::size_t>(std::min(to - from, Chunk)));
     AlignedBuffer onDisk = NewAligned(static_cast<std::size_t>(Chunk));
-    FileDescriptor direct;
     for (std::int64_t at = from; at < to; at += Chunk) {
         const auto length = static_cast<std::size_t>(std::min(to - at, Chunk));
         const std::span writtenPart = std::span(written).first(length);
-        const std::span diskPart = std::span(onDisk.get(), length);
-        if (!ReadAllAt({fd, at, path}, writtenPart)) return false;
-        bool read = false;
-        if (DropCached(fd, at, length)) {
-            read = ReadAllAt({fd, at, path}, diskPart);
-        } else {
-            if (!direct.IsOpen()) direct = OpenDirect(fd, folderFd, name);
-            // Where neither will do, the file system holds the file in memory only.
-            read = direct.IsOpen()
-                       ? ReadDirect(direct.Get(), at, std::span(onDisk.get(), Chunk), length, path)
-                       : ReadAllAt({fd, at, path}, diskPart);
-        }
-        if (!read || !std::equal(writtenPart.begin(), writtenPart.end(), diskPart.begin())) {
+        if (!ReadAllAt({fd, at, path}, writtenPart) ||
+            !device.Read(at, length, std::span(onDisk.get(), Chunk)) ||
+            !std::equal(writtenPart.begin(), writtenPart.end(), onDisk.get())) {
             return false;
         }
     }
@@ -143,11 +192,13 @@ bool ReadsBackFromDisk(int fd, int folderFd, const std::string& name, const std:
     const std::int64_t chunksPerRange = ranges > 0 ? (chunks + ranges - 1) / ranges : 0;
     std::vector<char> readsBack(static_cast<std::size_t>(ranges), 0);
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(ranges));
+    const bool directFirst = DirectReadsReachDevice(fd);
     readers.Run(static_cast<std::size_t>(ranges), [&](std::size_t range) {
         const std::int64_t from = static_cast<std::int64_t>(range) * chunksPerRange * Chunk;
         const std::int64_t to = std::min(size, from + chunksPerRange * Chunk);
         try {
-            readsBack[range] = from >= to || RangeReadsBack(fd, folderFd, name, path, from, to);
+            DeviceReader device(fd, folderFd, name, path, directFirst);
+            readsBack[range] = from >= to || RangeReadsBack(fd, device, path, from, to);
         } catch (...) {
             failures[range] = std::current_exception();
         }

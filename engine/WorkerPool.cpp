@@ -7,11 +7,14 @@
 
 namespace modBinary {
 
+WorkerPool::WorkerPool(unsigned threads) : threads_(threads) {}
+
 // A thread the system refuses (a process limit, no memory) is no failure: the
 // threads already started, and the calling one, do its share.
-WorkerPool::WorkerPool(unsigned threads) {
-    helpers_.reserve(threads > 0 ? threads - 1 : 0);
-    for (unsigned i = 1; i < threads; ++i) {
+void WorkerPool::StartHelpers() {
+    helpersStarted_ = true;
+    helpers_.reserve(threads_ > 0 ? threads_ - 1 : 0);
+    for (unsigned i = 1; i < threads_; ++i) {
         pthread_t helper;
         if (CurrentFileIo().StartThread(&helper, ServeOn, this) != 0) break;
         helpers_.push_back(helper);
@@ -52,6 +55,12 @@ void WorkerPool::Serve() {
 }
 
 void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t)>& task) {
+    // A single item is the calling thread's alone: no thread, nothing to wait on.
+    if (count == 1) {
+        task(0);
+        return;
+    }
+    if (!helpersStarted_ && count > 1) StartHelpers();
     {
         const std::lock_guard lock(mutex_);
         task_ = &task;

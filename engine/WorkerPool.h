@@ -1,6 +1,8 @@
 // A few threads that share out the items of one task at a time. The calling
 // thread works on the task too, so a pool of one thread starts none, and a
 // pool the system gives fewer threads than asked works with those it got.
+// The threads start with the first task of more than one item: a command
+// that never has two items at once starts none.
 #pragma once
 
 #include <pthread.h>
@@ -26,6 +28,7 @@ class WorkerPool {
     void Run(std::size_t count, const std::function<void(std::size_t)>& task);
 
   private:
+    void StartHelpers();
     static void* ServeOn(void* pool);
     void Serve();
     void TakeItems();
@@ -39,6 +42,8 @@ class WorkerPool {
     std::size_t round_ = 0;
     std::size_t busy_ = 0;
     bool stopping_ = false;
+    unsigned threads_;
+    bool helpersStarted_ = false;
     std::vector<pthread_t> helpers_;
 };
 

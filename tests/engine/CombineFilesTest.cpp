@@ -11,6 +11,7 @@
 
 #include "CaseNames.h"
 #include "ChildProcess.h"
+#include "CraftedFile.h"
 #include "IoFaults.h"
 #include "TestFolder.h"
 
@@ -90,6 +91,39 @@ TEST(CombineFiles, LaysOutEntriesInListOrderWithEmptyAndDuplicateSources) {
     EXPECT_TRUE(std::equal(a.begin(), a.end(), out.begin() + directoryEnd));
     EXPECT_TRUE(std::equal(c.begin(), c.end(), out.begin() + directoryEnd + 1000));
     EXPECT_TRUE(std::equal(a.begin(), a.end(), out.end() - 1000));
+}
+
+// Small sources are gathered into batches and large ones copied by the kernel;
+// whatever the mix, each lands at its own place.
+TEST(CombineFiles, PutsSmallAndLargeSourcesInListOrderWhateverTheMix) {
+    constexpr std::size_t Small = 100, AtLimit = 64 << 10, Large = AtLimit + 1, Big = 3 << 20;
+    struct Mix {
+        const char* Label;
+        std::vector<std::size_t> Sizes;
+    };
+    std::vector<Mix> mixes = {
+        {"large ones between small ones", {Small, Large, Small, Small, Big, Small}},
+        {"large ones first and last", {Big, Small, AtLimit, Large}},
+        {"large ones side by side, empty ones beside them", {0, Large, Big, 0, Small, 0}},
+        {"more small bytes than one batch holds", std::vector<std::size_t>(70, AtLimit)},
+        {"more small sources than one batch holds", std::vector<std::size_t>(300, 7)},
+    };
+    for (const std::size_t at : {0, 9, 10, 41, 69}) mixes[3].Sizes[at] = Large;
+    for (const std::size_t at : {0, 100, 255, 256, 299}) mixes[4].Sizes[at] = Large;
+    for (const Mix& mix : mixes) {
+        SCOPED_TRACE(mix.Label);
+        TestFolder folder;
+        std::vector<fs::path> paths;
+        std::vector<std::pair<std::string, Bytes>> entries;
+        for (std::size_t i = 0; i < mix.Sizes.size(); ++i) {
+            const std::string name = "f" + std::to_string(i);
+            entries.emplace_back(name, PatternBytes(mix.Sizes[i], static_cast<unsigned>(i)));
+            paths.push_back(folder / name);
+            WriteBytes(paths.back(), entries.back().second);
+        }
+        Combine(paths, folder / "out.kvn");
+        EXPECT_EQ(ReadBytes(folder / "out.kvn"), CraftValid(entries));
+    }
 }
 
 TEST(CombineFiles, DeletesSourcesOnlyWhenAskedAndEachFileOnce) {

@@ -203,6 +203,28 @@ INSTANTIATE_TEST_SUITE_P(Commands, ProgressOf, testing::Values(0u, 1u, 4u), [](c
     return info.param == 0 ? std::string("combine") : "extract_" + WorkersName(info.param);
 });
 
+// A large source among small ones does not end their batch, yet the observer
+// still hears every entry in list order, each ending once.
+TEST(CombineProgress, HearsLargeSourcesAmongSmallOnesInListOrder) {
+    TestFolder folder;
+    const std::vector<std::size_t> sizes = {10, LargeSize, 20, (64 << 10) + 1, 30};
+    std::vector<fs::path> paths;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        paths.push_back(folder / ("f" + std::to_string(i)));
+        WriteBytes(paths.back(), PatternBytes(sizes[i], static_cast<unsigned>(i)));
+    }
+    RecordingObserver observer;
+    CombineWith(paths, folder / "out.kvn", false, observer);
+    std::size_t entry = 0;
+    std::vector<std::size_t> ended;
+    for (const modBinary::Progress& now : observer.Reports) {
+        EXPECT_GE(now.EntryIndex, entry);
+        entry = now.EntryIndex;
+        if (now.EntryDone) ended.push_back(now.EntryIndex);
+    }
+    EXPECT_EQ(ended, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+}
+
 class CombineStopWhileDeleting : public testing::TestWithParam<std::size_t> {};
 
 // The output is complete before the first source goes, so a stop then keeps it
