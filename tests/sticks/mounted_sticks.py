@@ -23,13 +23,14 @@ class FileSystem:
     """How a stick of one kind is made and mounted, and what its names allow."""
 
     def __init__(self, name, make, mount, needs_loop=False, folds_case=False,
-                 refuses=lambda name: False):
+                 refuses=lambda name: False, reopens_for_writing=True):
         self.name = name
         self.make = make  # image -> mkfs command
         self.mount = mount  # device, mount point -> foreground FUSE server command
         self.needs_loop = needs_loop
         self.folds_case = folds_case
         self.refuses = refuses  # name -> whether the file system will not create it
+        self.reopens_for_writing = reopens_for_writing
 
     def tools(self):
         return [self.make("IMAGE")[0], self.mount("DEVICE", "MNT")[0]] + \
@@ -54,10 +55,11 @@ def fusefat_refuses(name):
 
 
 FILE_SYSTEMS = {
-    # fusefat deadlocks when two writers extend files at once: one thread (-s).
+    # fusefat deadlocks when two writers extend files at once: one thread (-s). It
+    # refuses (EPERM) to open a file that exists for writing, so nothing appends there.
     "fat": FileSystem("FAT (fusefat)", lambda image: ["mkfs.vfat", image],
                       lambda device, mnt: ["fusefat", "-f", "-s", "-o", "rw+", device, mnt],
-                      folds_case=True, refuses=fusefat_refuses),
+                      folds_case=True, refuses=fusefat_refuses, reopens_for_writing=False),
     # exfat-fuse mounts only block devices when run as root; -d keeps it in the foreground.
     "exfat": FileSystem("exFAT (exfat-fuse)", lambda image: ["mkfs.exfat", image],
                         lambda device, mnt: ["mount.exfat-fuse", "-d", device, mnt],
