@@ -12,8 +12,10 @@
 namespace modBinary {
 namespace {
 
-// FUSE exFAT answers a name with ":" or "?" as if the folder were gone; only
-// while it is still there is that the name's fault.
+// FUSE exFAT answers a name with ":" or "?" as if the folder were gone, and
+// FUSE FAT one outside ASCII as if it were not allowed to write there, though
+// the entry's bytes were just written there; only while the folder is still
+// there is that the name's fault.
 bool FolderStillThere(int folderFd, const std::string& DestFolder) {
     struct stat open;
     struct stat named;
@@ -37,8 +39,9 @@ std::exception_ptr WithRefusedNameWorded(const std::exception_ptr& failure, cons
     try {
         std::rethrow_exception(failure);
     } catch (const SystemError& error) {
-        const bool refused = RefusesName(error.Number) ||
-                             (error.Number == ENOENT && FolderStillThere(folderFd, DestFolder));
+        const bool refused =
+            RefusesName(error.Number) || ((error.Number == ENOENT || error.Number == EPERM) &&
+                                          FolderStillThere(folderFd, DestFolder));
         if (error.Action != "create" || error.Path != JoinPath(DestFolder, name) || !refused) {
             return failure;
         }

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -128,6 +129,16 @@ int LinkNotFindingColon(int fromFolderFd, const char* from, int toFolderFd, cons
                         int flags) {
     if (HasColon(to)) {
         errno = ENOENT;
+        return -1;
+    }
+    return ::linkat(fromFolderFd, from, toFolderFd, to, flags);
+}
+
+// FAT over FUSE: a name outside ASCII is not permitted, though other names are.
+int LinkNotPermittingBeyondAscii(int fromFolderFd, const char* from, int toFolderFd, const char* to,
+                                 int flags) {
+    if (std::any_of(to, to + std::strlen(to), [](char c) { return (c & 0x80) != 0; })) {
+        errno = EPERM;
         return -1;
     }
     return ::linkat(fromFolderFd, from, toFolderFd, to, flags);
@@ -411,6 +422,16 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         [](const fs::path& dest) { return RefusedName(dest, "a:b"); },
                         [] { return Contents{}; }},
+        DestinationCase{"a name outside ASCII on FAT over FUSE",
+                        {{"a", {'1'}}, {"caf\xe9", {'2'}}},
+                        OwnAnswers,
+                        [](FileIo& io) { io.LinkAt = LinkNotPermittingBeyondAscii; },
+                        Empty,
+                        false,
+                        [](const fs::path& dest) { return RefusedName(dest, "caf\xc3\xa9"); },
+                        [] {
+                            return Contents{{"a", {'1'}}};
+                        }},
         DestinationCase{"a colon where the folder is gone",
                         {{"a:b", {'1'}}},
                         OwnAnswers,
