@@ -202,7 +202,13 @@ class EntryWriter {
             staged.File =
                 WriteEntry(combined_, combinedPath_, listed, folderFd_, destFolder_, entry);
             staged.Progress.emplace(entry);
-            if (small) return;
+            if (small) {
+                // The disk starts on these bytes while the rest of the batch is
+                // written, so its flush finds most of them written already. Only a
+                // hint: whatever fails here fails that flush too.
+                CurrentFileIo().StartWriteback(staged.File->Fd());
+                return;
+            }
             if (CurrentFileIo().Sync(staged.File->Fd()) != 0) {
                 ThrowSystemError("write", staged.File->FinalPath(), errno);
             }
