@@ -144,10 +144,12 @@ std::unique_ptr<StagedFile> WriteEntry(const CombinedFile& combined,
 }
 
 // Returns false when, with old files left untouched, one turned up at the name meanwhile.
+// A name seen taken is replaced at once: trying it as a free name first would cost a
+// link that fails, in the part of the run that names the files one at a time.
 bool NameEntry(StagedFile& output, const std::string& name, int folderFd, const ReplaceGuard& guard,
-               bool keepOldFiles) {
+               bool keepOldFiles, bool seenTaken) {
     // The bytes are flushed already; the folder is flushed once the batch has its names.
-    if (output.TakeFreeName(false)) return true;
+    if (!seenTaken && output.TakeFreeName(false)) return true;
     if (keepOldFiles) return false;
 
     // Checked again: the folder may have changed since the first write.
@@ -174,6 +176,7 @@ void ReportUntouched(const std::set<std::string>& untouched, const std::string& 
 struct StagedEntry {
     std::unique_ptr<StagedFile> File;  // written whole, waiting for its name
     std::optional<EntryProgress> Progress;
+    bool SeenTaken = false;  // a file stood at the name once the bytes were written
     bool Named = false;
     bool FoundTaken = false;  // with old files left untouched, one turned up at the name meanwhile
     std::exception_ptr Failure;
@@ -202,6 +205,9 @@ class EntryWriter {
             staged.File =
                 WriteEntry(combined_, combinedPath_, listed, folderFd_, destFolder_, entry);
             staged.Progress.emplace(entry);
+            // Looked up by the writers side by side, which also leaves the folder's
+            // answer cached for the one that names them.
+            staged.SeenTaken = !keepOldFiles_ && Existing(folderFd_, listed.FileName).has_value();
             if (small) {
                 // The disk starts on these bytes while the rest of the batch is
                 // written, so its flush finds most of them written already. Only a
@@ -226,8 +232,8 @@ class EntryWriter {
     // Names a written file even after another failed or was stopped: it is complete.
     void Name(const ListedEntry& listed, StagedEntry& staged) {
         try {
-            const bool named =
-                NameEntry(*staged.File, listed.FileName, folderFd_, guard_, keepOldFiles_);
+            const bool named = NameEntry(*staged.File, listed.FileName, folderFd_, guard_,
+                                         keepOldFiles_, staged.SeenTaken);
             staged.FoundTaken = !named;
             staged.Named = named;
             staged.File.reset();
