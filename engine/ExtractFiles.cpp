@@ -144,16 +144,19 @@ std::unique_ptr<StagedFile> WriteEntry(const CombinedFile& combined,
 }
 
 // Returns false when, with old files left untouched, one turned up at the name meanwhile.
-// A name seen taken is replaced at once: trying it as a free name first would cost a
-// link that fails, in the part of the run that names the files one at a time.
+// A name seen taken, and taken still, is replaced at once: trying it as a free name
+// first would cost a link that fails, in the part of the run that names one at a time.
 bool NameEntry(StagedFile& output, const std::string& name, int folderFd, const ReplaceGuard& guard,
                bool keepOldFiles, bool seenTaken) {
-    // The bytes are flushed already; the folder is flushed once the batch has its names.
-    if (!seenTaken && output.TakeFreeName(false)) return true;
-    if (keepOldFiles) return false;
-
     // Checked again: the folder may have changed since the first write.
-    const auto replaced = Existing(folderFd, name);
+    std::optional<struct stat> replaced;
+    if (seenTaken) replaced = Existing(folderFd, name);
+    if (!replaced) {
+        // The bytes are flushed already; the folder is flushed once the batch has its names.
+        if (output.TakeFreeName(false)) return true;
+        if (keepOldFiles) return false;
+        replaced = Existing(folderFd, name);
+    }
     if (replaced) guard.Check(name, output.FinalPath(), *replaced);
     std::optional<mode_t> mode;
     // New content is not the program the set-id bits were granted to.
