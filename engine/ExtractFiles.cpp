@@ -40,6 +40,10 @@ constexpr std::int64_t ParallelFrom = std::int64_t{1} << 20;
 // system per batch of at most this many bytes: a flush of each would cost far
 // more than writing it. A larger entry is flushed by its own writer.
 constexpr std::int64_t SmallBatchBytes = std::int64_t{16} << 20;
+// Nor more entries than this, where the limit on open files would allow more:
+// on 1,365 of 4 KiB over existing files, batches of 512 were 5 to 13 % faster
+// than batches of 990, and one batch of all was slower still.
+constexpr std::size_t SmallBatchEntries = 512;
 
 // What stands at the entry's name, not following links: a link is replaced, never written through.
 std::optional<struct stat> Existing(int folderFd, const std::string& name) {
@@ -291,7 +295,8 @@ std::vector<Batch> Batches(const CombinedListing& listing, const std::vector<std
         const bool small = IsSmall(listed);
         const bool fits = !batches.empty() && batches.back().Small == small &&
                           batches.back().Count < maxEntries &&
-                          (!small || bytes + listed.Entry.DataSize <= SmallBatchBytes);
+                          (!small || (batches.back().Count < SmallBatchEntries &&
+                                      bytes + listed.Entry.DataSize <= SmallBatchBytes));
         if (!fits) {
             batches.push_back({i, 0, small});
             bytes = 0;
