@@ -45,6 +45,10 @@ constexpr std::int64_t ParallelFrom = std::int64_t{1} << 20;
 // system per batch of at most this many bytes: a flush of each would cost far
 // more than writing it. A larger entry is flushed by its own writer.
 constexpr std::int64_t SmallBatchBytes = std::int64_t{16} << 20;
+// Nor more entries than this, where the limit on open files would allow more:
+// on 1,365 of 4 KiB over existing files, batches of 512 were 5 to 13 % faster
+// than batches of 990, and one batch of all was slower still.
+constexpr std::size_t SmallBatchEntries = 512;
 
 // What stands at the entry's name, not following links: a link is replaced, never written through.
 std::optional<struct stat> Existing(int folderFd, const std::string& name) {
@@ -166,14 +170,19 @@ std::unique_ptr<StagedFile> WriteEntry(const CombinedFile& combined,
 }
 
 // Returns false when, with old files left untouched, one turned up at the name meanwhile.
+// A name seen taken, and taken still, is replaced at once: trying it as a free name
+// first would cost a link that fails, in the part of the run that names one at a time.
 bool NameEntry(StagedFile& output, const std::string& name, int folderFd, const ReplaceGuard& guard,
-               bool keepOldFiles) {
-    // The bytes are flushed already; the folder is flushed once the batch has its names.
-    if (output.TakeFreeName(false)) return true;
-    if (keepOldFiles) return false;
-
+               bool keepOldFiles, bool seenTaken) {
     // Checked again: the folder may have changed since the first write.
-    const auto replaced = Existing(folderFd, name);
+    std::optional<struct stat> replaced;
+    if (seenTaken) replaced = Existing(folderFd, name);
+    if (!replaced) {
+        // The bytes are flushed already; the folder is flushed once the batch has its names.
+        if (output.TakeFreeName(false)) return true;
+        if (keepOldFiles) return false;
+        replaced = Existing(folderFd, name);
+    }
     if (replaced) guard.Check(name, output.FinalPath(), *replaced);
     std::optional<mode_t> mode;
     // New content is not the program the set-id bits were granted to.
@@ -208,6 +217,7 @@ void ReportUnwritten(const CombinedListing& listing, const ExtractPlan& plan,
 struct StagedEntry {
     std::unique_ptr<StagedFile> File;  // written whole, waiting for its name
     std::optional<EntryProgress> Progress;
+    bool SeenTaken = false;  // a file stood at the name once the bytes were written
     bool Named = false;
     bool FoundTaken = false;  // with old files left untouched, one turned up at the name meanwhile
     std::exception_ptr Failure;
@@ -236,7 +246,16 @@ class EntryWriter {
             staged.File =
                 WriteEntry(combined_, combinedPath_, listed, folderFd_, destFolder_, entry);
             staged.Progress.emplace(entry);
-            if (small) return;
+            // Looked up by the writers side by side, which also leaves the folder's
+            // answer cached for the one that names them.
+            staged.SeenTaken = !keepOldFiles_ && Existing(folderFd_, listed.FileName).has_value();
+            if (small) {
+                // The disk starts on these bytes while the rest of the batch is
+                // written, so its flush finds most of them written already. Only a
+                // hint: whatever fails here fails that flush too.
+                CurrentFileIo().StartWriteback(staged.File->Fd());
+                return;
+            }
             if (CurrentFileIo().Sync(staged.File->Fd()) != 0) {
                 ThrowSystemError("write", staged.File->FinalPath(), errno);
             }
@@ -254,8 +273,8 @@ class EntryWriter {
     // Names a written file even after another failed or was stopped: it is complete.
     void Name(const ListedEntry& listed, StagedEntry& staged) {
         try {
-            const bool named =
-                NameEntry(*staged.File, listed.FileName, folderFd_, guard_, keepOldFiles_);
+            const bool named = NameEntry(*staged.File, listed.FileName, folderFd_, guard_,
+                                         keepOldFiles_, staged.SeenTaken);
             staged.FoundTaken = !named;
             staged.Named = named;
             staged.File.reset();
@@ -310,7 +329,8 @@ std::vector<Batch> Batches(const CombinedListing& listing, const std::vector<std
         const bool small = IsSmall(listed);
         const bool fits = !batches.empty() && batches.back().Small == small &&
                           batches.back().Count < maxEntries &&
-                          (!small || bytes + listed.Entry.DataSize <= SmallBatchBytes);
+                          (!small || (batches.back().Count < SmallBatchEntries &&
+                                      bytes + listed.Entry.DataSize <= SmallBatchBytes));
         if (!fits) {
             batches.push_back({i, 0, small});
             bytes = 0;

@@ -16,6 +16,8 @@ ssize_t SystemSplice(int from, off_t* fromOffset, int to, off_t* toOffset, size_
     return ::splice(from, fromOffset, to, toOffset, count, 0);
 }
 
+int SystemStartWriteback(int fd) { return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
 int SystemOpenUnnamed(int folderFd) {
     return ::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 }
@@ -56,6 +58,7 @@ FileIo& CurrentFileIo() {
                      ::pwrite,
                      SystemSplice,
                      ::fsync,
+                     SystemStartWriteback,
                      ::syncfs,
                      SystemOpenUnnamed,
                      SystemRenameNoReplace,

@@ -14,6 +14,9 @@ struct FileIo {
     // splice(2) without flags: one end is a pipe, whose offset is null.
     ssize_t (*Splice)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count);
     int (*Sync)(int fd);
+    // sync_file_range(2) over the whole file, SYNC_FILE_RANGE_WRITE: starts
+    // writing its pages out and returns without waiting. Flushes nothing.
+    int (*StartWriteback)(int fd);
     // syncfs(2): flushes every file of the file system that holds Fd.
     int (*SyncFileSystem)(int fd);
     // A new unnamed file for writing in the folder, as open() answers.

@@ -248,6 +248,34 @@ TEST_P(ExtractFiles, FlushesEveryFilesBytesBeforeItsNameAndTheFolderAfter) {
     }
 }
 
+// More small entries than one batch holds, over old files and into new names:
+// each batch is flushed before any of its files takes its name.
+TEST_P(ExtractFiles, ManySmallEntriesTakeTheirNamesOnlyOnceTheirBatchIsFlushed) {
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (unsigned i = 0; i < 1100; ++i)
+        entries.emplace_back("e" + std::to_string(i), PatternBytes(10 + i % 7, i));
+    ExtractFolders folders(CraftValid(entries));
+    for (unsigned i = 0; i < entries.size(); i += 3)
+        WriteText(folders.Dest / entries[i].first, "old");
+    flushLog.Clear();
+    {
+        ScopedFileIo io(ChangedIo([](FileIo& io) {
+            io.WriteAt = LoggedWrite;
+            io.Sync = LoggedSync;
+            io.SyncFileSystem = LoggedSyncFileSystem;
+            io.LinkAt = LoggedLink;
+            io.RenameNoReplace = LoggedRename;
+        }));
+        Extract(folders.Input, folders.Dest);
+    }
+    for (const auto& [name, content] : entries)
+        EXPECT_EQ(ReadBytes(folders.Dest / name), content) << name;
+    EXPECT_EQ(TestFolder::NamesIn(folders.Dest).size(), entries.size());
+    EXPECT_EQ(flushLog.NamedUnflushed, 0);
+    EXPECT_EQ(flushLog.Named, static_cast<int>(entries.size()));
+    EXPECT_TRUE(flushLog.FolderFlushedAfterLastName);
+}
+
 TEST_P(ExtractFiles, NeverReplacesTheRunningProgram) {
     ExtractFolders folders(CraftValid({{"first", {'1'}}, {"program", {'2'}}, {"last", {'3'}}}));
     // The name it was started by works where /proc does not. Beside the program, a

@@ -57,6 +57,11 @@ int SyncAfterAction(int fd) {
     return ::fsync(fd);
 }
 
+int SyncFileSystemAfterAction(int fd) {
+    RunPendingAction();
+    return ::syncfs(fd);
+}
+
 int UnlinkAfterAction(int folderFd, const char* name, int flags) {
     RunPendingAction();
     return ::unlinkat(folderFd, name, flags);
@@ -651,6 +656,46 @@ TEST(NothingLost, WhatTurnsUpAtAnEntrysNameMeanwhileIsCheckedAgain) {
               "Cannot extract x: a FIFO stands at " + (folder / "dest" / "x").string() + ".");
     EXPECT_TRUE(fs::is_fifo(folder / "dest" / "x"));
     EXPECT_EQ(TestFolder::NamesIn(folder / "dest"), std::vector<std::string>{"x"});
+}
+
+// The writers look at each name once its bytes are written; what stands there
+// by the time the flushed batch takes its names is what counts.
+TEST(NothingLost, WhatChangesAtAnEntrysNameWhileItsBatchIsFlushedIsCheckedAgain) {
+    struct Case {
+        const char* Label;
+        bool FileBefore;
+        std::function<void(const fs::path&)> Change;
+        std::string Error;  // with the path of the name after it
+    };
+    const Case cases[] = {
+        {"a file, then a FIFO", true,
+         [](const fs::path& x) {
+             fs::remove(x);
+             MakeFifo(x);
+         },
+         "Cannot extract x: a FIFO stands at "},
+        {"nothing, then a file", false, [](const fs::path& x) { WriteText(x, "theirs"); }, ""},
+        {"a file, then nothing", true, [](const fs::path& x) { fs::remove(x); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TestFolder folder;
+        WriteBytes(folder / "in.kvn", CraftValid({{"x", {'1'}}}));
+        fs::create_directory(folder / "dest");
+        const fs::path x = folder / "dest" / "x";
+        if (c.FileBefore) WriteText(x, "old");
+        std::string error;
+        {
+            HookedIo io([](FileIo& io) { io.SyncFileSystem = SyncFileSystemAfterAction; },
+                        [&] { c.Change(x); });
+            error = ErrorOf([&] { Extract(folder / "in.kvn", folder / "dest"); });
+        }
+        EXPECT_EQ(error, c.Error.empty() ? "" : c.Error + x.string() + ".");
+        if (c.Error.empty()) {
+            EXPECT_EQ(ReadBytes(x), Bytes({'1'}));
+        }
+        EXPECT_EQ(TestFolder::NamesIn(folder / "dest"), std::vector<std::string>{"x"});
+    }
 }
 
 TEST(NothingLost, AFileKeptBecauseItTurnedUpMeanwhileIsNotCountedAsExtracted) {
