@@ -5,6 +5,7 @@ itself, and by a guard process outside its process tree should the test be kille
 (ctest kills a test that runs out of time, and every process under it)."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -23,7 +24,7 @@ class FileSystem:
     """How a stick of one kind is made and mounted, and what its names allow."""
 
     def __init__(self, name, make, mount, needs_loop=False, folds_case=False,
-                 refuses=lambda name: False, reopens_for_writing=True):
+                 refuses=lambda name: False, reopens_for_writing=True, driver_leftovers=None):
         self.name = name
         self.make = make  # image -> mkfs command
         self.mount = mount  # device, mount point -> foreground FUSE server command
@@ -31,6 +32,8 @@ class FileSystem:
         self.folds_case = folds_case
         self.refuses = refuses  # name -> whether the file system will not create it
         self.reopens_for_writing = reopens_for_writing
+        # names the driver's own faults leave behind, not any program's files
+        self.driver_leftovers = re.compile(driver_leftovers) if driver_leftovers else None
 
     def tools(self):
         return [self.make("IMAGE")[0], self.mount("DEVICE", "MNT")[0]] + \
@@ -57,9 +60,12 @@ def fusefat_refuses(name):
 FILE_SYSTEMS = {
     # fusefat deadlocks when two writers extend files at once: one thread (-s). It
     # refuses (EPERM) to open a file that exists for writing, so nothing appends there.
+    # Deleting many long names in a row, it can leave the first part of one standing,
+    # which fsck.fat reports as a "Long filename fragment found outside a LFN sequence".
     "fat": FileSystem("FAT (fusefat)", lambda image: ["mkfs.vfat", image],
                       lambda device, mnt: ["fusefat", "-f", "-s", "-o", "rw+", device, mnt],
-                      folds_case=True, refuses=fusefat_refuses, reopens_for_writing=False),
+                      folds_case=True, refuses=fusefat_refuses, reopens_for_writing=False,
+                      driver_leftovers=r"\.korvanel-[0-9a-f]{3}"),
     # exfat-fuse mounts only block devices when run as root; -d keeps it in the foreground.
     "exfat": FileSystem("exFAT (exfat-fuse)", lambda image: ["mkfs.exfat", image],
                         lambda device, mnt: ["mount.exfat-fuse", "-d", device, mnt],
