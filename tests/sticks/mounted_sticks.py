@@ -4,6 +4,7 @@ them. Every mount is taken down and its image removed on any exit: by the test
 itself, and by a guard process outside its process tree should the test be killed
 (ctest kills a test that runs out of time, and every process under it)."""
 
+import ctypes
 import os
 import re
 import shutil
@@ -94,6 +95,17 @@ def missing_requirement(file_system):
 
 class Unavailable(Exception):
     pass
+
+
+def mounts_of_our_own():
+    """Moves this process into a mount namespace of its own, so that no other program
+    on the machine (a window listing the volumes, the other tests) meets the sticks
+    or waits on a FUSE server busy with them."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    clone_newns, ms_rec, ms_private = 0x00020000, 0x4000, 1 << 18
+    if libc.unshare(clone_newns) != 0 or \
+            libc.mount(b"none", b"/", None, ms_rec | ms_private, None) != 0:
+        raise Unavailable(f"no mount namespace of its own: {os.strerror(ctypes.get_errno())}")
 
 
 def mounted(mount_point):
