@@ -109,8 +109,8 @@ class SetAside {
         const OpenedFolder folder = folders.Open(source.Folder);
         if (folder.Fd < 0) return folder.Problem;
         for (int attempt = 0; attempt < AsideAttempts; ++attempt) {
-            AsideName& name =
-                names_.emplace_back(&source, folder.Fd, RandomPrivateName(AsideEnding));
+            names_.push_back({&source, folder.Fd, RandomPrivateName(AsideEnding)});
+            const AsideName& name = names_.back();
             if (RenameToFreeName(folder.Fd, source.Name, name.Name) == 0) return std::nullopt;
             const int error = errno;
             names_.pop_back();
