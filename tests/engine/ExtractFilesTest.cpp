@@ -122,6 +122,15 @@ int LoggedRename(int fromFolderFd, const char* from, int toFolderFd, const char*
     return result;
 }
 
+void LogWritesFlushesAndNames(FileIo& io) {
+    io.WriteAt = LoggedWrite;
+    io.Splice = LoggedSplice;
+    io.Sync = LoggedSync;
+    io.SyncFileSystem = LoggedSyncFileSystem;
+    io.LinkAt = LoggedLink;
+    io.RenameNoReplace = LoggedRename;
+}
+
 }  // namespace
 
 class ExtractFiles : public testing::TestWithParam<unsigned> {
@@ -229,14 +238,7 @@ TEST_P(ExtractFiles, FlushesEveryFilesBytesBeforeItsNameAndTheFolderAfter) {
         fs::create_symlink(folders.Root / "target.txt", folders.Dest / "link.txt");
         flushLog.Clear();
         {
-            ScopedFileIo io(ChangedIo([](FileIo& io) {
-                io.WriteAt = LoggedWrite;
-                io.Splice = LoggedSplice;
-                io.Sync = LoggedSync;
-                io.SyncFileSystem = LoggedSyncFileSystem;
-                io.LinkAt = LoggedLink;
-                io.RenameNoReplace = LoggedRename;
-            }));
+            ScopedFileIo io(ChangedIo(LogWritesFlushesAndNames));
             Extract(folders.Input, folders.Dest);
         }
         for (const char* name : {"new.txt", "old.txt", "link.txt"}) {
@@ -259,13 +261,7 @@ TEST_P(ExtractFiles, ManySmallEntriesTakeTheirNamesOnlyOnceTheirBatchIsFlushed) 
         WriteText(folders.Dest / entries[i].first, "old");
     flushLog.Clear();
     {
-        ScopedFileIo io(ChangedIo([](FileIo& io) {
-            io.WriteAt = LoggedWrite;
-            io.Sync = LoggedSync;
-            io.SyncFileSystem = LoggedSyncFileSystem;
-            io.LinkAt = LoggedLink;
-            io.RenameNoReplace = LoggedRename;
-        }));
+        ScopedFileIo io(ChangedIo(LogWritesFlushesAndNames));
         Extract(folders.Input, folders.Dest);
     }
     for (const auto& [name, content] : entries)
