@@ -7,6 +7,7 @@
 #include "ChangedNameWarnings.h"
 #include "CollisionWarnings.h"
 #include "CommandObserver.h"
+#include "DescriptorBudget.h"
 #include "EntriesToStandardOutput.h"
 #include "EntrySelection.h"
 #include "FileList.h"
@@ -110,6 +111,8 @@ void Extract(const ExtractRequest& request, const Verbosity& shown,
     const modBinary::CombinedListing listing = modBinary::ListFiles(request.CombinedPath);
     const std::vector<std::size_t> entries =
         SelectEntries(listing, request.Entries, request.CombinedPath);
+    // Grown while the process has only this thread, the table never waits to grow.
+    modBinary::GrowDescriptorTable();
     CatchStopSignals();
     if (request.ToStandardOutput) {
         WriteToStandardOutput(request, listing, entries, shown);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "FileDescriptor.h"
 #include "modBinary.h"
 
 namespace modBinary {
@@ -73,6 +74,15 @@ ExtractBudget ExtractDescriptorBudget(const std::string& combinedPath) {
     const std::size_t batch =
         std::clamp<std::size_t>(budget > pipes ? budget - pipes : 1, 1, MaxBatchEntries);
     return {static_cast<unsigned>(writers), batch};
+}
+
+void GrowDescriptorTable() {
+    const FileDescriptor any(::open("/", O_PATH | O_CLOEXEC));
+    if (!any.IsOpen()) return;
+    // The lowest free descriptor from the highest the limit allows: the table
+    // grows to hold it, and stays so once it is closed.
+    const int highest = static_cast<int>(Limit()) - 1;
+    const FileDescriptor grown(::fcntl(any.Get(), F_DUPFD_CLOEXEC, highest));
 }
 
 }  // namespace modBinary

@@ -49,6 +49,8 @@ constexpr std::int64_t SmallBatchBytes = std::int64_t{16} << 20;
 // on 1,365 of 4 KiB over existing files, batches of 512 were 5 to 13 % faster
 // than batches of 990, and one batch of all was slower still.
 constexpr std::size_t SmallBatchEntries = 512;
+// A process's table of descriptors holds 64 before it first grows.
+constexpr std::size_t HeldWithoutGrowing = 48;
 
 // What stands at the entry's name, not following links: a link is replaced, never written through.
 std::optional<struct stat> Existing(int folderFd, const std::string& name) {
@@ -207,8 +209,8 @@ void ReportUnwritten(const CombinedListing& listing, const ExtractPlan& plan,
     std::string message;
     if (!plan.Twins.empty()) message = DescribeTwins(listing, plan.Twins, DestFolder);
     if (!plan.UntouchedNames.empty()) {
-        message +=
-            (message.empty() ? "" : " ") + DescribeUntouched(plan.UntouchedNames, DestFolder);
+        if (!message.empty()) message += ' ';
+        message += DescribeUntouched(plan.UntouchedNames, DestFolder);
     }
     if (!message.empty()) throw Error(message);
 }
@@ -341,6 +343,12 @@ std::vector<Batch> Batches(const CombinedListing& listing, const std::vector<std
     return batches;
 }
 
+std::size_t LargestBatch(const std::vector<Batch>& batches) {
+    std::size_t largest = 0;
+    for (const Batch& batch : batches) largest = std::max(largest, batch.Count);
+    return largest;
+}
+
 struct WrittenBatch {
     std::vector<StagedEntry> Entries;
     std::exception_ptr FlushFailure;
@@ -460,8 +468,9 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     ProgressTracker progress(Options.Observer, bytes, count, true);
     EntryWriter writer(combined, CombinedPath, folder.Get(), DestFolder, guard,
                        Options.KeepOldFiles, progress);
-    WorkerPool workers(WorkerCount(Options.Workers, bytes, count, budget.Writers));
     const std::vector<Batch> batches = Batches(listing, plan.Entries, budget.BatchEntries);
+    if (LargestBatch(batches) > HeldWithoutGrowing) GrowDescriptorTable();
+    WorkerPool workers(WorkerCount(Options.Workers, bytes, count, budget.Writers));
     std::map<std::string, std::size_t> namedByKey;
     for (const Batch& range : batches) {
         const WrittenBatch batch =

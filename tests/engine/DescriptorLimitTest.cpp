@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <fstream>
+
 #include "ChildProcess.h"
 #include "CraftedFile.h"
+#include "DescriptorBudget.h"
 #include "IoFaults.h"
 #include "TestFolder.h"
 
@@ -124,4 +127,41 @@ TEST(DescriptorLimit, ABatchOfSmallEntriesLeavesItsWritersTheirDescriptors) {
     for (unsigned i = 0; i < 300; ++i)
         entries.emplace_back("small" + std::to_string(i), PatternBytes(4096 + i, i));
     ExtractsWithinTheLimit(entries);
+}
+
+namespace {
+
+// The slots of the process's table of descriptors, as the kernel reports them.
+std::size_t DescriptorSlots() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("FDSize:")) return std::stoul(line.substr(7));
+    }
+    return 0;
+}
+
+std::size_t OpenDescriptors() {
+    std::size_t open = 0;
+    for (int fd = 0; fd < 4096; ++fd) open += ::fcntl(fd, F_GETFD) != -1;
+    return open;
+}
+
+}  // namespace
+
+// Grown as descriptors are opened, the table would wait for every CPU at each
+// doubling once threads share it; grown at once, it holds all the limit allows.
+TEST(DescriptorLimit, TheTableGrowsAtOnceToAllTheLimitAllowsAndKeepsNothingOpen) {
+    struct Case {
+        rlim_t Limit;
+        std::size_t Slots;  // at least
+    };
+    for (const Case& c : {Case{20, 20}, Case{100, 100}, Case{1024, 1024}, Case{2048, 1024}}) {
+        const std::string result = InChildProcess(OpenFilesLimit(c.Limit), [&] {
+            const std::size_t open = OpenDescriptors();
+            modBinary::GrowDescriptorTable();
+            return std::to_string(DescriptorSlots() >= c.Slots) + " " +
+                   std::to_string(OpenDescriptors() - open);
+        });
+        EXPECT_EQ(result, "1 0") << "limit " << c.Limit;
+    }
 }
