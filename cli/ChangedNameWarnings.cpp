@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "PrintableName.h"
 #include "ProgramName.h"
+#include "modBinary.h"
 
 void WarnOfChangedNames(const std::vector<std::string>& files, const SelectedFiles& selected,
                         const std::vector<modBinary::RefusedOnWindows>& refused,
@@ -13,7 +13,7 @@ void WarnOfChangedNames(const std::vector<std::string>& files, const SelectedFil
                 return name.Entry == changed.Entry;
             }))
             continue;
-        err << ProgramName << ": warning: " << PrintableName(files[changed.Entry])
-            << " will come back as " << PrintableName(changed.ExtractedAs) << '\n';
+        err << ProgramName << ": warning: " << modBinary::PrintableName(files[changed.Entry])
+            << " will come back as " << modBinary::PrintableName(changed.ExtractedAs) << '\n';
     }
 }

@@ -1,6 +1,5 @@
 #include "CollisionWarnings.h"
 
-#include "PrintableName.h"
 #include "ProgramName.h"
 #include "modBinary.h"
 
@@ -9,10 +8,10 @@ void WarnOfCollisions(const std::vector<std::string>& files, const SelectedFiles
     for (const modBinary::NameCollision& group :
          modBinary::FindNameCollisions(selected.FilePaths, selected.FileNames)) {
         err << ProgramName << ": warning: these files would all be extracted as \""
-            << PrintableName(group.Name) << "\", and only the last would remain:";
+            << modBinary::PrintableName(group.Name) << "\", and only the last would remain:";
         const char* separator = " ";
         for (const std::size_t entry : group.Entries) {
-            err << separator << PrintableName(files[entry]);
+            err << separator << modBinary::PrintableName(files[entry]);
             separator = ", ";
         }
         err << '\n';

@@ -1,7 +1,7 @@
 #include "CommandObserver.h"
 
-#include "PrintableName.h"
 #include "StopSignals.h"
+#include "modBinary.h"
 
 CommandObserver::CommandObserver(std::optional<ProgressLine> line, std::ostream* names,
                                  std::function<bool()> namesClosed)
@@ -33,5 +33,5 @@ bool CommandObserver::StopRequested() {
 void CommandObserver::Name(const std::string& entryName) {
     if (!names_) return;
     if (line_) line_->Clear();
-    *names_ << PrintableName(entryName) << std::endl;
+    *names_ << modBinary::PrintableName(entryName) << std::endl;
 }

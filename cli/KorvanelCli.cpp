@@ -6,11 +6,11 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "PrintableName.h"
 #include "ProgramName.h"
 #include "RunCommands.h"
 #include "StopAwareStreams.h"
 #include "StopReports.h"
+#include "modBinary.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr int UsageError = 2;
 int ReportUsageError(const CLI::App& app, const CLI::ParseError& error) {
     // --help and --version arrive here too, as a successful end of parsing.
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(error);
-    std::cerr << ProgramName << ": " << PrintableMessage(error.what()) << '\n'
+    std::cerr << ProgramName << ": " << modBinary::PrintableMessage(error.what()) << '\n'
               << "Try '" << ProgramName << " --help' for more information.\n";
     return UsageError;
 }
@@ -28,7 +28,7 @@ int ReportUsageError(const CLI::App& app, const CLI::ParseError& error) {
 // A stream that failed before, on a progress line say, still carries the last word.
 void Say(const std::string& message) {
     std::cerr.clear();
-    std::cerr << ProgramName << ": " << PrintableMessage(message) << '\n';
+    std::cerr << ProgramName << ": " << modBinary::PrintableMessage(message) << '\n';
 }
 
 int Run(const Commands& commands, const Requests& requests, const StopAwareStreams& streams) {

@@ -1,6 +1,6 @@
 #include "ListingReport.h"
 
-#include "PrintableName.h"
+#include "modBinary.h"
 
 void PrintListing(const modBinary::CombinedListing& listing, std::ostream& out) {
     const auto count = listing.Entries.size();
@@ -9,6 +9,6 @@ void PrintListing(const modBinary::CombinedListing& listing, std::ostream& out) 
     for (std::size_t i = 0; i < count; ++i) {
         const modBinary::ListedEntry& listed = listing.Entries[i];
         out << i + 1 << '\t' << listed.Entry.DataSize << '\t' << listed.Entry.DataPosition << '\t'
-            << PrintableName(listed.FileName) << '\n';
+            << modBinary::PrintableName(listed.FileName) << '\n';
     }
 }

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "PrintableName.h"
+#include "modBinary.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void ProgressLine::Show(const modBinary::Progress& now) {
 
 std::string ProgressLine::Text(const modBinary::Progress& now,
                                std::chrono::steady_clock::time_point at) const {
-    const std::string place = PrintableName(now.EntryName) + " (" +
+    const std::string place = modBinary::PrintableName(now.EntryName) + " (" +
                               std::to_string(now.EntryIndex + 1) + " of " +
                               std::to_string(now.EntryCount) + ")";
     // The bytes are all through by then; what is left is the count of files.

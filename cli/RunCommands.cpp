@@ -12,9 +12,9 @@
 #include "EntrySelection.h"
 #include "FileList.h"
 #include "ListingReport.h"
-#include "PrintableName.h"
 #include "ProgramName.h"
 #include "SelectedFiles.h"
+#include "StartupFileWarnings.h"
 #include "StopReports.h"
 #include "StopSignals.h"
 #include "TerminalProgress.h"
@@ -52,6 +52,10 @@ void ExtractIntoFolder(const ExtractRequest& request, const std::vector<std::siz
     try {
         CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cout : nullptr,
                                  OutputClosed(streams));
+        if (!request.KeepOldFiles)
+            WarnOfStartupFilesReplaced(modBinary::FindStartupFilesAtRisk(
+                                           request.CombinedPath, request.DestFolder, entries, {}),
+                                       std::cerr);
         modBinary::ExtractOptions options;
         options.KeepOldFiles = request.KeepOldFiles;
         options.Only = entries;
@@ -101,7 +105,7 @@ void Combine(const CombineRequest& request, const Verbosity& shown,
     // The output is in place and the sources are gone: calling that a failure
     // would send a script to do it again, from sources no longer there.
     if (!NamesWritten(shown, streams)) {
-        std::cerr << ProgramName << ": warning: " << PrintableName(request.OutputPath)
+        std::cerr << ProgramName << ": warning: " << modBinary::PrintableName(request.OutputPath)
                   << " is complete, but not every name could be written to standard output.\n";
     }
 }

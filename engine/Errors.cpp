@@ -31,7 +31,7 @@ StoppedWhileDeletingError::StoppedWhileDeletingError(const std::string& OutputPa
       FileCount(FileCount) {}
 
 ExtractFailedError::ExtractFailedError(const std::string& Reason, std::size_t FilesDone,
-                                       std::size_t FileCount)
-    : Error(Reason), FilesDone(FilesDone), FileCount(FileCount) {}
+                                       std::size_t FileCount, ErrorKind Kind)
+    : Error(Reason, Kind), FilesDone(FilesDone), FileCount(FileCount) {}
 
 }  // namespace modBinary

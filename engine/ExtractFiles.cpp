@@ -112,14 +112,19 @@ ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::s
     plan.Twins = std::move(chosen.Twins);
     for (const std::size_t index : chosen.Written) {
         const std::string& name = listing.Entries[index].FileName;
-        if (const auto existing = Existing(folderFd, name)) {
-            if (keepOldFiles && !IsLeftClaim(*existing)) {
-                plan.UntouchedNames.insert(name);
-                continue;
-            }
-            guard.Check(name, JoinPath(DestFolder, name), *existing);
+        const std::string path = JoinPath(DestFolder, name);
+        const auto existing = Existing(folderFd, name);
+        if (existing && keepOldFiles && !IsLeftClaim(*existing)) {
+            plan.UntouchedNames.insert(name);
+            continue;
+        }
+        if (!guard.MayWrite(name, path, existing.has_value())) continue;
+        if (existing) {
+            guard.Check(name, path, *existing);
             plan.GivenBack += GivenBackOnReplacing(*existing);
         }
+        // After the file there is looked at, which names the refusal better.
+        guard.CheckName(name, DestFolder);
         plan.Entries.push_back(index);
     }
     return plan;
@@ -187,8 +192,7 @@ bool NameEntry(StagedFile& output, const std::string& name, int folderFd, const 
     }
     if (replaced) guard.Check(name, output.FinalPath(), *replaced);
     std::optional<mode_t> mode;
-    // New content is not the program the set-id bits were granted to.
-    if (replaced && S_ISREG(replaced->st_mode)) mode = replaced->st_mode & 0777;
+    if (replaced && S_ISREG(replaced->st_mode)) mode = ModeKeptFrom(*replaced);
     output.ReplaceExisting(mode, false);
     return true;
 }
@@ -309,7 +313,7 @@ class EntryWriter {
     } catch (const InvalidFileError&) {
         throw;
     } catch (const Error& error) {
-        throw ExtractFailedError(error.what(), filesDone, count);
+        throw ExtractFailedError(error.what(), filesDone, count, error.Kind());
     }
 }
 
@@ -458,7 +462,7 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     const std::vector<std::size_t> selected = SelectedEntries(listing, Options.Only, CombinedPath);
     const FileDescriptor folder(::open(DestFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.IsOpen()) ThrowSystemError("open the folder", DestFolder, errno);
-    const ReplaceGuard guard(combined.Id, Options.KeepPrograms, Options.OwnFiles);
+    const ReplaceGuard guard(combined.Id, folder.Get(), Options);
     ExtractPlan plan =
         PlanExtract(listing, selected, folder.Get(), DestFolder, guard, Options.KeepOldFiles);
     CheckFreeSpace(folder.Get(), DestFolder, DataSizes(listing, plan.Entries), plan.GivenBack);

@@ -61,7 +61,7 @@ void NameOutput(StagedFile& output, const OutputTarget& target, bool durable) {
         if (output.TakeFreeName(durable)) return;
         ThrowNotAsPlanned(target.Path, "another file took that name while the files were combined");
     }
-    const mode_t mode = target.Replaced->st_mode & 0777;
+    const std::optional<mode_t> mode = ModeKeptFrom(*target.Replaced);
     if (!output.ReplaceIfStill(IdOf(*target.Replaced), mode, true)) {
         ThrowNotAsPlanned(target.Path,
                           "another file took the place of the one there while the files were "

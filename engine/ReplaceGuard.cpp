@@ -1,8 +1,12 @@
 #include "ReplaceGuard.h"
 
+#include <algorithm>
+
 #include "FileIo.h"
 #include "FileKind.h"
-#include "modBinary.h"
+#include "Paths.h"
+#include "StartupFilesAtRisk.h"
+#include "StartupNames.h"
 
 namespace modBinary {
 namespace {
@@ -22,14 +26,46 @@ std::set<FileId> Existing(const std::vector<std::string>& paths) {
     return found;
 }
 
+std::vector<std::string> NamesOf(const std::vector<std::string>& paths) {
+    std::vector<std::string> names;
+    for (const std::string& path : paths) names.push_back(SplitLast(path).Name);
+    return names;
+}
+
+// What keeps an entry from a program's folder would not keep it from another folder.
+[[noreturn]] void Refuse(const std::string& name, const std::string& reason) {
+    throw Error("Cannot extract " + name + ": " + reason + ".", ErrorKind::Guarded);
+}
+
+std::string PutsWhereProgramsRead(const std::string& path, bool replaces) {
+    return (replaces ? "it would replace " : "it would make ") + path +
+           ", which programs read when they start";
+}
+
 }  // namespace
 
-ReplaceGuard::ReplaceGuard(FileId combinedFile, bool keepPrograms,
-                           const std::vector<std::string>& ownFiles)
+ReplaceGuard::ReplaceGuard(FileId combinedFile, int folderFd, const ExtractOptions& options)
     : combinedFile_(combinedFile),
       program_(RunningProgram()),
-      ownFiles_(Existing(ownFiles)),
-      keepPrograms_(keepPrograms || !program_) {}
+      ownFiles_(Existing(options.OwnFiles)),
+      ownNames_(NamesOf(options.OwnFiles)),
+      programFolder_(options.ProgramFolder),
+      keepPrograms_(options.KeepPrograms || !program_),
+      startupFiles_(options.GuardStartupFiles),
+      inHomeFolder_(startupFiles_ && IsHomeFolder(folderFd, startupFiles_->HomeFolder)) {}
+
+void ReplaceGuard::CheckName(const std::string& name, const std::string& DestFolder) const {
+    if (!programFolder_) return;
+    if (const std::string why = WhyProgramFolderRefuses(name, ownNames_); !why.empty())
+        Refuse(name, "it would land in the program's folder " + DestFolder + ", and " + why);
+}
+
+bool ReplaceGuard::MayWrite(const std::string& name, const std::string& path, bool replaces) const {
+    if (!startupFiles_ || Agreed(name) || !PutsStartupFileAtRisk(name, replaces, inHomeFolder_))
+        return true;
+    if (startupFiles_->LeaveOthersOut) return false;
+    Refuse(name, PutsWhereProgramsRead(path, replaces));
+}
 
 void ReplaceGuard::Check(const std::string& name, const std::string& path,
                          const struct stat& existing) const {
@@ -38,20 +74,23 @@ void ReplaceGuard::Check(const std::string& name, const std::string& path,
     if (const char* kind = NonFileKind(existing.st_mode)) {
         throw Error(refusal + kind + " stands at " + path + ".");
     }
-    if (ownFiles_.count(IdOf(existing)) != 0) {
-        throw Error(refusal + "it would replace the program's own file " + path + ".");
-    }
+    if (ownFiles_.count(IdOf(existing)) != 0)
+        Refuse(name, "it would replace the program's own file " + path);
+    // A link there is what a shell reads as much as a file is.
+    if (!MayWrite(name, path, true)) Refuse(name, PutsWhereProgramsRead(path, true));
     // A link is replaced itself, never written through, so its target is safe.
     if (!S_ISREG(existing.st_mode)) return;
     if (IdOf(existing) == combinedFile_) {
         throw Error(refusal + "it would replace the combined file being read, " + path + ".");
     }
-    if (program_ && IdOf(existing) == *program_) {
-        throw Error(refusal + "it would replace the running program " + path + ".");
-    }
-    if (keepPrograms_ && (existing.st_mode & 0111) != 0) {
-        throw Error(refusal + "it would replace the program " + path + ".");
-    }
+    if (program_ && IdOf(existing) == *program_)
+        Refuse(name, "it would replace the running program " + path);
+    if (keepPrograms_ && (existing.st_mode & 0111) != 0)
+        Refuse(name, "it would replace the program " + path);
+}
+
+bool ReplaceGuard::Agreed(const std::string& name) const {
+    return std::ranges::find(startupFiles_->Agreed, name) != startupFiles_->Agreed.end();
 }
 
 }  // namespace modBinary

@@ -53,6 +53,11 @@ bool IsLeftClaim(const struct stat& info) {
            info.st_mtim.tv_nsec == ClaimTime.tv_nsec;
 }
 
+std::optional<mode_t> ModeKeptFrom(const struct stat& replaced) {
+    if (replaced.st_uid != ::geteuid()) return std::nullopt;
+    return replaced.st_mode & 0777;
+}
+
 StagedFile::StagedFile(int folderFd, std::string finalName, std::string finalPath)
     : folderFd_(folderFd), finalName_(std::move(finalName)), finalPath_(std::move(finalPath)) {
     // An unnamed file vanishes by itself on any failure, even a crash, and

@@ -17,6 +17,12 @@ namespace modBinary {
 // to be replaced, never a user's file to keep.
 bool IsLeftClaim(const struct stat& info);
 
+// The permission bits a file keeps from the one it replaces: the user's own
+// file's, less the set-id bits, which were granted to other content; none
+// from another user's file, which may have been planted with write bits for
+// all, so the new one gets a new file's mode.
+std::optional<mode_t> ModeKeptFrom(const struct stat& replaced);
+
 class StagedFile {
   public:
     // FolderFd must stay open for the object's lifetime.

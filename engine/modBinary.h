@@ -35,10 +35,24 @@ struct FileEntry {
     std::array<char, EntryNameLength> EntryName{};
 };
 
+// What a front end treats apart among failures, whatever their words say.
+enum class ErrorKind {
+    Other,
+    // An entry kept from its name for what the destination holds there: a
+    // program, the program's own file, or a name read when a program starts.
+    // Another destination would take it.
+    Guarded,
+};
+
 // Every failure of the engine. what() is one or more whole sentences for the user.
 class Error : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit Error(const std::string& What, ErrorKind Kind = ErrorKind::Other)
+        : std::runtime_error(What), kind_(Kind) {}
+    ErrorKind Kind() const { return kind_; }
+
+  private:
+    ErrorKind kind_;
 };
 
 // A file that is not a combined file. The first line of what() is always
@@ -102,7 +116,8 @@ class StoppedWhileDeletingError : public Error {
 // full before the failure are in place and stay.
 class ExtractFailedError : public Error {
   public:
-    ExtractFailedError(const std::string& Reason, std::size_t FilesDone, std::size_t FileCount);
+    ExtractFailedError(const std::string& Reason, std::size_t FilesDone, std::size_t FileCount,
+                       ErrorKind Kind = ErrorKind::Other);
     std::size_t FilesDone;
     std::size_t FileCount;
 };
@@ -134,12 +149,28 @@ void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& 
 void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
                   const std::vector<std::string>& FileNames, const CombineOptions& Options);
 
+// Where the user is asked before an extract puts a file where programs read it
+// when they start (see FindStartupFilesAtRisk).
+struct StartupFileGuard {
+    std::string HomeFolder;           // where a new hidden file is such a file too
+    std::vector<std::string> Agreed;  // the names, as extracted, that may be so written
+    // Any other such entry is left out, whatever is at its name left as it was;
+    // otherwise it is refused before anything is written.
+    bool LeaveOthersOut = false;
+};
+
 struct ExtractOptions {
     // Never replace a file that has an execute bit: the destination holds programs.
     bool KeepPrograms = false;
     // Paths of the program's own files in the destination, such as its user guide,
     // which no entry may replace.
     std::vector<std::string> OwnFiles;
+    // The destination is the program's own folder: an entry named as a file the
+    // program, Qt or the system's loader reads there, hidden, or named as one of
+    // OwnFiles is refused before anything is written.
+    bool ProgramFolder = false;
+    // Unset, such files are replaced as any other.
+    std::optional<StartupFileGuard> GuardStartupFiles;
     // Leave a file already at an entry's name as it is; the call then ends with
     // an Error that names each one, once the other entries are out.
     bool KeepOldFiles = false;
@@ -164,6 +195,24 @@ void CheckCombine(const std::vector<std::string>& FilePaths,
 void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder);
 void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder,
                   const ExtractOptions& Options);
+
+// An entry that would replace a file programs read when they start (a hidden
+// file, a shell's or a desktop's startup file), or make a hidden file in the
+// home folder: a stranger's code at the next login.
+struct StartupFileAtRisk {
+    std::size_t Entry;      // index into the listing: the last entry of its name
+    std::string FileName;   // as extracted
+    std::string Path;       // in the destination
+    bool Replaces = false;  // a file stands at the name now
+};
+
+// Of the entries Only names (all when empty), in list order, each name once.
+// HomeFolder may be empty. Reads the combined file as ExtractFiles does, and
+// throws as it would for a file it would not extract.
+std::vector<StartupFileAtRisk> FindStartupFilesAtRisk(const std::string& CombinedPath,
+                                                      const std::string& DestFolder,
+                                                      const std::vector<std::size_t>& Only,
+                                                      const std::string& HomeFolder);
 
 // Writes the bytes of the given entries (indexes into the listing), in the order
 // given, to an open file, pipe or terminal.
@@ -201,5 +250,17 @@ struct CombinedListing {
 
 // Reads and validates the header and directory, exactly as ExtractFiles does.
 CombinedListing ListFiles(const std::string& CombinedPath);
+
+// A name from a combined file, the file system or the command line, made safe
+// to print on one line, as both front ends print names: control characters
+// (C0, DEL and C1) would break the line or drive the terminal, and bytes that
+// are not UTF-8 would garble it, so all of them are shown as \xNN. The result
+// holds none of them, so a second pass changes nothing.
+std::string PrintableName(const std::string& utf8Name);
+
+// A whole message, which may carry any name: every line made printable. Only the
+// invalid-file message has a line of its own for its detail; any other line
+// break comes from a name and is shown as \x0A.
+std::string PrintableMessage(const std::string& message);
 
 }  // namespace modBinary

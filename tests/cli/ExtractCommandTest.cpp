@@ -183,6 +183,32 @@ TEST_F(ExtractSome, ToStandardOutputNamesTheEntriesOnStandardError) {
     EXPECT_EQ(result.Err, "b.txt\na.txt\n");
 }
 
+// A combined file comes from strangers: korvanel-cli replaces what stands at an
+// entry's name, as it always has, but names first each file that programs read
+// when they start; a new one, or one that -k keeps, is no warning.
+TEST(ExtractOverStartupFiles, NamesEachOneReplaced) {
+    TestFolder scratch;
+    WriteText(
+        scratch.Path() / "pack.kvl",
+        CombinedBytes(
+            {{"\\.bashrc", "x"}, {"\\.profile", "x"}, {"\\a.desktop", "x"}, {"\\notes.txt", "x"}}));
+    std::filesystem::create_directory(scratch.Path() / "out");
+    for (const char* name : {".bashrc", "a.desktop", "notes.txt"})
+        WriteText(scratch.Path() / "out" / name, "mine");
+
+    const CliResult replaced = RunCli({"extract", "-C", "out", "pack.kvl"}, scratch.Path());
+    const CliResult kept = RunCli({"extract", "-k", "-C", "out", "pack.kvl"}, scratch.Path());
+
+    EXPECT_EQ(kept.Err.find("warning"), std::string::npos) << kept.Err;
+    EXPECT_EQ(replaced.ExitCode, 0) << replaced.Err;
+    EXPECT_EQ(replaced.Err,
+              "korvanel-cli: warning: replacing out/.bashrc, which programs read when they "
+              "start\n"
+              "korvanel-cli: warning: replacing out/a.desktop, which programs read when they "
+              "start\n");
+    EXPECT_EQ(ReadText(scratch.Path() / "out" / ".bashrc"), "x");
+}
+
 // As with cat: the reader has what it wanted, so there is nothing to report.
 TEST_F(ExtractSome, ToAClosedPipeEndsQuietly) {
     const CliResult result = RunCliIntoClosedPipe({"extract", "-O", "three.kvl"}, scratch.Path());

@@ -8,8 +8,8 @@
 #include "CaseNames.h"
 #include "CliRunner.h"
 #include "CombinedBytes.h"
-#include "PrintableName.h"
 #include "TestFolder.h"
+#include "modBinary.h"
 
 namespace {
 
@@ -163,8 +163,9 @@ struct EscapeCase {
 class PrintableNames : public testing::TestWithParam<EscapeCase> {};
 
 TEST_P(PrintableNames, EscapeWhatIsNotPrintableUtf8AndNothingElse) {
-    EXPECT_EQ(PrintableName(GetParam().Name), GetParam().Shown);
-    EXPECT_EQ(PrintableName(GetParam().Shown), GetParam().Shown) << "a second pass changes it";
+    EXPECT_EQ(modBinary::PrintableName(GetParam().Name), GetParam().Shown);
+    EXPECT_EQ(modBinary::PrintableName(GetParam().Shown), GetParam().Shown)
+        << "a second pass changes it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,9 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
     ByLabel());
 
 TEST(PrintableMessage, KeepsOnlyTheLineBreakOfTheInvalidFileMessage) {
-    EXPECT_EQ(PrintableMessage("This is not a valid file format.\nEntry 1 (a\nb) ends."),
+    EXPECT_EQ(modBinary::PrintableMessage("This is not a valid file format.\nEntry 1 (a\nb) ends."),
               "This is not a valid file format.\nEntry 1 (a\\x0Ab) ends.");
-    EXPECT_EQ(PrintableMessage("Cannot open a\nb: gone."), "Cannot open a\\x0Ab: gone.");
+    EXPECT_EQ(modBinary::PrintableMessage("Cannot open a\nb: gone."), "Cannot open a\\x0Ab: gone.");
 }
 
 }  // namespace

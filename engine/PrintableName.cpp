@@ -1,9 +1,8 @@
-#include "PrintableName.h"
-
 #include <cstdio>
 
 #include "modBinary.h"
 
+namespace modBinary {
 namespace {
 
 std::string Hex(unsigned char byte) {
@@ -67,9 +66,11 @@ std::string PrintableName(const std::string& utf8Name) {
 }
 
 std::string PrintableMessage(const std::string& message) {
-    const std::string detailed = std::string(modBinary::InvalidFileMessage) + "\n";
+    const std::string detailed = std::string(InvalidFileMessage) + "\n";
     if (message.starts_with(detailed)) {
         return detailed + PrintableName(message.substr(detailed.size()));
     }
     return PrintableName(message);
 }
+
+}  // namespace modBinary
