@@ -18,13 +18,17 @@ int main(int argc, char* argv[]) {
     WindowStartWatch startWatch;  // before the application, which starts threads at once
     // Past the file-size limit a write then fails with EFBIG, reported like any other.
     std::signal(SIGXFSZ, SIG_IGN);
-    QApplication application(argc, argv);
+    // Qt takes its own options (-platformpluginpath, -style, ...) from anywhere on
+    // the command line, even after "--", where a file manager puts file names:
+    // it is told only the program's name, and every argument is ours.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
     // Docks and task bars match the window to its desktop entry by this id: the
     // application name becomes the X11 window class, the desktop file name the
     // Wayland app id.
     QApplication::setApplicationName(QStringLiteral(KORVANEL_APP_ID));
     QApplication::setDesktopFileName(QStringLiteral(KORVANEL_APP_ID));
-    // After the application, which takes Qt's own options out of argv.
     const StartRequest request = ReadStartArguments(argc, argv, std::cerr);
     const ProgramFolders folders = FoldersOf(QCoreApplication::applicationDirPath(), Packaged);
     if (request.Mode == StartMode::ExtractHere) {

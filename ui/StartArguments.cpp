@@ -6,21 +6,30 @@
 #include <ostream>
 #include <system_error>
 
+#include "modBinary.h"
+
 namespace {
 
 bool IsModeOption(const char* argument) {
     return std::strcmp(argument, "--extract-here") == 0 || std::strcmp(argument, "--add") == 0;
 }
 
+// "korvanel: ignored ARGUMENT", the argument as korvanel-cli prints names: its
+// control characters could drive the terminal.
+std::ostream& NoteIgnored(const char* argument, std::ostream& notes) {
+    return notes << "korvanel: ignored " << modBinary::PrintableName(argument);
+}
+
 void NoteUnknownOption(const char* argument, std::ostream& notes) {
-    notes << "korvanel: ignored " << argument;
+    NoteIgnored(argument, notes);
     if (IsModeOption(argument))
         notes << ": it comes first, before the files\n";
     else
         notes << ": there is no such option; a path that begins with - goes after --\n";
 }
 
-// Every path from argument first on.
+// Every path from argument first on. Nothing but files follows a mode, so a
+// name that begins with "-" is one too; only a mode there is noted as misplaced.
 std::vector<QByteArray> PathsFrom(int first, int argc, const char* const argv[],
                                   std::ostream& notes) {
     std::vector<QByteArray> paths;
@@ -29,7 +38,7 @@ std::vector<QByteArray> PathsFrom(int first, int argc, const char* const argv[],
         const char* argument = argv[at];
         if (!optionsEnded && std::strcmp(argument, "--") == 0)
             optionsEnded = true;
-        else if (!optionsEnded && argument[0] == '-')
+        else if (!optionsEnded && IsModeOption(argument))
             NoteUnknownOption(argument, notes);
         else
             paths.emplace_back(argument);
@@ -49,7 +58,7 @@ std::optional<QByteArray> StartPath(int argc, const char* const argv[], std::ost
         } else if (!optionsEnded && argument[0] == '-') {
             NoteUnknownOption(argument, notes);
         } else if (path) {
-            notes << "korvanel: ignored " << argument << ": only the first path is opened\n";
+            NoteIgnored(argument, notes) << ": only the first path is opened\n";
         } else {
             path = QByteArray(argument);
         }

@@ -1,6 +1,5 @@
-// What korvanel's command line names, once Qt has taken its own options
-// (-style, -platform, ...) out of it: a path to open, or a file manager's
-// action on the files it names.
+// What korvanel's command line names: a path to open, or a file manager's
+// action on the files it names. Qt reads none of it.
 #pragma once
 
 #include <QByteArray>
@@ -26,8 +25,9 @@ struct StartRequest {
     std::vector<QByteArray> Paths;  // the file system's bytes; Browse has at most one
 };
 
-// --extract-here and --add come first; the paths follow, "--" before any that
-// begins with "-". What is left out is named on notes.
+// --extract-here and --add come first; every argument after them is a path
+// (a first "--" aside). Without them, "--" comes before a path that begins
+// with "-". What is left out is named on notes.
 StartRequest ReadStartArguments(int argc, const char* const argv[], std::ostream& notes);
 
 // The paths --add names, as a file manager's drop would bring them.

@@ -26,6 +26,7 @@
 #include "command/ExtractCommand.h"
 #include "command/OutcomeWords.h"
 #include "command/ProgressDelay.h"
+#include "command/StartupFileQuestion.h"
 #include "command/ThreadStarter.h"
 #include "command/WindowCommand.h"
 #include "controls/DirListBox.h"
@@ -311,7 +312,7 @@ void frmBinary::List1_Drop(const QList<QUrl>& urls) {
     const SortedDrop drop = SortDrop(urls);
     for (const DroppedFile& file : drop.Files) AddToList(file.Folder, file.Name);
     if (!drop.Refusals.isEmpty())
-        messageBox_->Show(*this, drop.Refusals.join('\n'), "Korvanel", MessageBox::Icon::Stop);
+        messageBox_->Show(*this, ListedLines(drop.Refusals), "Korvanel", MessageBox::Icon::Stop);
 }
 
 void frmBinary::cmdCombine_Click() {
@@ -386,9 +387,14 @@ void frmBinary::cmdExtract_Click() {
                           MessageBox::Icon::Stop);
         return;
     }
-    const ExtractPlace place{JoinPath(File1->nativeFolder(), name).toStdString(),
-                             ToEnginePath(extractFolder_), extractFolder_, makeExtractFolder_,
-                             ExtractFilesWritesInto(extractFolder_, programFolder_)};
+    ExtractPlace place{JoinPath(File1->nativeFolder(), name).toStdString(),
+                       ToEnginePath(extractFolder_),
+                       extractFolder_,
+                       makeExtractFolder_,
+                       ExtractFilesWritesInto(extractFolder_, programFolder_),
+                       extractFolder_ == programFolder_,
+                       {}};
+    place.StartupFiles = AskAboutStartupFiles(*messageBox_, *this, "Extract Files", place);
     RunCommand(
         "Extract Files", "Extracting",
         ExtractCommand(*engine_, place, ToEnginePath(GuidePath(programFolder_))),

@@ -477,20 +477,29 @@ def window_cannot_start(korvanel, folder):
               in run.stderr, f"limit {limit}: stderr {run.stderr!r}")
 
 
+def packed(name, content):
+    """A combined file of one entry."""
+    total = 6 + 24 + len(content)
+    stored = (b"\\" + name).ljust(16)
+    return (struct.pack("<hi", 1, total) + struct.pack("<ii", len(content), 31) + stored +
+            content)
+
+
 # One file, hi.txt holding "hi", packed.
-HI_PACKED = bytes.fromhex("0100" "20000000" "02000000" "1f000000") + b"\\hi.txt" + b" " * 9 + b"hi"
+HI_PACKED = packed(b"hi.txt", b"hi")
 
 
 def open_file_and_extract(korvanel, folder):
-    """korvanel FILE with Qt's options and a second path: the file is selected,
-    and Extract Files alone unpacks it beside the program."""
+    """korvanel FILE with what Qt would take for its option and a second path:
+    the option is ours, and no such option, the file is selected, and Extract
+    Files alone unpacks it beside the program."""
     program_folder = folder / "bin"
     program_folder.mkdir()
     shutil.copy(korvanel, program_folder / "korvanel")
     (folder / "Mail").mkdir()
     combined = folder / "Mail" / "pack.kvn"
     combined.write_bytes(HI_PACKED)
-    program = subprocess.Popen([program_folder / "korvanel", "-style", "Fusion", combined,
+    program = subprocess.Popen([program_folder / "korvanel", "-style=Fusion", combined,
                                 "other.kvn"], cwd=folder, stderr=subprocess.PIPE, text=True)
     try:
         window = window_named("Korvanel")
@@ -501,8 +510,35 @@ def open_file_and_extract(korvanel, folder):
         _, said = program.communicate(timeout=DEADLINE_SECONDS)
         check(program.returncode == 0, "the program failed")
         ignored = [line for line in said.splitlines() if line.startswith("korvanel: ignored")]
-        check(ignored == ["korvanel: ignored other.kvn: only the first path is opened"],
+        check(ignored == ["korvanel: ignored -style=Fusion: there is no such option; a path that "
+                          "begins with - goes after --",
+                          "korvanel: ignored other.kvn: only the first path is opened"],
               f"stderr said {said!r}")
+    finally:
+        program.kill()
+        program.wait()
+
+
+def no_qt_conf_beside_the_program(korvanel, folder):
+    """A combined file that holds a qt.conf: Extract Files refuses it before
+    writing anything, so the program's next start reads no stranger's settings
+    (this one would keep it from ever starting again)."""
+    program_folder = folder / "bin"
+    program_folder.mkdir()
+    shutil.copy(korvanel, program_folder / "korvanel")
+    combined = folder / "qt.kvn"
+    combined.write_bytes(packed(b"qt.conf", b"[Paths]\nPlugins=/nonexistent\n"))
+    program = subprocess.Popen([program_folder / "korvanel", combined], cwd=folder)
+    try:
+        window = window_named("Korvanel")
+        click_button(window, 3765, 1035, 1335, 375)  # Extract Files
+        press_in("Extract Files", "Return")  # OK to the refusal
+        check(not (program_folder / "qt.conf").exists(), "qt.conf was extracted")
+        close_by_request(window)
+        check(program.wait(timeout=DEADLINE_SECONDS) == 0, "the program failed")
+        program = subprocess.Popen([program_folder / "korvanel"], cwd=folder)
+        close_by_request(window_named("Korvanel"))
+        check(program.wait(timeout=DEADLINE_SECONDS) == 0, "the next start failed")
     finally:
         program.kill()
         program.wait()
@@ -662,6 +698,7 @@ CASES = {
     "tab_into_list_and_enter": lambda k, h, f: tab_into_list_and_enter(h, f),
     "window_cannot_start": lambda k, h, f: window_cannot_start(k, f),
     "open_file_and_extract": lambda k, h, f: open_file_and_extract(k, f),
+    "no_qt_conf_beside_the_program": lambda k, h, f: no_qt_conf_beside_the_program(k, f),
     "refusal_before_save_as": lambda k, h, f: refusal_before_save_as(h, f),
     "question_before_save_as": lambda k, h, f: question_before_save_as(h, f),
     "list_follows_the_folder": lambda k, h, f: list_follows_the_folder(h, f),

@@ -241,6 +241,38 @@ def nautilus_scripts(build_dir, folder):
         window.wait()
 
 
+def qt_options_are_file_names(build_dir, folder):
+    """Combined files named as Qt's options (-platformpluginpath takes the next
+    argument for a folder to load plugins from): the Nautilus script and the
+    command line hand each to Korvanel as a file, and each is extracted."""
+    home = folder / "home"
+    home.mkdir()
+    program_folder = install_into(home, build_dir)
+    names = ["-platformpluginpath", "plugins", "-reverse", "-style=windows.kvn"]
+    for name, made in zip(names, packs_in(folder / "made", build_dir, ["a", "b", "c", "d"])):
+        made.rename(folder / name)
+    scripts = home / ".local/share/nautilus/scripts"
+    extract = subprocess.Popen([scripts / "Extract Here (Korvanel)", *names[:3]], cwd=folder,
+                               env=desktop_of(home, None))
+    check(extract.wait(timeout=DEADLINE_SECONDS) == 0, f"the status was {extract.returncode}")
+    for name in ("a", "b", "c"):
+        check((folder / f"{name}.txt").read_text() == name, f"{name}.txt did not come out")
+    korvanel = program_folder / "korvanel"
+    extract = subprocess.run([korvanel, "--extract-here", "-platformpluginpath"], cwd=folder,
+                             env=desktop_of(home, None), timeout=DEADLINE_SECONDS)
+    check(extract.returncode == 0, f"--extract-here -platformpluginpath: {extract.returncode}")
+    window = subprocess.Popen([korvanel, "--", "-style=windows.kvn"], cwd=folder,
+                              env=desktop_of(home, None))
+    try:
+        click_button(window_named("Korvanel"), 3765, 1035, 1335, 375)  # Extract Files
+        until(lambda: (program_folder / "d.txt").exists(), "d.txt extracted")
+        close_by_request(window_named("Korvanel"))
+        check(window.wait(timeout=DEADLINE_SECONDS) == 0, "the window failed")
+    finally:
+        window.kill()
+        window.wait()
+
+
 CASES = {
     "xdg_open_without_desktop": lambda build, held, folder: xdg_open(None, build, folder),
     "xdg_open_on_gnome": lambda build, held, folder: xdg_open("GNOME", build, folder),
@@ -250,6 +282,8 @@ CASES = {
     "extract_here_menu_two_folders": lambda build, held, folder: extract_here_menu(build, folder),
     "add_menu": lambda build, held, folder: add_menu(build, folder),
     "nautilus_scripts": lambda build, held, folder: nautilus_scripts(build, folder),
+    "qt_options_are_file_names": lambda build, held, folder: qt_options_are_file_names(build,
+                                                                                       folder),
 }
 
 

@@ -37,6 +37,7 @@ add_desktop_entry_test(extract_here_stop_signal)
 add_desktop_entry_test(extract_here_menu_two_folders)
 add_desktop_entry_test(add_menu)
 add_desktop_entry_test(nautilus_scripts)
+add_desktop_entry_test(qt_options_are_file_names)
 
 # Extract Files of a packaged and of a home install, as an ordinary user.
 find_package(Qt6 REQUIRED COMPONENTS Test)

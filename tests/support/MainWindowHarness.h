@@ -1,4 +1,4 @@
-// A main window whose Save As dialog and message boxes are answered by the test.
+// A main window whose Save As dialog and message boxes (its MessageLog) are answered by the test.
 #pragma once
 
 #include <QModelIndex>
@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "AnsweredMessageBox.h"
 #include "HeldEngine.h"
 #include "QtFiles.h"
-#include "controls/MessageBox.h"
 #include "frmBinary.h"
 
 class DirListBox;
@@ -21,15 +21,9 @@ class QListWidget;
 // any run on however busy a machine, so that only a broken program reaches it.
 inline constexpr int WaitLimitMs = 30'000;
 
-struct ShownMessage {
-    QString Text;
-    QString Title;
-    MessageBox::Icon Icon;
-};
-
 enum class DialogDelay { Manual, Real };
 
-struct MainWindowHarness {
+struct MainWindowHarness : MessageLog {
     // With the Manual delay, a command's progress dialog appears only when the
     // test calls Delay->Elapse().
     explicit MainWindowHarness(const QString& programFolder,
@@ -48,10 +42,7 @@ struct MainWindowHarness {
     QStringList ListedFiles() const;
     QStringList SelectionRows() const;
 
-    std::vector<ShownMessage> Messages;
-    std::vector<ShownMessage> Questions;  // Yes/No boxes, their Icon always None
-    QList<bool> QuestionAnswers;          // taken front first; No once they run out
-    QStringList SaveAsAnswers;            // taken front first; an empty one cancels
+    QStringList SaveAsAnswers;  // taken front first; an empty one cancels
     int SaveAsShown = 0;
     HeldEngine* Engine = nullptr;              // the Form's; runs straight through unless told
     ManualProgressDelay* Delay = nullptr;      // the Form's; null with the Real delay

@@ -101,6 +101,19 @@ class ProgressDialogTest : public QObject {
         }
     }
 
+    // An entry's name is whatever a stranger chose: Qt would draw markup as a picture.
+    void aNameThatLooksLikeMarkupIsShownAsItIs() {
+        modBinary::Progress now;
+        now.EntryCount = 1;
+        now.EntryName = "<img src=n.svg>";
+        QWidget owner;
+        ProgressDialog dialog(owner, "Extract Files", "Extracting");
+        dialog.ShowProgress({now, 0});
+        const auto* status = dialog.findChild<QLabel*>("lblStatus");
+        QCOMPARE(status->textFormat(), Qt::PlainText);
+        QCOMPARE(status->text(), QString("Extracting <img src=n.svg> (0 of 1 done)"));
+    }
+
     void deletingNamesTheFileItIsAt() {
         ProgressSummary summary;
         summary.Start(0, 8);

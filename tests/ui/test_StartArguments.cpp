@@ -25,11 +25,25 @@ class StartArgumentsTest : public QObject {
             << List{"--add", "x.txt", "--", "-y.txt", "--"} << StartMode::Add
             << List{"x.txt", "-y.txt", "--"} << QByteArray();
         QTest::newRow("add, nothing") << List{"--add"} << StartMode::Add << List{} << QByteArray();
-        QTest::newRow("extract here, an unknown option")
-            << List{"--extract-here", "-q", "a.kvn"} << StartMode::ExtractHere << List{"a.kvn"}
+        // Nothing but files follows a mode, whatever a file manager names them.
+        QTest::newRow("extract here, names like options")
+            << List{"--extract-here", "-platformpluginpath", "-style=windows.kvn"}
+            << StartMode::ExtractHere << List{"-platformpluginpath", "-style=windows.kvn"}
+            << QByteArray();
+        QTest::newRow("browse, an unknown option")
+            << List{"-q", "a.kvn"} << StartMode::Browse << List{"a.kvn"}
             << QByteArray(
                    "korvanel: ignored -q: there is no such option; a path that begins "
                    "with - goes after --\n");
+        QTest::newRow("browse, a name like an option after --")
+            << List{"--", "-style=windows.kvn"} << StartMode::Browse << List{"-style=windows.kvn"}
+            << QByteArray();
+        // A name that would set the terminal's clipboard (OSC 52) is printed escaped.
+        QTest::newRow("browse, control characters in an ignored name")
+            << List{"a.kvn", "\x1b]52;c;Y3VybA==\x07.kvn"} << StartMode::Browse << List{"a.kvn"}
+            << QByteArray(
+                   "korvanel: ignored \\x1B]52;c;Y3VybA==\\x07.kvn: only the first path is "
+                   "opened\n");
         QTest::newRow("a mode after a path")
             << List{"a.kvn", "--add"} << StartMode::Browse << List{"a.kvn"}
             << QByteArray("korvanel: ignored --add: it comes first, before the files\n");

@@ -251,11 +251,11 @@ class NothingLostTest : public WindowTestCase {
         WriteFile(installed, "#!/bin/sh\n");
         QCOMPARE(::chmod(QFile::encodeName(installed).constData(), static_cast<mode_t>(mode)), 0);
         WriteFile(In(*first_, name), "packed data");
-        WriteFile(In(*first_, "readme.txt"), "more packed data");
+        WriteFile(In(*first_, "letter.txt"), "more packed data");
         const QString combined = In(*second_, "pack.kvl");
         const std::string folder = first_->path().toStdString();
         modBinary::CombineFiles({folder, folder}, combined.toStdString(),
-                                {"\\readme.txt", "\\" + name.toStdString()}, false);
+                                {"\\letter.txt", "\\" + name.toStdString()}, false);
         const QString refusal =
             "Cannot extract " + name + ": it would replace the program " + installed + "." + WayOut;
         harness_->Browse(second_->path());
@@ -265,7 +265,7 @@ class NothingLostTest : public WindowTestCase {
 
         QCOMPARE(ReadFile(installed), replaced ? QByteArray("packed data") : "#!/bin/sh\n");
         // Refused before anything is written.
-        QCOMPARE(QFile::exists(In(*output_, "readme.txt")), replaced);
+        QCOMPARE(QFile::exists(In(*output_, "letter.txt")), replaced);
         QCOMPARE(harness_->Messages.size(), std::size_t{!replaced});
         if (!replaced) {
             QCOMPARE(harness_->Messages[0].Text, refusal);

@@ -115,6 +115,36 @@ class RealDialogsTest : public QObject {
         QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
     }
 
+    // A name in a message is whatever a stranger chose: Qt takes text that looks
+    // like markup for rich text, which could draw a picture or a link instead.
+    void namesInMessagesAreShownAsTheyAre_data() {
+        QTest::addColumn<bool>("question");
+        QTest::newRow("a message") << false;
+        QTest::newRow("a question") << true;
+    }
+    void namesInMessagesAreShownAsTheyAre() {
+        QFETCH(bool, question);
+        QWidget owner;
+        owner.show();
+        Qt::TextFormat format = Qt::AutoText;
+        QString shown;
+        AnswerWhenShown<QMessageBox> box([&](QMessageBox& shownBox) {
+            format = shownBox.textFormat();
+            shown = shownBox.findChild<QLabel*>("qt_msgbox_label")->text();
+            shownBox.reject();
+        });
+        const QString text = "Cannot extract <b>Done!</b><img src=n.svg>: refused.";
+        QtMessageBox boxes;
+        if (question) {
+            boxes.AskYesNo(owner, text, "Extract Here");
+        } else {
+            boxes.Show(owner, text, "Extract Here", MessageBox::Icon::Stop);
+        }
+        QCOMPARE(box.Shown(), 1);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(QString(shown).remove(QChar::LineSeparator), text);
+    }
+
     // A long message breaks at its spaces, and a path only where it fills a line
     // of its own: never after its first "/". Qt then leaves the lines as they are.
     void aMessageBreaksAtSpacesAndAPathOnlyWhereItIsFull_data() {

@@ -1,5 +1,7 @@
 #include "ExtractCommand.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <utility>
 
 #include "OutcomeWords.h"
@@ -7,13 +9,17 @@
 
 WindowCommand::Command ExtractCommand(CommandEngine& engine, ExtractPlace place,
                                       std::string guidePath) {
-    return [&engine, place = std::move(place),
-            guide = std::move(guidePath)](modBinary::ProgressObserver& observer) {
+    const std::string program =
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    return [&engine, place = std::move(place), guide = std::move(guidePath),
+            program](modBinary::ProgressObserver& observer) {
         // Extracted files may land beside korvanel-cli, other programs and the
         // user guide; none is replaced.
         modBinary::ExtractOptions options;
         options.KeepPrograms = true;
-        options.OwnFiles = {guide};
+        options.OwnFiles = {guide, program};
+        options.ProgramFolder = place.ProgramFolder;
+        options.GuardStartupFiles = place.StartupFiles;
         options.Observer = &observer;
         if (place.MakeFolder) MakeExtractFolder(place.Destination);
         ExtractSayingWhatIsLeft(engine, place.CombinedPath, place.Destination, options,

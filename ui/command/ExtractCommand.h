@@ -5,15 +5,18 @@
 #include <string>
 
 #include "WindowCommand.h"
+#include "modBinary.h"
 
 class CommandEngine;
 
 struct ExtractPlace {
-    std::string CombinedPath;  // the file system's bytes
-    std::string Destination;   // likewise
-    QString Folder;            // Destination as the user is told it
-    bool MakeFolder = false;   // Destination need not be there yet
-    QString WritesWhere;       // the way out's start: "Extract Files writes into ..."
+    std::string CombinedPath;    // the file system's bytes
+    std::string Destination;     // likewise
+    QString Folder;              // Destination as the user is told it
+    bool MakeFolder = false;     // Destination need not be there yet
+    QString WritesWhere;         // the way out's start: "Extract Files writes into ..."
+    bool ProgramFolder = false;  // Destination holds the program
+    modBinary::StartupFileGuard StartupFiles;  // as the user answered
 };
 
 // Unpacks into the destination, never replacing a program there nor the user

@@ -13,6 +13,7 @@
 #include "ExtractCommand.h"
 #include "OutcomeWords.h"
 #include "ProgressDelay.h"
+#include "StartupFileQuestion.h"
 #include "ThreadStarter.h"
 #include "controls/MessageBox.h"
 #include "frmHelp.h"
@@ -69,12 +70,13 @@ int ExtractHere::Run(const std::vector<QByteArray>& combinedFiles) {
 ExtractHere::Outcome ExtractHere::ExtractOne(const QByteArray& combinedFile) {
     const std::string destination = HoldingFolder(combinedFile);
     const QString folder = QFile::decodeName(QByteArray::fromStdString(destination));
+    ExtractPlace place{combinedFile.toStdString(), destination, folder, false,
+                       ExtractHereWrites(),        false,       {}};
+    place.StartupFiles = AskAboutStartupFiles(*messages_, owner_, "Extract Here", place);
     bool stopped = false;
     const std::optional<CommandReport> report = command_.Run(
         "Extract Here", "Extracting",
-        ExtractCommand(
-            *engine_, {combinedFile.toStdString(), destination, folder, false, ExtractHereWrites()},
-            QFile::encodeName(guidePath_).toStdString()),
+        ExtractCommand(*engine_, std::move(place), QFile::encodeName(guidePath_).toStdString()),
         [&](const modBinary::StoppedError& stop) {
             stopped = true;
             return CommandReport{StoppedExtractMessage(stop, folder), "Extract Here",

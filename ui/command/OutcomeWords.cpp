@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "CommandEngine.h"
+#include "controls/MessageBox.h"
 #include "controls/NativePath.h"
 
 namespace {
@@ -19,20 +20,8 @@ namespace {
 // the user may not change it, or would have replaced a program or the guide kept there.
 constexpr const char* AnywhereClause = "; korvanel-cli extract -C FOLDER writes anywhere.";
 
-// A longer list would make a box taller than the screen.
-constexpr qsizetype NamesShown = 10;
-
 bool RefusesWriting(const std::string& folder) {
     return ::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
-}
-
-// The refusals of what lies beside the program, which an extract elsewhere never meets.
-bool GuardsTheProgramFolder(const std::string& message) {
-    for (const char* reason :
-         {": it would replace the program's own file ", ": it would replace the running program ",
-          ": it would replace the program "})
-        if (message.find(reason) != std::string::npos) return true;
-    return false;
 }
 
 QString Grouped(std::size_t count) {
@@ -60,16 +49,6 @@ QString Listed(const std::vector<std::string>& fileNames, std::size_t entry) {
     return ShownPath(QByteArray::fromStdString(fileNames[entry]).mid(1));
 }
 
-// A line each; a name listed twice is told once, and a long list ends with how
-// many more there are.
-QString NameLines(QStringList lines) {
-    lines.removeDuplicates();
-    if (lines.size() <= NamesShown) return lines.join('\n');
-    const auto more = lines.size() - (NamesShown - 1);
-    lines.resize(NamesShown - 1);
-    return lines.join('\n') + QString("\nand %1 more").arg(more);
-}
-
 bool AmongRefused(const std::vector<modBinary::RefusedOnWindows>& refused, std::size_t entry) {
     return std::ranges::any_of(
         refused, [entry](const modBinary::RefusedOnWindows& name) { return name.Entry == entry; });
@@ -77,26 +56,26 @@ bool AmongRefused(const std::vector<modBinary::RefusedOnWindows>& refused, std::
 
 // "Strand in Nizza.png will come back as Strand in Nizza"; a file also refused
 // on Windows is told there, with the name it is stored as.
-QString ChangedNameLines(const std::vector<modBinary::ChangedName>& changed,
-                         const std::vector<modBinary::RefusedOnWindows>& refused,
-                         const std::vector<std::string>& fileNames) {
+QString ChangedListedLines(const std::vector<modBinary::ChangedName>& changed,
+                           const std::vector<modBinary::RefusedOnWindows>& refused,
+                           const std::vector<std::string>& fileNames) {
     QStringList lines;
     for (const modBinary::ChangedName& name : changed)
         if (!AmongRefused(refused, name.Entry))
             lines.append(Listed(fileNames, name.Entry) + " will come back as " +
                          QString::fromStdString(name.ExtractedAs));
-    return NameLines(lines);
+    return ListedLines(lines);
 }
 
 // "IMG_2024010112.jpg will be stored as IMG_2024010112. (it ends with a dot)"
-QString RefusedNameLines(const std::vector<modBinary::RefusedOnWindows>& refused,
-                         const std::vector<std::string>& fileNames) {
+QString RefusedListedLines(const std::vector<modBinary::RefusedOnWindows>& refused,
+                           const std::vector<std::string>& fileNames) {
     QStringList lines;
     for (const modBinary::RefusedOnWindows& name : refused)
         lines.append(Listed(fileNames, name.Entry) + " will be stored as " +
                      QString::fromStdString(name.StoredAs) + " (" +
                      QString::fromStdString(name.Reason) + ")");
-    return NameLines(lines);
+    return ListedLines(lines);
 }
 
 }  // namespace
@@ -115,7 +94,7 @@ void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedP
         throw;
     } catch (const modBinary::Error& error) {
         std::string message = error.what();
-        if (RefusesWriting(destination) || GuardsTheProgramFolder(message))
+        if (RefusesWriting(destination) || error.Kind() == modBinary::ErrorKind::Guarded)
             message += "\n" + writesWhere.toStdString() + AnywhereClause;
         if (const auto* failed = dynamic_cast<const modBinary::ExtractFailedError*>(&error)) {
             const QString ending = failed->FilesDone > 0 ? " and kept." : ".";
@@ -159,15 +138,31 @@ QString CombineQuestion(const std::vector<modBinary::NameCollision>& collisions,
             "Some of the listed files would be extracted under the same name, and only the last "
             "of each name would be kept: " +
             QString::fromStdString(modBinary::DescribeCollisions(collisions)) + ".");
-    if (const QString lines = ChangedNameLines(changed, refused, fileNames); !lines.isEmpty())
+    if (const QString lines = ChangedListedLines(changed, refused, fileNames); !lines.isEmpty())
         reasons.append("Some of the listed files would come back under another name:\n" + lines);
     if (!refused.empty())
         reasons.append(
             "Some of the listed files would be stored under a name that Windows and USB sticks "
             "do not allow:\n" +
-            RefusedNameLines(refused, fileNames));
+            RefusedListedLines(refused, fileNames));
     if (reasons.isEmpty()) return {};
     return reasons.join("\n\n") + "\n\nCombine anyway?";
+}
+
+QString StartupFilesQuestion(const std::string& combinedPath,
+                             const std::vector<modBinary::StartupFileAtRisk>& atRisk) {
+    QStringList lines;
+    for (const modBinary::StartupFileAtRisk& file : atRisk) {
+        const QString path = FromHome(ShownPath(QByteArray::fromStdString(file.Path)));
+        const QString name = QString::fromStdString(file.FileName);
+        // Only a hidden file is asked about where nothing stands, and only in the home folder.
+        lines.append(file.Replaces ? name + " would replace " + path
+                                   : name + " would be made in your home folder");
+    }
+    return "Some files in " + ShownPath(LastName(QByteArray::fromStdString(combinedPath))) +
+           " would go where programs read them when they start, so that whoever made it "
+           "could run programs as you:\n" +
+           ListedLines(lines) + "\n\nExtract them too? No extracts only the other files.";
 }
 
 SuccessNote ExtractedNote(std::size_t count, const QString& folder) {

@@ -35,6 +35,11 @@ QString CombineQuestion(const std::vector<modBinary::NameCollision>& collisions,
                         const std::vector<modBinary::RefusedOnWindows>& refused,
                         const std::vector<std::string>& fileNames);
 
+// The question before an extract would put files where programs read them when
+// they start, each named with where it would go.
+QString StartupFilesQuestion(const std::string& combinedPath,
+                             const std::vector<modBinary::StartupFileAtRisk>& atRisk);
+
 // The note after a success: its text, and the whole of it for hover.
 struct SuccessNote {
     QString Text;   // "Extracted 8 files into ~/.local/lib/korvanel"

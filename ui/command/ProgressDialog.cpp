@@ -32,6 +32,8 @@ ProgressDialog::ProgressDialog(QWidget& owner, const QString& title, const QStri
     setWindowModality(Qt::WindowModal);
     status_ = new QLabel(verb, this);
     status_->setObjectName("lblStatus");
+    // It names entries of a combined file, which may look like markup.
+    status_->setTextFormat(Qt::PlainText);
     // At least so wide, and as wide as the dialog; a longer text never widens it.
     status_->setMinimumWidth(status_->fontMetrics().averageCharWidth() * StatusWidthInCharacters);
     status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -8,6 +8,9 @@
 
 namespace {
 
+// A longer list would make a box taller than the screen.
+constexpr qsizetype ItemsShown = 10;
+
 // The width beyond which QMessageBox wraps a text itself.
 constexpr int QtWrapsBeyond = 500;
 
@@ -17,10 +20,19 @@ constexpr int QtWrapsBeyond = 500;
 void SetWrappedText(QMessageBox& box, const QString& text) {
     const int limit = std::min(box.screen()->availableGeometry().width() / 2, QtWrapsBeyond);
     // The rest of the limit is the icon's and the margins'.
+    box.setTextFormat(Qt::PlainText);
     box.setText(WrappedLines(text, box.font(), limit * 3 / 4, QChar::LineSeparator));
 }
 
 }  // namespace
+
+QString ListedLines(QStringList items) {
+    items.removeDuplicates();
+    if (items.size() <= ItemsShown) return items.join('\n');
+    const auto more = items.size() - (ItemsShown - 1);
+    items.resize(ItemsShown - 1);
+    return items.join('\n') + QString("\nand %1 more").arg(more);
+}
 
 void QtMessageBox::Show(QWidget& owner, const QString& text, const QString& title, Icon icon) {
     QMessageBox box(icon == Icon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon, title, {},

@@ -1,10 +1,16 @@
 // Message boxes, behind an interface so that tests can answer them. The real
-// ones break a long text at its spaces, and a path only where it fills a line.
+// ones break a long text at its spaces, and a path only where it fills a line,
+// and show it as plain text: names in it may look like markup.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
+
+// Lines for a message, one an item: an item listed twice is told once, and a
+// long list ends with how many more there are, so no box outgrows the screen.
+QString ListedLines(QStringList items);
 
 class MessageBox {
   public:

@@ -1,0 +1,31 @@
+// Message boxes the test answers: each one shown is logged, each question
+// answered from a list the test fills, No once it runs out.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <vector>
+
+#include "controls/MessageBox.h"
+
+struct ShownMessage {
+    QString Text;
+    QString Title;
+    MessageBox::Icon Icon;
+};
+
+struct MessageLog {
+    std::vector<ShownMessage> Messages;
+    std::vector<ShownMessage> Questions;  // Yes/No boxes, their Icon always None
+    QList<bool> QuestionAnswers;          // taken front first
+};
+
+class AnsweredMessageBox : public MessageBox {
+  public:
+    explicit AnsweredMessageBox(MessageLog& log) : log_(log) {}
+    void Show(QWidget& owner, const QString& text, const QString& title, Icon icon) override;
+    bool AskYesNo(QWidget& owner, const QString& text, const QString& title) override;
+
+  private:
+    MessageLog& log_;
+};
