@@ -19,6 +19,7 @@
 #include "EntryName.h"
 #include "FileIo.h"
 #include "FreeSpace.h"
+#include "MessageList.h"
 #include "NumberText.h"
 #include "OutOfMemory.h"
 #include "Paths.h"
@@ -195,12 +196,11 @@ bool NameEntry(StagedFile& output, const std::string& name, int folderFd, const 
 
 std::string DescribeUntouched(const std::set<std::string>& untouched,
                               const std::string& DestFolder) {
-    std::string names;
-    for (const std::string& name : untouched) names += (names.empty() ? "" : ", ") + name;
+    const std::vector<std::string> names(untouched.begin(), untouched.end());
     return "Left " + Grouped(untouched.size()) + (untouched.size() == 1 ? " file" : " files") +
            " in " + DestFolder + " as " + (untouched.size() == 1 ? "it was" : "they were") +
-           ", since " + (untouched.size() == 1 ? "it" : "they") + " already existed: " + names +
-           ".";
+           ", since " + (untouched.size() == 1 ? "it" : "they") +
+           " already existed: " + ListedUpTo(names, JoinedWithCommas) + ".";
 }
 
 // Said once every other entry is out: a run that wrote fewer files than asked never ends quietly.

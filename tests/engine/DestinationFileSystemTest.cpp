@@ -221,12 +221,75 @@ std::string CaseMessage(const fs::path& dest, const std::string& pairs) {
            pairs + ".";
 }
 
+// Of the 34 pairs, the first ten are named and the rest counted.
 std::string SmallsKeptMessage(const fs::path& dest) {
     std::string pairs;
-    for (const auto& [capital, small] : CapitalsAndSmalls()) {
+    for (std::size_t i = 0; i < 10; ++i) {
+        const auto& [capital, small] = CapitalsAndSmalls()[i];
         pairs += (pairs.empty() ? "kept " : "; kept ") + Entry(small) + ", not " + Entry(capital);
     }
-    return CaseMessage(dest, pairs);
+    return CaseMessage(dest, pairs + "; and 24 more");
+}
+
+std::string Numbered(const char* stem, int number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%03d", stem, number);
+    return name;
+}
+
+// Twins by the hundred, "t000" then "T000" and so on: the last of each pair is kept.
+constexpr int ManyTwins = 600;
+
+Entries ManyTwinPairs() {
+    Entries entries;
+    for (int i = 0; i < ManyTwins; ++i) {
+        entries.push_back({Numbered("t", i), Text("small")});
+        entries.push_back({Numbered("T", i), Text("capital")});
+    }
+    return entries;
+}
+
+std::string ManyTwinsMessage(const fs::path& dest) {
+    std::string pairs;
+    for (int i = 0; i < 10; ++i) {
+        pairs += (pairs.empty() ? "kept \"" : "; kept \"") + Numbered("T", i) + "\" (entry " +
+                 std::to_string(2 * i + 2) + "), not \"" + Numbered("t", i) + "\" (entry " +
+                 std::to_string(2 * i + 1) + ")";
+    }
+    return CaseMessage(dest, pairs + "; and 590 more");
+}
+
+Contents CapitalsOfManyTwins() {
+    Contents left;
+    for (int i = 0; i < ManyTwins; ++i) left[Numbered("T", i)] = Text("capital");
+    return left;
+}
+
+// One name in each of its eight spellings; the last is kept.
+Entries EightSpellings() {
+    Entries entries;
+    for (const char* spelling : {"abc", "abC", "aBc", "aBC", "Abc", "AbC", "ABc", "ABC"}) {
+        entries.push_back({spelling, Text(spelling)});
+    }
+    return entries;
+}
+
+constexpr int ManyKept = 30;
+
+void ManyOldFiles(const fs::path& root) {
+    for (int i = 0; i < ManyKept; ++i) WriteText(root / "dest" / Numbered("f", i), "old");
+}
+
+Entries ManyNewFiles() {
+    Entries entries;
+    for (int i = 0; i < ManyKept; ++i) entries.push_back({Numbered("f", i), Text("new")});
+    return entries;
+}
+
+Contents ManyOldFilesLeft() {
+    Contents left;
+    for (int i = 0; i < ManyKept; ++i) left[Numbered("f", i)] = Text("old");
+    return left;
 }
 
 const Bytes eightMegabytes = PatternBytes(8 << 20, 8);
@@ -319,6 +382,27 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"the 128 high letters on exFAT", HighLetters(),
                         [](FolderFileSystem& fs) { fs.StatFs = ExfatMagic; }, OwnCalls, Empty,
                         false, SmallsKeptMessage, [] { return HighLettersLeft(false); }},
+        DestinationCase{"600 twins on FAT", ManyTwinPairs(),
+                        [](FolderFileSystem& fs) { fs.StatFs = FatMagic; }, OwnCalls, Empty, false,
+                        ManyTwinsMessage, CapitalsOfManyTwins},
+        DestinationCase{"a name in eight spellings on FAT", EightSpellings(),
+                        [](FolderFileSystem& fs) { fs.StatFs = FatMagic; }, OwnCalls, Empty, false,
+                        [](const fs::path& dest) {
+                            return CaseMessage(dest,
+                                               "kept \"ABC\" (entry 8), not \"abc\" (entry 1), "
+                                               "\"abC\" (entry 2), \"aBc\" (entry 3) or 4 more");
+                        },
+                        [] {
+                            return Contents{{"ABC", Text("ABC")}};
+                        }},
+        DestinationCase{"keeping 30 old files", ManyNewFiles(), OwnAnswers, OwnCalls, ManyOldFiles,
+                        true,
+                        [](const fs::path& dest) {
+                            return "Left 30 files in " + dest.string() +
+                                   " as they were, since they already existed: f000, f001, f002, "
+                                   "f003, f004, f005, f006, f007, f008, f009 and 20 more.";
+                        },
+                        ManyOldFilesLeft},
         DestinationCase{"keeping old files, twins on FAT", NotesTwins(Text("many")),
                         [](FolderFileSystem& fs) { fs.StatFs = FatMagic; }, OwnCalls, Empty, true,
                         UpperNotesKept,
