@@ -17,9 +17,11 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string_view>
 
 #include "CaseNames.h"
+#include "ChildProcess.h"
 #include "CraftedFile.h"
 #include "FileDescriptor.h"
 #include "FolderFileSystem.h"
@@ -162,6 +164,8 @@ struct DestinationCase {
     bool KeepOldFiles;
     std::function<std::string(const fs::path& dest)> Expected;  // the error; "" for none
     std::function<Contents()> Left;                             // the folder's files afterwards
+    // The extract runs as nobody, the folder's files belonging to others: as root only.
+    bool AsOrdinaryUser = false;
 };
 
 void PrintTo(const DestinationCase& c, std::ostream* out) { *out << c.Label; }
@@ -315,6 +319,18 @@ void OldB(const fs::path& root) {
     ::fsync(b.Get());
 }
 
+constexpr uid_t AnotherUser = 1;
+
+// Another user's notes in a folder of root's shared by all (as /tmp is), which nobody can reach.
+void OthersNotesInSharedFolder(const fs::path& root) {
+    fs::permissions(root, fs::perms(0755));
+    fs::permissions(root / "dest", fs::perms(01777));
+    WriteText(root / "dest" / "notes.txt", "theirs");
+    if (::chown((root / "dest" / "notes.txt").c_str(), AnotherUser, AnotherUser) != 0) {
+        throw std::runtime_error("cannot give the notes to another user");
+    }
+}
+
 std::string RefusedName(const fs::path& dest, const std::string& name) {
     return "Cannot extract " + name + ": the file system of " + dest.string() +
            " does not allow this name.";
@@ -332,7 +348,11 @@ void ExtractAndCheck(const DestinationCase& c, const fs::path& input, const fs::
     {
         const modBinary::ScopedFolderFileSystem answers(Answering(c.Answers));
         const modBinary::ScopedFileIo io(ChangedIo(c.Io));
-        error = ErrorOf([&] { modBinary::ExtractFiles(input.string(), dest.string(), options); });
+        const auto extract = [&] {
+            return ErrorOf(
+                [&] { modBinary::ExtractFiles(input.string(), dest.string(), options); });
+        };
+        error = c.AsOrdinaryUser ? AsOrdinaryUser(extract) : extract();
     }
     EXPECT_EQ(error, c.Expected(dest));
     if (!fs::exists(dest)) return;
@@ -346,6 +366,9 @@ void ExtractAndCheck(const DestinationCase& c, const fs::path& input, const fs::
 class OntoAnotherFileSystem : public testing::TestWithParam<DestinationCase> {};
 
 TEST_P(OntoAnotherFileSystem, LeavesWhatTheFolderCanHoldAndSaysWhatItCouldNot) {
+    if (GetParam().AsOrdinaryUser && ::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
     TestFolder root;
     fs::create_directory(root / "dest");
     GetParam().Prepare(root.Path());
@@ -516,6 +539,21 @@ INSTANTIATE_TEST_SUITE_P(
                         [] {
                             return Contents{{"a", {'1'}}};
                         }},
+        DestinationCase{"another user's file in a shared folder",
+                        {{"notes.txt", Text("ours")}},
+                        OwnAnswers,
+                        OwnCalls,
+                        OthersNotesInSharedFolder,
+                        false,
+                        [](const fs::path& dest) {
+                            return "Cannot extract notes.txt: " + (dest / "notes.txt").string() +
+                                   " belongs to another user, and in " + dest.string() +
+                                   ", a shared folder, only a file's owner may replace it.";
+                        },
+                        [] {
+                            return Contents{{"notes.txt", Text("theirs")}};
+                        },
+                        true},
         DestinationCase{"a colon where the folder is gone",
                         {{"a:b", {'1'}}},
                         OwnAnswers,
