@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "ByteTransfer.h"
+#include "FileUnchanged.h"
 #include "FormatChecks.h"
 #include "OutOfMemory.h"
 #include "ReadableFile.h"
 #include "RecordCodecs.h"
+#include "SystemError.h"
 
 namespace modBinary {
 namespace {
@@ -39,6 +42,7 @@ CombinedFile OpenCombinedFile(const std::string& path) {
     struct stat info;
     file.Fd = OpenReadable(AT_FDCWD, path, path, "read", info);
     file.Id = IdOf(info);
+    file.Opened = info;
     const std::int64_t length = info.st_size;
 
     file.Listing.Header = ReadValidHeader(file, path, length);
@@ -53,6 +57,22 @@ CombinedFile OpenCombinedFile(const std::string& path) {
     }
     CheckNoAmplification(file.Listing.Entries, length - directoryEnd);
     return file;
+}
+
+// Only the open file is looked at: a file renamed over its path, or its path
+// removed, leaves the bytes read through the descriptor as they were. A write
+// changes the size or the times. It goes unseen where the kernel stamps changes
+// from a coarse clock (before 6.13, or a file system without fine stamps) and
+// falls within the tick of the last change before the open; or where it goes
+// through a shared mapping, whose writes stamp a page only at its first write
+// since it last went to the disk.
+void CheckHeldStill(const CombinedFile& file, const std::string& path) {
+    struct stat now;
+    if (::fstat(file.Fd.Get(), &now) != 0) ThrowSystemError("read", path, errno);
+    if (!Unchanged(file.Opened, now)) {
+        throw Error("Cannot extract from " + path +
+                    ": it changed while it was being extracted (another program wrote to it).");
+    }
 }
 
 CombinedListing ListFiles(const std::string& CombinedPath) {

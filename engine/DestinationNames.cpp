@@ -4,11 +4,16 @@
 #include <map>
 
 #include "EntryName.h"
+#include "MessageList.h"
 #include "NameCollisions.h"
 #include "NumberText.h"
 
 namespace modBinary {
 namespace {
+
+// A name has many spellings: each pair names only a few of those it could not
+// write, so that ten pairs still fit a window.
+constexpr std::size_t LostSpellingsShown = 3;
 
 std::string StoredName(const CombinedListing& listing, std::size_t index) {
     return StoredFileName(listing.Entries[index].Entry.EntryName);
@@ -63,18 +68,17 @@ ChosenEntries ChooseEntries(const CombinedListing& listing,
 
 std::string DescribeTwins(const CombinedListing& listing, const std::vector<CaseTwins>& twins,
                           const std::string& DestFolder) {
-    std::string pairs;
+    std::vector<std::string> pairs;
     for (const CaseTwins& twin : twins) {
-        pairs += (pairs.empty() ? "kept " : "; kept ") + Described(listing, twin.Kept) + ", not ";
-        for (std::size_t i = 0; i < twin.Lost.size(); ++i) {
-            if (i > 0) pairs += i + 1 == twin.Lost.size() ? " or " : ", ";
-            pairs += Described(listing, twin.Lost[i]);
-        }
+        std::vector<std::string> lost;
+        for (const std::size_t index : twin.Lost) lost.push_back(Described(listing, index));
+        pairs.push_back("kept " + Described(listing, twin.Kept) + ", not " +
+                        ListedUpTo(lost, JoinedWithOr, LostSpellingsShown));
     }
     return "The file system of " + DestFolder +
            " ignores the case of letters, so entries whose names differ only in case could not"
            " all be written there: " +
-           pairs + ".";
+           ListedUpTo(pairs, JoinedWithSemicolons) + ".";
 }
 
 }  // namespace modBinary

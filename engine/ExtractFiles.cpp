@@ -19,6 +19,7 @@
 #include "EntryName.h"
 #include "FileIo.h"
 #include "FreeSpace.h"
+#include "MessageList.h"
 #include "NumberText.h"
 #include "OutOfMemory.h"
 #include "Paths.h"
@@ -199,12 +200,11 @@ bool NameEntry(StagedFile& output, const std::string& name, int folderFd, const 
 
 std::string DescribeUntouched(const std::set<std::string>& untouched,
                               const std::string& DestFolder) {
-    std::string names;
-    for (const std::string& name : untouched) names += (names.empty() ? "" : ", ") + name;
+    const std::vector<std::string> names(untouched.begin(), untouched.end());
     return "Left " + Grouped(untouched.size()) + (untouched.size() == 1 ? " file" : " files") +
            " in " + DestFolder + " as " + (untouched.size() == 1 ? "it was" : "they were") +
-           ", since " + (untouched.size() == 1 ? "it" : "they") + " already existed: " + names +
-           ".";
+           ", since " + (untouched.size() == 1 ? "it" : "they") +
+           " already existed: " + ListedUpTo(names, JoinedWithCommas) + ".";
 }
 
 // Said once every other entry is out: a run that wrote fewer files than asked never ends quietly.
@@ -265,6 +265,7 @@ class EntryWriter {
             if (CurrentFileIo().Sync(staged.File->Fd()) != 0) {
                 ThrowSystemError("write", staged.File->FinalPath(), errno);
             }
+            CheckSourceHeldStill();
             Name(listed, staged);
         } catch (const StoppedError&) {
             stopped_ = true;
@@ -293,6 +294,8 @@ class EntryWriter {
     }
     bool Stopped() const { return stopped_; }
     void Stop() { stopped_ = true; }
+    // Nothing read after another program wrote to the combined file takes a name.
+    void CheckSourceHeldStill() const { CheckHeldStill(combined_, combinedPath_); }
 
   private:
     const CombinedFile& combined_;
@@ -355,17 +358,26 @@ std::size_t LargestBatch(const std::vector<Batch>& batches) {
 
 struct WrittenBatch {
     std::vector<StagedEntry> Entries;
-    std::exception_ptr FlushFailure;
+    // A flush failed or the combined file changed: no file of the batch takes a name after.
+    std::exception_ptr Failure;
 };
+
+// A step of the batch after its writes, skipped once one has failed.
+template <typename Step>
+void Attempt(WrittenBatch& batch, Step step) {
+    if (batch.Failure) return;
+    try {
+        step();
+    } catch (const Error&) {
+        batch.Failure = std::current_exception();
+    }
+}
 
 void Flush(int (*flush)(int), int fd, const std::string& what, const std::string& DestFolder,
            WrittenBatch& batch) {
-    if (batch.FlushFailure || flush(fd) == 0) return;
-    try {
-        ThrowSystemError(what, DestFolder, errno);
-    } catch (const Error&) {
-        batch.FlushFailure = std::current_exception();
-    }
+    Attempt(batch, [&] {
+        if (flush(fd) != 0) ThrowSystemError(what, DestFolder, errno);
+    });
 }
 
 bool Any(const std::vector<StagedEntry>& entries, bool StagedEntry::*what) {
@@ -417,14 +429,15 @@ WrittenBatch WriteBatch(const Batch& range, bool last, std::span<const std::size
     if (range.Small && AnyWritten(staged)) {
         Flush(CurrentFileIo().SyncFileSystem, folderFd, "write the files extracted into",
               DestFolder, batch);
-        if (batch.FlushFailure) {
+        Attempt(batch, [&] { writer.CheckSourceHeldStill(); });
+        if (batch.Failure) {
             for (StagedEntry& entry : staged) entry.File.reset();
             return batch;
         }
         NameInOrder(entries, listing, writer, staged);
     }
     // One flush of the folder, once the last batch has its names, makes them all certain.
-    const bool ends = last || writer.Stopped() || progress.IsAbandoned() || batch.FlushFailure;
+    const bool ends = last || writer.Stopped() || progress.IsAbandoned() || batch.Failure;
     if (ends && Any(staged, &StagedEntry::Named)) {
         Flush(CurrentFileIo().Sync, folderFd, "write the folder", DestFolder, batch);
     }
@@ -489,7 +502,7 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
             ThrowCountingDone(failure, progress.FilesDone(), count);
         }
         NoteFoundTaken(listing, entries, batch.Entries, namedByKey, plan);
-        if (batch.FlushFailure) ThrowCountingDone(batch.FlushFailure, progress.FilesDone(), count);
+        if (batch.Failure) ThrowCountingDone(batch.Failure, progress.FilesDone(), count);
         if (writer.Stopped()) throw StoppedError(progress.FilesDone(), count);
     }
     ReportUnwritten(listing, plan, DestFolder);

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "MessageList.h"
 #include "NumberText.h"
 #include "OutOfMemory.h"
 #include "Paths.h"
@@ -68,17 +69,12 @@ std::vector<NameCollision> FindNameCollisions(const std::vector<std::string>& Fi
 }
 
 std::string DescribeCollisions(const std::vector<NameCollision>& Collisions) {
-    std::string text;
-    const std::size_t shown = std::min(Collisions.size(), DescribedGroups);
-    for (std::size_t i = 0; i < shown; ++i) {
-        if (i > 0) text += i + 1 == shown && shown == Collisions.size() ? " and " : ", ";
-        text += "\"" + Collisions[i].Name + "\" (" + Grouped(Collisions[i].Entries.size()) +
-                " entries)";
+    std::vector<std::string> groups;
+    for (const NameCollision& collision : Collisions) {
+        groups.push_back("\"" + collision.Name + "\" (" + Grouped(collision.Entries.size()) +
+                         " entries)");
     }
-    if (shown < Collisions.size()) {
-        text += " and " + Grouped(Collisions.size() - shown) + " more";
-    }
-    return text;
+    return ListedUpTo(groups, JoinedWithAnd, DescribedGroups);
 }
 
 }  // namespace modBinary

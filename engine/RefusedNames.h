@@ -1,5 +1,7 @@
-// Names a destination's file system will not take, said in words instead of
-// the system's reason ("Invalid argument"), which names nothing the user can mend.
+// Why a destination would not take an entry's name, said in words instead of
+// the system's reason ("Invalid argument", "Operation not permitted"), which
+// names nothing the user can mend: the name itself, a full folder, or another
+// user's file in a shared folder.
 #pragma once
 
 #include <exception>

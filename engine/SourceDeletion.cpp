@@ -6,9 +6,11 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "FileIo.h"
 #include "FileUnchanged.h"
+#include "MessageList.h"
 #include "NumberText.h"
 #include "Paths.h"
 #include "PrivateName.h"
@@ -138,21 +140,20 @@ std::string PutBack(AsideName& aside, const std::string& why) {
 class Outcome {
   public:
     void Leave(const ReadSource& source, const std::string& reason) {
-        list_ += (count_++ ? "; " : "") + source.Path + " (" + reason + ")";
+        left_.push_back(source.Path + " (" + reason + ")");
     }
     void Deleted() { ++deleted_; }
     std::size_t DeletedCount() const { return deleted_; }
     void ThrowIfAnyLeft(const std::string& outputPath) const {
-        if (count_ == 0) return;
-        throw Error(
-            "The combined file " + outputPath + " was written, but " +
-            (count_ == 1 ? std::string("one source was") : Grouped(count_) + " sources were") +
-            " left in place: " + list_ + ".");
+        if (left_.empty()) return;
+        throw Error("The combined file " + outputPath + " was written, but " +
+                    (left_.size() == 1 ? std::string("one source was")
+                                       : Grouped(left_.size()) + " sources were") +
+                    " left in place: " + ListedUpTo(left_, JoinedWithSemicolons) + ".");
     }
 
   private:
-    std::string list_;
-    int count_ = 0;
+    std::vector<std::string> left_;
     std::size_t deleted_ = 0;
 };
 

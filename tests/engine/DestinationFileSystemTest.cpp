@@ -17,9 +17,11 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string_view>
 
 #include "CaseNames.h"
+#include "ChildProcess.h"
 #include "CraftedFile.h"
 #include "FileDescriptor.h"
 #include "FolderFileSystem.h"
@@ -162,6 +164,8 @@ struct DestinationCase {
     bool KeepOldFiles;
     std::function<std::string(const fs::path& dest)> Expected;  // the error; "" for none
     std::function<Contents()> Left;                             // the folder's files afterwards
+    // The extract runs as nobody, the folder's files belonging to others: as root only.
+    bool AsOrdinaryUser = false;
 };
 
 void PrintTo(const DestinationCase& c, std::ostream* out) { *out << c.Label; }
@@ -221,12 +225,75 @@ std::string CaseMessage(const fs::path& dest, const std::string& pairs) {
            pairs + ".";
 }
 
+// Of the 34 pairs, the first ten are named and the rest counted.
 std::string SmallsKeptMessage(const fs::path& dest) {
     std::string pairs;
-    for (const auto& [capital, small] : CapitalsAndSmalls()) {
+    for (std::size_t i = 0; i < 10; ++i) {
+        const auto& [capital, small] = CapitalsAndSmalls()[i];
         pairs += (pairs.empty() ? "kept " : "; kept ") + Entry(small) + ", not " + Entry(capital);
     }
-    return CaseMessage(dest, pairs);
+    return CaseMessage(dest, pairs + "; and 24 more");
+}
+
+std::string Numbered(const char* stem, int number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%03d", stem, number);
+    return name;
+}
+
+// Twins by the hundred, "t000" then "T000" and so on: the last of each pair is kept.
+constexpr int ManyTwins = 600;
+
+Entries ManyTwinPairs() {
+    Entries entries;
+    for (int i = 0; i < ManyTwins; ++i) {
+        entries.push_back({Numbered("t", i), Text("small")});
+        entries.push_back({Numbered("T", i), Text("capital")});
+    }
+    return entries;
+}
+
+std::string ManyTwinsMessage(const fs::path& dest) {
+    std::string pairs;
+    for (int i = 0; i < 10; ++i) {
+        pairs += (pairs.empty() ? "kept \"" : "; kept \"") + Numbered("T", i) + "\" (entry " +
+                 std::to_string(2 * i + 2) + "), not \"" + Numbered("t", i) + "\" (entry " +
+                 std::to_string(2 * i + 1) + ")";
+    }
+    return CaseMessage(dest, pairs + "; and 590 more");
+}
+
+Contents CapitalsOfManyTwins() {
+    Contents left;
+    for (int i = 0; i < ManyTwins; ++i) left[Numbered("T", i)] = Text("capital");
+    return left;
+}
+
+// One name in each of its eight spellings; the last is kept.
+Entries EightSpellings() {
+    Entries entries;
+    for (const char* spelling : {"abc", "abC", "aBc", "aBC", "Abc", "AbC", "ABc", "ABC"}) {
+        entries.push_back({spelling, Text(spelling)});
+    }
+    return entries;
+}
+
+constexpr int ManyKept = 30;
+
+void ManyOldFiles(const fs::path& root) {
+    for (int i = 0; i < ManyKept; ++i) WriteText(root / "dest" / Numbered("f", i), "old");
+}
+
+Entries ManyNewFiles() {
+    Entries entries;
+    for (int i = 0; i < ManyKept; ++i) entries.push_back({Numbered("f", i), Text("new")});
+    return entries;
+}
+
+Contents ManyOldFilesLeft() {
+    Contents left;
+    for (int i = 0; i < ManyKept; ++i) left[Numbered("f", i)] = Text("old");
+    return left;
 }
 
 const Bytes eightMegabytes = PatternBytes(8 << 20, 8);
@@ -252,6 +319,18 @@ void OldB(const fs::path& root) {
     ::fsync(b.Get());
 }
 
+constexpr uid_t AnotherUser = 1;
+
+// Another user's notes in a folder of root's shared by all (as /tmp is), which nobody can reach.
+void OthersNotesInSharedFolder(const fs::path& root) {
+    fs::permissions(root, fs::perms(0755));
+    fs::permissions(root / "dest", fs::perms(01777));
+    WriteText(root / "dest" / "notes.txt", "theirs");
+    if (::chown((root / "dest" / "notes.txt").c_str(), AnotherUser, AnotherUser) != 0) {
+        throw std::runtime_error("cannot give the notes to another user");
+    }
+}
+
 std::string RefusedName(const fs::path& dest, const std::string& name) {
     return "Cannot extract " + name + ": the file system of " + dest.string() +
            " does not allow this name.";
@@ -269,7 +348,11 @@ void ExtractAndCheck(const DestinationCase& c, const fs::path& input, const fs::
     {
         const modBinary::ScopedFolderFileSystem answers(Answering(c.Answers));
         const modBinary::ScopedFileIo io(ChangedIo(c.Io));
-        error = ErrorOf([&] { modBinary::ExtractFiles(input.string(), dest.string(), options); });
+        const auto extract = [&] {
+            return ErrorOf(
+                [&] { modBinary::ExtractFiles(input.string(), dest.string(), options); });
+        };
+        error = c.AsOrdinaryUser ? AsOrdinaryUser(extract) : extract();
     }
     EXPECT_EQ(error, c.Expected(dest));
     if (!fs::exists(dest)) return;
@@ -283,6 +366,9 @@ void ExtractAndCheck(const DestinationCase& c, const fs::path& input, const fs::
 class OntoAnotherFileSystem : public testing::TestWithParam<DestinationCase> {};
 
 TEST_P(OntoAnotherFileSystem, LeavesWhatTheFolderCanHoldAndSaysWhatItCouldNot) {
+    if (GetParam().AsOrdinaryUser && ::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
     TestFolder root;
     fs::create_directory(root / "dest");
     GetParam().Prepare(root.Path());
@@ -319,6 +405,27 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"the 128 high letters on exFAT", HighLetters(),
                         [](FolderFileSystem& fs) { fs.StatFs = ExfatMagic; }, OwnCalls, Empty,
                         false, SmallsKeptMessage, [] { return HighLettersLeft(false); }},
+        DestinationCase{"600 twins on FAT", ManyTwinPairs(),
+                        [](FolderFileSystem& fs) { fs.StatFs = FatMagic; }, OwnCalls, Empty, false,
+                        ManyTwinsMessage, CapitalsOfManyTwins},
+        DestinationCase{"a name in eight spellings on FAT", EightSpellings(),
+                        [](FolderFileSystem& fs) { fs.StatFs = FatMagic; }, OwnCalls, Empty, false,
+                        [](const fs::path& dest) {
+                            return CaseMessage(dest,
+                                               "kept \"ABC\" (entry 8), not \"abc\" (entry 1), "
+                                               "\"abC\" (entry 2), \"aBc\" (entry 3) or 4 more");
+                        },
+                        [] {
+                            return Contents{{"ABC", Text("ABC")}};
+                        }},
+        DestinationCase{"keeping 30 old files", ManyNewFiles(), OwnAnswers, OwnCalls, ManyOldFiles,
+                        true,
+                        [](const fs::path& dest) {
+                            return "Left 30 files in " + dest.string() +
+                                   " as they were, since they already existed: f000, f001, f002, "
+                                   "f003, f004, f005, f006, f007, f008, f009 and 20 more.";
+                        },
+                        ManyOldFilesLeft},
         DestinationCase{"keeping old files, twins on FAT", NotesTwins(Text("many")),
                         [](FolderFileSystem& fs) { fs.StatFs = FatMagic; }, OwnCalls, Empty, true,
                         UpperNotesKept,
@@ -432,6 +539,21 @@ INSTANTIATE_TEST_SUITE_P(
                         [] {
                             return Contents{{"a", {'1'}}};
                         }},
+        DestinationCase{"another user's file in a shared folder",
+                        {{"notes.txt", Text("ours")}},
+                        OwnAnswers,
+                        OwnCalls,
+                        OthersNotesInSharedFolder,
+                        false,
+                        [](const fs::path& dest) {
+                            return "Cannot extract notes.txt: " + (dest / "notes.txt").string() +
+                                   " belongs to another user, and in " + dest.string() +
+                                   ", a shared folder, only a file's owner may replace it.";
+                        },
+                        [] {
+                            return Contents{{"notes.txt", Text("theirs")}};
+                        },
+                        true},
         DestinationCase{"a colon where the folder is gone",
                         {{"a:b", {'1'}}},
                         OwnAnswers,

@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -537,3 +540,105 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedExtract,
                                          FailurePoint{"at a middle entry", 2},
                                          FailurePoint{"at the last entry", 4}),
                          ByLabel());
+
+namespace {
+
+// Where another program rewrites the combined file in place, as the extract goes on.
+enum class RewriteAt { Nowhere, FlushOfABatch, FlushOfALargeEntry };
+
+fs::path rewritten;
+std::int64_t rewrittenDataBytes = 0;
+std::atomic<int> flushesBeforeTheRewrite{0};
+
+// New bytes over the data of every entry, the size as it was.
+void RewriteInPlace() {
+    Bytes bytes = ReadBytes(rewritten);
+    for (std::size_t i = bytes.size() - std::size_t(rewrittenDataBytes); i < bytes.size(); ++i) {
+        bytes[i] ^= 0xFF;
+    }
+    const modBinary::FileDescriptor file(::open(rewritten.c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_EQ(::pwrite(file.Get(), bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+}
+
+void RewriteAtTheFlush() {
+    if (flushesBeforeTheRewrite.fetch_sub(1) == 1) RewriteInPlace();
+}
+
+int RewriteBeforeFlushOfAll(int fd) {
+    RewriteAtTheFlush();
+    return ::syncfs(fd);
+}
+
+int RewriteBeforeFlush(int fd) {
+    RewriteAtTheFlush();
+    return ::fsync(fd);
+}
+
+struct RewriteCase {
+    const char* Label;
+    RewriteAt Where;
+    int Flush;          // the rewrite comes at this flush of its kind, from 1
+    std::size_t Named;  // the first entries, named before the change
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.Label; }
+
+}  // namespace
+
+class CombinedFileRewritten : public testing::TestWithParam<RewriteCase> {};
+
+// Entries small, large, small: three batches, the large one named by its writer.
+TEST_P(CombinedFileRewritten, StopsBeforeNamingAnythingReadAfterTheChange) {
+    const std::vector<std::pair<std::string, Bytes>> entries = {
+        {"a", PatternBytes(10, 1)},
+        {"big", PatternBytes((1 << 20) + 5, 2)},
+        {"c", PatternBytes(10, 3)}};
+    ExtractFolders folders(CraftValid(entries));
+    // Made long ago, as one carried on a stick: a rewrite now stamps it anew,
+    // whatever the grain of the kernel's clock.
+    const struct timespec longAgo[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folders.Input.c_str(), longAgo, 0), 0);
+    rewritten = folders.Input;
+    rewrittenDataBytes = 10 + (1 << 20) + 5 + 10;
+    const RewriteCase& c = GetParam();
+    flushesBeforeTheRewrite = c.Where == RewriteAt::Nowhere ? 0 : c.Flush;
+    modBinary::ExtractOptions options;
+    options.Workers = 2;
+    std::optional<modBinary::ExtractFailedError> failure;
+    {
+        ScopedFileIo io(ChangedIo([&](FileIo& io) {
+            if (c.Where == RewriteAt::FlushOfABatch) io.SyncFileSystem = RewriteBeforeFlushOfAll;
+            if (c.Where == RewriteAt::FlushOfALargeEntry) io.Sync = RewriteBeforeFlush;
+        }));
+        try {
+            modBinary::ExtractFiles(folders.Input.string(), folders.Dest.string(), options);
+        } catch (const modBinary::ExtractFailedError& error) {
+            failure = error;
+        }
+    }
+    std::vector<std::string> named;
+    for (std::size_t i = 0; i < c.Named; ++i) {
+        named.push_back(entries[i].first);
+        EXPECT_EQ(ReadBytes(folders.Dest / entries[i].first), entries[i].second);
+    }
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(TestFolder::NamesIn(folders.Dest), named);
+    if (c.Where == RewriteAt::Nowhere) {
+        EXPECT_FALSE(failure) << failure->what();
+        return;
+    }
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(std::string(failure->what()),
+              "Cannot extract from " + folders.Input.string() +
+                  ": it changed while it was being extracted (another program wrote to it).");
+    EXPECT_EQ(failure->FilesDone, c.Named);
+    EXPECT_EQ(failure->FileCount, entries.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CombinedFileRewritten,
+    testing::Values(RewriteCase{"during the first batch", RewriteAt::FlushOfABatch, 1, 0},
+                    RewriteCase{"during a later batch", RewriteAt::FlushOfABatch, 2, 2},
+                    RewriteCase{"during a large entry", RewriteAt::FlushOfALargeEntry, 1, 1},
+                    RewriteCase{"never", RewriteAt::Nowhere, 0, 3}),
+    ByLabel());

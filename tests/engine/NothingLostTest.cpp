@@ -503,6 +503,38 @@ TEST(NothingLost, AFolderSwappedBeforeItIsOpenedAgainKeepsItsSource) {
 
 namespace {
 
+int RefusedUnlink(int, const char*, int) {
+    errno = EPERM;
+    return -1;
+}
+
+}  // namespace
+
+TEST(NothingLost, ManySourcesLeftInPlaceAreNamedUpToTenThenCounted) {
+    TestFolder folder;
+    std::vector<fs::path> files;
+    std::string firstTen;
+    for (int i = 0; i < 12; ++i) {
+        files.push_back(folder / ("s" + std::to_string(100 + i)));
+        WriteText(files.back(), std::to_string(i));
+        if (i < 10) {
+            firstTen += (firstTen.empty() ? "" : "; ") + files.back().string() +
+                        " (Operation not permitted)";
+        }
+    }
+    std::string error;
+    {
+        const ScopedFileIo io(ChangedIo([](FileIo& io) { io.UnlinkAt = RefusedUnlink; }));
+        error = ErrorOf([&] { Combine(files, folder / "o.kvn", true); });
+    }
+    EXPECT_EQ(error, "The combined file " + (folder / "o.kvn").string() +
+                         " was written, but 12 sources were left in place: " + firstTen +
+                         "; and 2 more.");
+    for (const fs::path& file : files) EXPECT_TRUE(fs::exists(file)) << file;
+}
+
+namespace {
+
 ssize_t WriteDamagedHeader(int fd, const void* buffer, size_t count, off_t offset) {
     if (offset != 0) return ::pwrite(fd, buffer, count, offset);
     std::vector<unsigned char> damaged(static_cast<const unsigned char*>(buffer),

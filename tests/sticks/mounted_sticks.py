@@ -25,7 +25,8 @@ class FileSystem:
     """How a stick of one kind is made and mounted, and what its names allow."""
 
     def __init__(self, name, make, mount, needs_loop=False, folds_case=False,
-                 refuses=lambda name: False, reopens_for_writing=True, driver_leftovers=None):
+                 refuses=lambda name: False, reopens_for_writing=True, driver_leftovers=None,
+                 fixed_top_folder=False):
         self.name = name
         self.make = make  # image -> mkfs command
         self.mount = mount  # device, mount point -> foreground FUSE server command
@@ -33,6 +34,8 @@ class FileSystem:
         self.folds_case = folds_case
         self.refuses = refuses  # name -> whether the file system will not create it
         self.reopens_for_writing = reopens_for_writing
+        # the top folder has room for a fixed number of names, set when it is made
+        self.fixed_top_folder = fixed_top_folder
         # names the driver's own faults leave behind, not any program's files
         self.driver_leftovers = re.compile(driver_leftovers) if driver_leftovers else None
 
@@ -66,7 +69,7 @@ FILE_SYSTEMS = {
     "fat": FileSystem("FAT (fusefat)", lambda image: ["mkfs.vfat", image],
                       lambda device, mnt: ["fusefat", "-f", "-s", "-o", "rw+", device, mnt],
                       folds_case=True, refuses=fusefat_refuses, reopens_for_writing=False,
-                      driver_leftovers=r"\.korvanel-[0-9a-f]{3}"),
+                      driver_leftovers=r"\.korvanel-[0-9a-f]{3}", fixed_top_folder=True),
     # exfat-fuse mounts only block devices when run as root; -d keeps it in the foreground.
     "exfat": FileSystem("exFAT (exfat-fuse)", lambda image: ["mkfs.exfat", image],
                         lambda device, mnt: ["mount.exfat-fuse", "-d", device, mnt],
