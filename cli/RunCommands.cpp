@@ -7,7 +7,6 @@
 #include "ChangedNameWarnings.h"
 #include "CollisionWarnings.h"
 #include "CommandObserver.h"
-#include "DescriptorBudget.h"
 #include "EntriesToStandardOutput.h"
 #include "EntrySelection.h"
 #include "FileList.h"
@@ -20,6 +19,7 @@
 #include "TerminalProgress.h"
 #include "WindowsNameWarnings.h"
 #include "modBinary.h"
+#include "shared/DescriptorBudget.h"
 
 namespace {
 

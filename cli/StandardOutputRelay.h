@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <thread>
 
-#include "FileDescriptor.h"
 #include "StopAwareOutput.h"
+#include "platform/FileDescriptor.h"
 
 class StandardOutputRelay {
   public:

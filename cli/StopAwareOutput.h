@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
 enum class WriteOutcome {
     Written,

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ChangedNames.h"     // FindChangedNames: names that would come back changed
-#include "TravellingNames.h"  // FindNamesWindowsRefuses: names a Windows stick would not take
+#include "names/ChangedNames.h"     // FindChangedNames: names that would come back changed
+#include "names/TravellingNames.h"  // FindNamesWindowsRefuses: names a Windows stick would not take
 
 namespace modBinary {
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "FileKind.h"
 #include "controls/NativePath.h"
+#include "platform/FileKind.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <system_error>
 
-#include "FileKind.h"
 #include "controls/NativePath.h"
+#include "platform/FileKind.h"
 
 namespace {
 

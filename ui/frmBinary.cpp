@@ -19,7 +19,6 @@
 #include "CenterForm.h"
 #include "ClassicFont.h"
 #include "DroppedFiles.h"
-#include "Paths.h"
 #include "StartPlace.h"
 #include "Twips.h"
 #include "command/CommandEngine.h"
@@ -41,6 +40,7 @@
 #include "controls/WrappedToolTips.h"
 #include "frmAbout.h"
 #include "frmHelp.h"
+#include "names/Paths.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "CliRunner.h"
-#include "FileIo.h"
 #include "KorvanelCli.h"
 #include "StopSignals.h"
 #include "TestFolder.h"
+#include "platform/FileIo.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "ByteCursor.h"
-#include "RecordCodecs.h"
+#include "format/ByteCursor.h"
+#include "format/RecordCodecs.h"
 
 using namespace modBinary;
 

@@ -8,9 +8,9 @@
 
 #include "ChildProcess.h"
 #include "CraftedFile.h"
-#include "DescriptorBudget.h"
 #include "IoFaults.h"
 #include "TestFolder.h"
+#include "shared/DescriptorBudget.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include "CaseNames.h"
 #include "ChildProcess.h"
 #include "CraftedFile.h"
-#include "FileDescriptor.h"
-#include "FolderFileSystem.h"
 #include "IoFaults.h"
 #include "TestFolder.h"
-#include "Windows1252.h"
+#include "format/Windows1252.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FolderFileSystem.h"
 
 using modBinary::FileIo;
 using modBinary::FolderFileSystem;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "CaseNames.h"
-#include "EntryName.h"
+#include "format/EntryName.h"
 
 using modBinary::EntryNameField;
 

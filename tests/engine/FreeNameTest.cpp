@@ -9,9 +9,9 @@
 
 #include "CaseNames.h"
 #include "CraftedFile.h"
-#include "FileDescriptor.h"
 #include "IoFaults.h"
 #include "TestFolder.h"
+#include "platform/FileDescriptor.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "FileIo.h"
+#include "platform/FileIo.h"
 
 // The calls in force with some of them replaced.
 template <typename Change>

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "CraftedFile.h"
-#include "StartupNames.h"
 #include "TestFolder.h"
+#include "names/StartupNames.h"
 
 namespace {
 

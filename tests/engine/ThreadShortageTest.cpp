@@ -8,7 +8,7 @@
 #include "CaseNames.h"
 #include "IoFaults.h"
 #include "NumberedFiles.h"
-#include "WorkerPool.h"
+#include "shared/WorkerPool.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "CaseNames.h"
-#include "Windows1252.h"
+#include "format/Windows1252.h"
 
 using modBinary::DecodeWindows1252;
 using modBinary::EncodeWindows1252;

@@ -15,9 +15,9 @@
 #include <utility>
 
 #include "CaseNames.h"
-#include "FileDescriptor.h"
 #include "IoFaults.h"
 #include "TestFolder.h"
+#include "platform/FileDescriptor.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "Paths.h"
+#include "names/Paths.h"
 
 QString ShownPath(const QByteArray& native) { return QFile::decodeName(native); }
 

@@ -5,7 +5,7 @@
 #include <QStringDecoder>
 #include <string>
 
-#include "Windows1252.h"
+#include "format/Windows1252.h"
 
 namespace {
 

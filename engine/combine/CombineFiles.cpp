@@ -1,0 +1,160 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <set>
+
+#include "combine/OutputTarget.h"
+#include "combine/PlanCombine.h"
+#include "combine/ReadableFile.h"
+#include "combine/SourceBatch.h"
+#include "combine/SourceDeletion.h"
+#include "combine/SourceFolders.h"
+#include "combine/SourcePlan.h"
+#include "durable/ByteTransfer.h"
+#include "durable/DeviceReadBack.h"
+#include "durable/StagedFile.h"
+#include "format/RecordCodecs.h"
+#include "modBinary.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileId.h"
+#include "shared/DescriptorBudget.h"
+#include "shared/OutOfMemory.h"
+#include "shared/ProgressTracker.h"
+#include "shared/SystemError.h"
+#include "shared/WorkerPool.h"
+
+namespace modBinary {
+namespace {
+
+// Small sources are read on this many threads at most; more gained nothing.
+constexpr unsigned ReadThreads = 4;
+
+struct WrittenOutput {
+    std::vector<FileEntry> Entries;
+    std::vector<ReadSource> Sources;
+};
+
+int OpenFolderOf(const PlannedSource& source, SourceFolders& folders) {
+    const OpenedFolder folder = folders.Open(source.Place.Folder);
+    if (folder.Fd < 0) {
+        throw Error("Cannot open the folder " + source.Place.Folder + ": " + folder.Problem + ".");
+    }
+    return folder.Fd;
+}
+
+ReadSource DeletionRecord(const PlannedSource& source, std::int64_t offset) {
+    return {source.Path,   source.Place.Folder,  source.FolderId, source.Place.Name,
+            source.AtName, IdOf(source.Content), offset,          source.Content.st_size};
+}
+
+WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders& folders,
+                          std::size_t batchSources, StagedFile& output, ProgressObserver* observer,
+                          bool flushedAfter) {
+    WrittenOutput written;
+    ProgressTracker progress(observer, DataBytes(plan), plan.size(), false);
+    WorkerPool readers(UsefulThreads(ReadThreads));
+    SourceBatch batch(output.Fd(), output.FinalPath(), batchSources, flushedAfter);
+    std::int64_t offset = DirectoryEnd(plan.size());
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const PlannedSource& source = plan[i];
+        const std::int64_t size = source.Content.st_size;
+        if (!batch.Fits(size)) {
+            batch.Flush(readers, progress);
+            folders.Trim();
+        }
+        batch.Add(source, i, OpenFolderOf(source, folders), offset);
+        FileEntry entry;
+        entry.DataSize = static_cast<std::int32_t>(size);
+        entry.DataPosition = static_cast<std::int32_t>(offset + 1);
+        entry.EntryName = source.Name;
+        written.Entries.push_back(entry);
+        written.Sources.push_back(DeletionRecord(source, offset));
+        offset += size;
+    }
+    batch.Flush(readers, progress);
+    return written;
+}
+
+std::vector<unsigned char> HeaderAndDirectory(const std::vector<FileEntry>& entries) {
+    const FileEntry& last = entries.back();
+    FileHeader header;
+    header.EntryCount = static_cast<std::int16_t>(entries.size());
+    header.TotalLength = last.DataPosition - 1 + last.DataSize;
+    ByteWriter writer;
+    WriteHeader(writer, header);
+    WriteDirectory(writer, entries);
+    return writer.Bytes();
+}
+
+// Before any source is given up, the file under the output's name must be ours,
+// hold the header and directory that were written, and read back whole from
+// the disk as it was written. Returns it open.
+FileDescriptor ReadBack(const OutputTarget& target, const struct stat& written,
+                        const std::vector<unsigned char>& headerAndDirectory) {
+    const std::string failure = "The combined file " + target.Path +
+                                " was written, but reading it back did not give what was "
+                                "written, so no source was deleted.";
+    struct stat now;
+    FileDescriptor fd;
+    try {
+        fd = OpenReadable(target.FolderFd.Get(), target.Name, target.Path, "read", now);
+    } catch (const Error&) {
+        throw Error(failure);
+    }
+    std::vector<unsigned char> back(headerAndDirectory.size());
+    if (IdOf(now) != IdOf(written) || now.st_size != written.st_size ||
+        !ReadAllAt({fd.Get(), 0, target.Path}, back) || back != headerAndDirectory) {
+        throw Error(failure);
+    }
+    // The cache holds what was written whether or not the disk kept it.
+    try {
+        if (ReadsBackFromDisk(fd.Get(), target.FolderFd.Get(), target.Name, target.Path,
+                              written.st_size)) {
+            return fd;
+        }
+    } catch (const Error&) {
+    }
+    throw Error(failure);
+}
+
+void Combine(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
+             const std::vector<std::string>& FileNames, const CombineOptions& Options) {
+    const bool DeleteAfter = Options.DeleteAfter;
+    const CombineBudget budget = CombineDescriptorBudget();
+    SourceFolders folders(budget.Folders);
+    const std::vector<PlannedSource> plan = PlanCombine(FilePaths, FileNames, DeleteAfter, folders);
+    const OutputTarget target = OpenOutputTarget(OutputPath, Options.AskedAbout);
+    StagedFile output(target.FolderFd.Get(), target.Name, target.Path);
+    const WrittenOutput copied = CopySources(plan, folders, budget.BatchSources, output,
+                                             Options.Observer, DeleteAfter || target.Replaced);
+    const std::vector<unsigned char> headerAndDirectory = HeaderAndDirectory(copied.Entries);
+    WriteAllAt({output.Fd(), 0, output.FinalPath()}, headerAndDirectory);
+    struct stat written;
+    if (::fstat(output.Fd(), &written) != 0) ThrowSystemError("write", target.Path, errno);
+    NameOutput(output, target, DeleteAfter);
+    if (!DeleteAfter) return;
+
+    const FileDescriptor combined = ReadBack(target, written, headerAndDirectory);
+    std::set<FileId> spared{IdOf(written)};
+    if (target.Replaced) spared.insert(IdOf(*target.Replaced));
+    DeleteSources(copied.Sources, folders, spared, combined.Get(), target.Path, Options.Observer);
+}
+
+}  // namespace
+
+void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
+                  const std::vector<std::string>& FileNames, bool DeleteAfter) {
+    CombineOptions options;
+    options.DeleteAfter = DeleteAfter;
+    CombineFiles(FilePaths, OutputPath, FileNames, options);
+}
+
+void CombineFiles(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
+                  const std::vector<std::string>& FileNames, const CombineOptions& Options) {
+    WithOutOfMemoryAsError("combine the files into", OutputPath,
+                           [&] { Combine(FilePaths, OutputPath, FileNames, Options); });
+}
+
+}  // namespace modBinary

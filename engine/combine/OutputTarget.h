@@ -1,0 +1,33 @@
+// Where a combine's output goes, and what stood there when it was planned: the
+// output takes a free name only while it is free, and replaces a file only
+// while it is still the one planned.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "durable/StagedFile.h"
+#include "modBinary.h"
+#include "platform/FileDescriptor.h"
+
+namespace modBinary {
+
+struct OutputTarget {
+    std::string Path;  // after following links
+    FileDescriptor FolderFd;
+    std::string Name;
+    std::optional<struct stat> Replaced;
+};
+
+// Throws when the user was asked about another file than the one there now.
+OutputTarget OpenOutputTarget(const std::string& OutputPath,
+                              const std::optional<OutputSeen>& askedAbout);
+
+// Gives Output the target's name; throws, leaving what is there as it is, when
+// that is no longer what was planned. A new output with no deletion puts nothing
+// at risk; with deletion it waits for the disk.
+void NameOutput(StagedFile& output, const OutputTarget& target, bool durable);
+
+}  // namespace modBinary

@@ -1,0 +1,90 @@
+#include "extract/RefusedNames.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "extract/ProbeFile.h"
+#include "modBinary.h"
+#include "names/Paths.h"
+#include "platform/FileId.h"
+#include "shared/SystemError.h"
+
+namespace modBinary {
+namespace {
+
+// FUSE exFAT answers a name with ":" or "?" as if the folder were gone, and
+// FUSE FAT one outside ASCII as if it were not allowed to write there, though
+// the entry's bytes were just written there; only while the folder is still
+// there is that the name's fault.
+bool FolderStillThere(int folderFd, const std::string& DestFolder) {
+    struct stat open;
+    struct stat named;
+    return ::fstat(folderFd, &open) == 0 && open.st_nlink > 0 &&
+           ::stat(DestFolder.c_str(), &named) == 0 && IdOf(open) == IdOf(named);
+}
+
+// Errors that creating a plain name in a folder that is there can have for no
+// other cause than the name.
+bool RefusesName(int error) { return error == EINVAL || error == EILSEQ || error == ENAMETOOLONG; }
+
+// In a folder with the sticky bit (/tmp, a folder shared by several users) only
+// a file's owner, the folder's owner or root may replace a file.
+bool AnotherUsersFileInSharedFolder(int folderFd, const std::string& name) {
+    struct stat folder;
+    struct stat file;
+    const uid_t us = ::geteuid();
+    return ::fstat(folderFd, &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+           folder.st_uid != us &&
+           ::fstatat(folderFd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && file.st_uid != us;
+}
+
+// The top folder of FAT holds a fixed number of names, and fusefat answers a
+// create in a full one as it answers a name outside ASCII anywhere. Nothing the
+// file system says of itself tells the two apart (it counts free names on the
+// whole stick), so a probe of our own asks: its name takes as many entries of a
+// FAT folder as the temporary name a new file is staged under, and more than
+// any stored name, so a folder that will not take it has no room for the entry.
+bool HasRoomForNames(int folderFd) { return ProbeFile(folderFd).Made(); }
+
+std::optional<Error> TrueReason(int error, const std::string& name, int folderFd,
+                                const std::string& DestFolder) {
+    const std::string refusal = "Cannot extract " + name + ": ";
+    if ((error == EPERM || error == EACCES) && AnotherUsersFileInSharedFolder(folderFd, name)) {
+        return Error(refusal + JoinPath(DestFolder, name) + " belongs to another user, and in " +
+                     DestFolder + ", a shared folder, only a file's owner may replace it.");
+    }
+    const bool folderStillThere =
+        (error == ENOENT || error == EPERM) && FolderStillThere(folderFd, DestFolder);
+    if (folderStillThere && error == EPERM && !HasRoomForNames(folderFd)) {
+        return Error(refusal + DestFolder +
+                     " holds as many files as its file system allows there (the top folder of a"
+                     " FAT stick has room for a fixed number of names); a folder inside it has"
+                     " room for more.");
+    }
+    if (RefusesName(error) || folderStillThere) {
+        return Error(refusal + "the file system of " + DestFolder + " does not allow this name.");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::exception_ptr WithRefusedNameWorded(const std::exception_ptr& failure, const std::string& name,
+                                         int folderFd, const std::string& DestFolder) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SystemError& error) {
+        if (error.Action != "create" || error.Path != JoinPath(DestFolder, name)) return failure;
+        std::optional<Error> reason = TrueReason(error.Number, name, folderFd, DestFolder);
+        return reason ? std::make_exception_ptr(std::move(*reason)) : failure;
+    } catch (...) {
+        return failure;
+    }
+}
+
+}  // namespace modBinary
