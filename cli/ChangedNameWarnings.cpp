@@ -5,10 +5,11 @@
 #include "ProgramName.h"
 #include "modBinary.h"
 
-void WarnOfChangedNames(const std::vector<std::string>& files, const SelectedFiles& selected,
+void WarnOfChangedNames(const std::vector<std::string>& files,
+                        const std::vector<modBinary::ChangedName>& changedNames,
                         const std::vector<modBinary::RefusedOnWindows>& refused,
                         std::ostream& err) {
-    for (const modBinary::ChangedName& changed : modBinary::FindChangedNames(selected.FileNames)) {
+    for (const modBinary::ChangedName& changed : changedNames) {
         if (std::ranges::any_of(refused, [&](const modBinary::RefusedOnWindows& name) {
                 return name.Entry == changed.Entry;
             }))

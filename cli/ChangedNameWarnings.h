@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "SelectedFiles.h"
 #include "modBinary.h"
 
 // One line for each such file, named as Files (the command line's) gave it. A file
 // also among refused is left to that warning, which names what it is stored as.
-void WarnOfChangedNames(const std::vector<std::string>& files, const SelectedFiles& selected,
+void WarnOfChangedNames(const std::vector<std::string>& files,
+                        const std::vector<modBinary::ChangedName>& changed,
                         const std::vector<modBinary::RefusedOnWindows>& refused, std::ostream& err);

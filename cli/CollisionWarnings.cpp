@@ -3,10 +3,9 @@
 #include "ProgramName.h"
 #include "modBinary.h"
 
-void WarnOfCollisions(const std::vector<std::string>& files, const SelectedFiles& selected,
-                      std::ostream& err) {
-    for (const modBinary::NameCollision& group :
-         modBinary::FindNameCollisions(selected.FilePaths, selected.FileNames)) {
+void WarnOfCollisions(const std::vector<std::string>& files,
+                      const std::vector<modBinary::NameCollision>& collisions, std::ostream& err) {
+    for (const modBinary::NameCollision& group : collisions) {
         err << ProgramName << ": warning: these files would all be extracted as \""
             << modBinary::PrintableName(group.Name) << "\", and only the last would remain:";
         const char* separator = " ";

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "SelectedFiles.h"
+#include "modBinary.h"
 
 // One line for each group, naming the files as Files (the command line's) gave them.
-void WarnOfCollisions(const std::vector<std::string>& files, const SelectedFiles& selected,
-                      std::ostream& err);
+void WarnOfCollisions(const std::vector<std::string>& files,
+                      const std::vector<modBinary::NameCollision>& collisions, std::ostream& err);

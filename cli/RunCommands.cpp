@@ -19,7 +19,6 @@
 #include "TerminalProgress.h"
 #include "WindowsNameWarnings.h"
 #include "modBinary.h"
-#include "shared/DescriptorBudget.h"
 
 namespace {
 
@@ -82,12 +81,12 @@ void Combine(const CombineRequest& request, const Verbosity& shown,
              const StopAwareStreams& streams) {
     const std::vector<std::string> files = FilesToCombine(request);
     const SelectedFiles selected = SelectFiles(files);
+    const modBinary::NameFindings names =
+        modBinary::LookAtNames(selected.FilePaths, selected.FileNames);
     // With --delete the engine refuses them outright.
-    if (!request.DeleteAfter) WarnOfCollisions(files, selected, std::cerr);
-    const std::vector<modBinary::RefusedOnWindows> refused =
-        modBinary::FindNamesWindowsRefuses(selected.FileNames);
-    WarnOfChangedNames(files, selected, refused, std::cerr);
-    WarnOfNamesWindowsRefuses(files, refused, std::cerr);
+    if (!request.DeleteAfter) WarnOfCollisions(files, names.Collisions, std::cerr);
+    WarnOfChangedNames(files, names.Changed, names.WindowsRefuses, std::cerr);
+    WarnOfNamesWindowsRefuses(files, names.WindowsRefuses, std::cerr);
     CatchStopSignals();
     try {
         CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cout : nullptr,

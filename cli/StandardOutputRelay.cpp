@@ -24,8 +24,8 @@ StandardOutputRelay::StandardOutputRelay() : output_(STDOUT_FILENO) {
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         throw std::system_error(errno, std::generic_category(), "Cannot make a pipe");
     }
-    modBinary::FileDescriptor readEnd(ends[0]);
-    engineEnd_ = modBinary::FileDescriptor(ends[1]);
+    modBinary::FileHandle readEnd(ends[0]);
+    engineEnd_ = modBinary::FileHandle(ends[1]);
     // A smaller pipe works too, in more steps.
     ::fcntl(ends[1], F_SETPIPE_SZ, RelayCapacity);
     thread_ = std::thread([this, readEnd = std::move(readEnd)] { PassOn(readEnd.Get()); });

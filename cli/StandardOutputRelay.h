@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "StopAwareOutput.h"
-#include "platform/FileDescriptor.h"
+#include "modBinary.h"
 
 class StandardOutputRelay {
   public:
@@ -32,7 +32,7 @@ class StandardOutputRelay {
     void PassOn(int readEnd);
 
     StopAwareOutput output_;
-    modBinary::FileDescriptor engineEnd_;
+    modBinary::FileHandle engineEnd_;
     bool stopped_ = false;
     std::thread thread_;
 };

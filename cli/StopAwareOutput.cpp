@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -12,9 +13,9 @@
 
 namespace {
 
-modBinary::FileDescriptor OpenNonBlocking(int fd) {
+modBinary::FileHandle OpenNonBlocking(int fd) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return modBinary::FileDescriptor(
+    return modBinary::FileHandle(
         ::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
 }
 

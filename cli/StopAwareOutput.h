@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/FileDescriptor.h"
+#include "modBinary.h"
 
 enum class WriteOutcome {
     Written,
@@ -35,7 +35,7 @@ class StopAwareOutput {
     int fd_;
     // A pipe or terminal is written through a description of its own that never
     // blocks, so that other users of the same one keep theirs as it was.
-    modBinary::FileDescriptor nonBlocking_;
+    modBinary::FileHandle nonBlocking_;
     bool socket_ = false;
     WriteOutcome outcome_ = WriteOutcome::Written;
     int error_ = 0;

@@ -1,20 +1,99 @@
 // The combined-file engine: packs ordinary files into one combined file and
-// unpacks it again. Plain C++ and the C library; every failure is an Error.
+// unpacks it again. The one header the front ends include: what they call, and
+// the words for files they share with the engine. Standard C++ only; the system
+// is reached below, in the engine's platform room. Every failure is an Error.
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "names/ChangedNames.h"     // FindChangedNames: names that would come back changed
-#include "names/TravellingNames.h"  // FindNamesWindowsRefuses: names a Windows stick would not take
-
 namespace modBinary {
+
+// An open file, folder, pipe or terminal as the system names it: a descriptor
+// on POSIX systems, a HANDLE on Windows.
+#ifdef _WIN32
+using SystemHandle = void*;
+#else
+using SystemHandle = int;
+#endif
+
+// Owns one SystemHandle and closes it.
+class FileHandle {
+  public:
+    FileHandle() = default;
+    explicit FileHandle(SystemHandle handle) : handle_(handle) {}
+    FileHandle(FileHandle&& other) noexcept : handle_(std::exchange(other.handle_, Invalid())) {}
+    FileHandle& operator=(FileHandle&& other) noexcept {
+        std::swap(handle_, other.handle_);
+        return *this;
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
+        if (IsOpen()) CloseHandle(handle_);
+    }
+
+    SystemHandle Get() const { return handle_; }
+    bool IsOpen() const { return handle_ != Invalid(); }
+    // Closes now and returns what closing said (0, or -1 with errno set), which
+    // can report lost writes.
+    int Close() { return CloseHandle(std::exchange(handle_, Invalid())); }
+
+    static SystemHandle Invalid();
+
+  private:
+    static int CloseHandle(SystemHandle handle);
+    SystemHandle handle_ = Invalid();
+};
+
+// A file's identity: the same device and index are the same file, whatever its name.
+struct FileId {
+    std::uint64_t Device = 0;
+    std::uint64_t Index = 0;
+    auto operator<=>(const FileId&) const = default;
+};
+
+enum class FileKind { File, Folder, Link, Fifo, Socket, Device, Other };
+
+struct FileTime {
+    std::int64_t Seconds = 0;
+    std::int64_t Nanoseconds = 0;
+    bool operator==(const FileTime&) const = default;
+};
+
+// What the file system says of a file, in the same words on every system.
+struct FileStatus {
+    FileId Id;
+    FileKind Kind = FileKind::Other;
+    std::int64_t Size = 0;
+    std::int64_t AllocatedBytes = 0;  // what it takes on the disk
+    std::uint64_t Links = 0;
+    FileTime Modified;
+    // Any change of its bytes or attributes sets it, and no program can set it back.
+    FileTime Changed;
+    std::uint32_t Permissions = 0;  // the POSIX mode bits below the kind
+    std::uint32_t Owner = 0;        // the user's number
+};
+
+// What stands at Path, following a link or not. Unset when nothing can be
+// looked at there, with Error (if given) set to the errno code why.
+std::optional<FileStatus> StatusOfPath(const std::string& Path, bool FollowLinks,
+                                       int* Error = nullptr);
+
+// "a folder", "a FIFO", "a socket" or "a device"; null for a file, a link or
+// anything else: the words every refusal of a non-file uses.
+const char* NonFileKind(FileKind Kind);
+
+// The system's words for an errno code, as messages end with them.
+std::string SystemReason(int Error);
 
 inline constexpr std::size_t HeaderSize = 6;
 inline constexpr std::size_t EntrySize = 24;
@@ -42,6 +121,8 @@ enum class ErrorKind {
     // program, the program's own file, or a name read when a program starts.
     // Another destination would take it.
     Guarded,
+    // A name the destination's file system does not take: elsewhere it would go.
+    NameRefused,
 };
 
 // Every failure of the engine. what() is one or more whole sentences for the user.
@@ -125,8 +206,7 @@ class ExtractFailedError : public Error {
 // What stood at a combine's output when the user was asked whether to replace it.
 struct OutputSeen {
     bool Exists = false;
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
+    FileId Id;
     bool operator==(const OutputSeen&) const = default;
 };
 
@@ -181,6 +261,44 @@ struct ExtractOptions {
     unsigned Workers = 0;
 };
 
+// A file listed as FileNames[Entry] that would come back under another name
+// than its own: the stored name is cut to 15 characters, a character it cannot
+// hold becomes "_", or the extension is cut off with the rest.
+struct ChangedName {
+    std::size_t Entry = 0;    // index into FileNames
+    std::string ExtractedAs;  // UTF-8
+};
+
+// A file listed as FileNames[Entry] whose stored name Windows file systems, and
+// the USB sticks formatted for them, would not take.
+struct RefusedOnWindows {
+    std::size_t Entry = 0;  // index into FileNames
+    std::string StoredAs;   // UTF-8
+    std::string Reason;     // "it ends with a dot"; several are joined with "; "
+};
+
+// Entries of different files that would be extracted under one name (letter
+// case aside): all but the last of each group would be lost on extraction.
+struct NameCollision {
+    std::string Name;                  // as the first of them is extracted
+    std::vector<std::size_t> Entries;  // indexes into FileNames, in order
+};
+
+// What a combine of these files would do to their names, each list in list
+// order, for a front end to tell the user before anything is written. Names
+// that would not extract at all are in none: CheckCombine refuses them.
+struct NameFindings {
+    std::vector<NameCollision> Collisions;  // the same file listed twice is none
+    std::vector<ChangedName> Changed;
+    std::vector<RefusedOnWindows> WindowsRefuses;
+};
+
+NameFindings LookAtNames(const std::vector<std::string>& FilePaths,
+                         const std::vector<std::string>& FileNames);
+
+// A readable list of the groups: "copyright" (3 entries), "README" (2 entries) and 4 more.
+std::string DescribeCollisions(const std::vector<NameCollision>& Collisions);
+
 // Refuses, with the Error CombineFiles would give, everything a combine of these
 // files would refuse before writing: names, counts, sizes, sources that are not
 // files and, with DeleteAfter, names that collide. Writes nothing.
@@ -217,25 +335,11 @@ std::vector<StartupFileAtRisk> FindStartupFilesAtRisk(const std::string& Combine
 // Writes the bytes of the given entries (indexes into the listing), in the order
 // given, to an open file, pipe or terminal.
 void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t>& Entries,
-                  int OutputFd, ProgressObserver* Observer = nullptr);
+                  SystemHandle Output, ProgressObserver* Observer = nullptr);
 
 // The name a file listed as FileName ("\" and its bare name) is extracted under
 // once stored (UTF-8), or nothing when the stored name would not extract at all.
 std::optional<std::string> ExtractedName(std::string_view FileName);
-
-// Entries of different files that would be extracted under one name (letter
-// case aside): all but the last of each group would be lost on extraction.
-struct NameCollision {
-    std::string Name;                  // as the first of them is extracted
-    std::vector<std::size_t> Entries;  // indexes into FileNames, in order
-};
-
-// The groups in order of their first entry; the same file listed twice is no collision.
-std::vector<NameCollision> FindNameCollisions(const std::vector<std::string>& FilePaths,
-                                              const std::vector<std::string>& FileNames);
-
-// A readable list of the groups: "copyright" (3 entries), "README" (2 entries) and 4 more.
-std::string DescribeCollisions(const std::vector<NameCollision>& Collisions);
 
 // One entry of a validated combined file, with the name it is extracted under (UTF-8).
 struct ListedEntry {
@@ -250,6 +354,24 @@ struct CombinedListing {
 
 // Reads and validates the header and directory, exactly as ExtractFiles does.
 CombinedListing ListFiles(const std::string& CombinedPath);
+
+// One separator between folder and name, as every path the engine makes is
+// joined; a folder that already ends in one gets no second.
+std::string JoinPath(const std::string& Folder, const std::string& Name);
+
+// The path of a listed file: its folder joined with its stored name, less the leading "\".
+std::string SourcePath(const std::string& Folder, const std::string& FileName);
+
+// The characters of the 8-bit set names are stored in, for bytes that are not
+// UTF-8 (as older systems wrote text): every byte maps to a character; the five
+// undefined bytes map to the C1 controls of the same value, as Windows does.
+std::string DecodeWindows1252(std::string_view Bytes);
+
+// Readies the process for a command of many files before it starts threads of
+// its own: the table of open descriptors grows at once to what the limit
+// allows, since growing it later, while threads share it, makes every thread
+// wait. Needed nowhere else; costs nothing where there is no such table.
+void GrowDescriptorTable();
 
 // A name from a combined file, the file system or the command line, made safe
 // to print on one line, as both front ends print names: control characters

@@ -1,12 +1,9 @@
 #include "DroppedFiles.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <system_error>
 
 #include "controls/NativePath.h"
-#include "platform/FileKind.h"
+#include "modBinary.h"
 
 namespace {
 
@@ -27,14 +24,16 @@ SortedDrop SortDrop(const QList<QUrl>& urls) {
             continue;
         }
         const QByteArray path = NativePathOf(url);
-        struct stat info {};
-        if (::stat(path.constData(), &info) != 0) {
+        int error = 0;
+        const std::optional<modBinary::FileStatus> info =
+            modBinary::StatusOfPath(path.toStdString(), true, &error);
+        if (!info) {
             drop.Refusals.append("Cannot add " + ShownPath(path) + ": " +
-                                 QString::fromStdString(std::generic_category().message(errno)) +
+                                 QString::fromStdString(std::generic_category().message(error)) +
                                  ".");
-        } else if (!S_ISREG(info.st_mode)) {
+        } else if (info->Kind != modBinary::FileKind::File) {
             drop.Refusals.append("Cannot add " + ShownPath(path) + ": it is " +
-                                 modBinary::NonFileKind(info.st_mode) +
+                                 modBinary::NonFileKind(info->Kind) +
                                  ", and only files can be combined.");
         } else {
             drop.Files.push_back({ParentFolder(path), LastName(path)});

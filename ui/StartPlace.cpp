@@ -1,14 +1,12 @@
 #include "StartPlace.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <system_error>
 
 #include "controls/NativePath.h"
-#include "platform/FileKind.h"
+#include "modBinary.h"
 
 namespace {
 
@@ -33,17 +31,20 @@ QString Cannot(const char* what, const QByteArray& path, const QString& why) {
 }  // namespace
 
 StartPlace FindStartPlace(const QByteArray& path) {
-    struct stat info {};
-    if (::stat(path.constData(), &info) != 0) return {{}, {}, Cannot("open", path, Reason(errno))};
+    int error = 0;
+    const std::optional<modBinary::FileStatus> info =
+        modBinary::StatusOfPath(path.toStdString(), true, &error);
+    if (!info) return {{}, {}, Cannot("open", path, Reason(error))};
+    const bool folder = info->Kind == modBinary::FileKind::Folder;
     StartPlace place;
-    place.Folder = Resolved(S_ISDIR(info.st_mode) ? path : FolderOf(path));
+    place.Folder = Resolved(folder ? path : FolderOf(path));
     if (place.Folder.isEmpty()) return {{}, {}, Cannot("open", path, Reason(errno))};
-    if (S_ISDIR(info.st_mode)) return place;
+    if (folder) return place;
     const QByteArray name = LastName(path);
-    if (!S_ISREG(info.st_mode))
+    if (info->Kind != modBinary::FileKind::File)
         place.Refusal = Cannot("select", path,
                                QString("it is %1, and the file list shows only files")
-                                   .arg(modBinary::NonFileKind(info.st_mode)));
+                                   .arg(modBinary::NonFileKind(info->Kind)));
     else if (name.startsWith('.'))
         place.Refusal = Cannot("select", path, "the file list leaves out hidden files");
     else

@@ -1,7 +1,5 @@
 #include "frmBinary.h"
 
-#include <sys/stat.h>
-
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -40,7 +38,6 @@
 #include "controls/WrappedToolTips.h"
 #include "frmAbout.h"
 #include "frmHelp.h"
-#include "names/Paths.h"
 
 namespace {
 
@@ -72,10 +69,7 @@ QByteArray StartFolder() {
     return QByteArray::fromStdString(current.native());
 }
 
-bool Exists(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
-}
+bool Exists(const std::string& path) { return modBinary::StatusOfPath(path, false).has_value(); }
 
 template <class Made, class Service>
 std::unique_ptr<Service> OrMade(std::unique_ptr<Service> given) {
@@ -371,12 +365,9 @@ bool frmBinary::CombineMayStart(bool DeleteAfter) {
 
 // With the delete option on, the check above has refused colliding names and said why.
 bool frmBinary::NamesAccepted(bool DeleteAfter) {
-    const std::vector<modBinary::NameCollision> collisions =
-        DeleteAfter ? std::vector<modBinary::NameCollision>{}
-                    : modBinary::FindNameCollisions(FilePaths(), FileNames());
-    const QString question =
-        CombineQuestion(collisions, modBinary::FindChangedNames(FileNames()),
-                        modBinary::FindNamesWindowsRefuses(FileNames()), FileNames());
+    modBinary::NameFindings names = modBinary::LookAtNames(FilePaths(), FileNames());
+    if (DeleteAfter) names.Collisions.clear();
+    const QString question = CombineQuestion(names, FileNames());
     return question.isEmpty() || messageBox_->AskYesNo(*this, question, "Combine Files");
 }
 

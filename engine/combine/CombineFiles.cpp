@@ -1,27 +1,21 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <set>
 
+#include "combine/CombinePlan.h"
 #include "combine/OutputTarget.h"
-#include "combine/PlanCombine.h"
-#include "combine/ReadableFile.h"
 #include "combine/SourceBatch.h"
 #include "combine/SourceDeletion.h"
 #include "combine/SourceFolders.h"
-#include "combine/SourcePlan.h"
-#include "durable/ByteTransfer.h"
-#include "durable/DeviceReadBack.h"
-#include "durable/StagedFile.h"
 #include "format/RecordCodecs.h"
 #include "modBinary.h"
-#include "platform/FileDescriptor.h"
-#include "platform/FileId.h"
+#include "platform/DeviceReadBack.h"
+#include "platform/FileIo.h"
+#include "platform/StagedFile.h"
+#include "shared/ByteTransfer.h"
 #include "shared/DescriptorBudget.h"
 #include "shared/OutOfMemory.h"
 #include "shared/ProgressTracker.h"
+#include "shared/ReadableFile.h"
 #include "shared/SystemError.h"
 #include "shared/WorkerPool.h"
 
@@ -36,30 +30,30 @@ struct WrittenOutput {
     std::vector<ReadSource> Sources;
 };
 
-int OpenFolderOf(const PlannedSource& source, SourceFolders& folders) {
+SystemHandle OpenFolderOf(const PlannedSource& source, SourceFolders& folders) {
     const OpenedFolder folder = folders.Open(source.Place.Folder);
-    if (folder.Fd < 0) {
+    if (!folder.IsOpen()) {
         throw Error("Cannot open the folder " + source.Place.Folder + ": " + folder.Problem + ".");
     }
-    return folder.Fd;
+    return folder.Folder;
 }
 
 ReadSource DeletionRecord(const PlannedSource& source, std::int64_t offset) {
-    return {source.Path,   source.Place.Folder,  source.FolderId, source.Place.Name,
-            source.AtName, IdOf(source.Content), offset,          source.Content.st_size};
+    return {source.Path,   source.Place.Folder, source.FolderId, source.Place.Name,
+            source.AtName, source.Content.Id,   offset,          source.Content.Size};
 }
 
 WrittenOutput CopySources(const std::vector<PlannedSource>& plan, SourceFolders& folders,
                           std::size_t batchSources, StagedFile& output, ProgressObserver* observer,
-                          bool flushedAfter) {
+                          bool durable) {
     WrittenOutput written;
     ProgressTracker progress(observer, DataBytes(plan), plan.size(), false);
     WorkerPool readers(UsefulThreads(ReadThreads));
-    SourceBatch batch(output.Fd(), output.FinalPath(), batchSources, flushedAfter);
+    SourceBatch batch(output.Fd(), output.FinalPath(), batchSources, durable);
     std::int64_t offset = DirectoryEnd(plan.size());
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const PlannedSource& source = plan[i];
-        const std::int64_t size = source.Content.st_size;
+        const std::int64_t size = source.Content.Size;
         if (!batch.Fits(size)) {
             batch.Flush(readers, progress);
             folders.Trim();
@@ -91,27 +85,27 @@ std::vector<unsigned char> HeaderAndDirectory(const std::vector<FileEntry>& entr
 // Before any source is given up, the file under the output's name must be ours,
 // hold the header and directory that were written, and read back whole from
 // the disk as it was written. Returns it open.
-FileDescriptor ReadBack(const OutputTarget& target, const struct stat& written,
-                        const std::vector<unsigned char>& headerAndDirectory) {
+FileHandle ReadBack(const OutputTarget& target, const FileStatus& written,
+                    const std::vector<unsigned char>& headerAndDirectory) {
     const std::string failure = "The combined file " + target.Path +
                                 " was written, but reading it back did not give what was "
                                 "written, so no source was deleted.";
-    struct stat now;
-    FileDescriptor fd;
+    FileStatus now;
+    FileHandle fd;
     try {
-        fd = OpenReadable(target.FolderFd.Get(), target.Name, target.Path, "read", now);
+        fd = OpenReadable(target.Folder.Get(), target.Name, target.Path, "read", now);
     } catch (const Error&) {
         throw Error(failure);
     }
     std::vector<unsigned char> back(headerAndDirectory.size());
-    if (IdOf(now) != IdOf(written) || now.st_size != written.st_size ||
+    if (now.Id != written.Id || now.Size != written.Size ||
         !ReadAllAt({fd.Get(), 0, target.Path}, back) || back != headerAndDirectory) {
         throw Error(failure);
     }
     // The cache holds what was written whether or not the disk kept it.
     try {
-        if (ReadsBackFromDisk(fd.Get(), target.FolderFd.Get(), target.Name, target.Path,
-                              written.st_size)) {
+        if (ReadsBackFromDisk(fd.Get(), target.Folder.Get(), target.Name, target.Path,
+                              written.Size)) {
             return fd;
         }
     } catch (const Error&) {
@@ -126,19 +120,21 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     SourceFolders folders(budget.Folders);
     const std::vector<PlannedSource> plan = PlanCombine(FilePaths, FileNames, DeleteAfter, folders);
     const OutputTarget target = OpenOutputTarget(OutputPath, Options.AskedAbout);
-    StagedFile output(target.FolderFd.Get(), target.Name, target.Path);
+    StagedFile output(target.Folder.Get(), target.Name, target.Path);
     const WrittenOutput copied = CopySources(plan, folders, budget.BatchSources, output,
                                              Options.Observer, DeleteAfter || target.Replaced);
     const std::vector<unsigned char> headerAndDirectory = HeaderAndDirectory(copied.Entries);
     WriteAllAt({output.Fd(), 0, output.FinalPath()}, headerAndDirectory);
-    struct stat written;
-    if (::fstat(output.Fd(), &written) != 0) ThrowSystemError("write", target.Path, errno);
+    FileStatus written;
+    if (CurrentFileIo().StatusOf(output.Fd(), &written) != 0) {
+        ThrowSystemError("write", target.Path, errno);
+    }
     NameOutput(output, target, DeleteAfter);
     if (!DeleteAfter) return;
 
-    const FileDescriptor combined = ReadBack(target, written, headerAndDirectory);
-    std::set<FileId> spared{IdOf(written)};
-    if (target.Replaced) spared.insert(IdOf(*target.Replaced));
+    const FileHandle combined = ReadBack(target, written, headerAndDirectory);
+    std::set<FileId> spared{written.Id};
+    if (target.Replaced) spared.insert(target.Replaced->Id);
     DeleteSources(copied.Sources, folders, spared, combined.Get(), target.Path, Options.Observer);
 }
 

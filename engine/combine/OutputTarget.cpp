@@ -1,21 +1,18 @@
 #include "combine/OutputTarget.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <filesystem>
 
 #include "names/Paths.h"
-#include "platform/FileId.h"
+#include "platform/FileIo.h"
 #include "shared/SystemError.h"
 
 namespace modBinary {
 namespace {
 
-OutputSeen SeenAs(const std::optional<struct stat>& there) {
+OutputSeen SeenAs(const std::optional<FileStatus>& there) {
     if (!there) return {};
-    return {true, static_cast<std::uint64_t>(there->st_dev),
-            static_cast<std::uint64_t>(there->st_ino)};
+    return {true, there->Id};
 }
 
 [[noreturn]] void ThrowNotAsPlanned(const std::string& path, const std::string& what) {
@@ -36,12 +33,11 @@ OutputTarget OpenOutputTarget(const std::string& OutputPath,
     if (target.Name.empty() || target.Name == "." || target.Name == "..") {
         throw Error("Cannot write " + OutputPath + ": it names a folder, not a file.");
     }
-    target.FolderFd = FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!target.FolderFd.IsOpen()) ThrowSystemError("open the folder", folder, errno);
-    struct stat existing;
-    if (::fstatat(target.FolderFd.Get(), target.Name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) ==
-        0) {
-        if (!S_ISREG(existing.st_mode)) {
+    target.Folder = FileHandle(CurrentFileIo().OpenFolder(folder.c_str()));
+    if (!target.Folder.IsOpen()) ThrowSystemError("open the folder", folder, errno);
+    FileStatus existing;
+    if (CurrentFileIo().StatusAt(target.Folder.Get(), target.Name.c_str(), false, &existing) == 0) {
+        if (existing.Kind != FileKind::File) {
             throw Error("Cannot write " + target.Path + ": something other than a file is there.");
         }
         target.Replaced = existing;
@@ -61,8 +57,8 @@ void NameOutput(StagedFile& output, const OutputTarget& target, bool durable) {
         if (output.TakeFreeName(durable)) return;
         ThrowNotAsPlanned(target.Path, "another file took that name while the files were combined");
     }
-    const std::optional<mode_t> mode = ModeKeptFrom(*target.Replaced);
-    if (!output.ReplaceIfStill(IdOf(*target.Replaced), mode, true)) {
+    const std::optional<std::uint32_t> mode = ModeKeptFrom(*target.Replaced);
+    if (!output.ReplaceIfStill(target.Replaced->Id, mode, true)) {
         ThrowNotAsPlanned(target.Path,
                           "another file took the place of the one there while the files were "
                           "combined");
@@ -70,10 +66,8 @@ void NameOutput(StagedFile& output, const OutputTarget& target, bool durable) {
 }
 
 OutputSeen SeeOutput(const std::string& OutputPath) {
-    struct stat there;
-    if (::lstat(FollowLinks(OutputPath).c_str(), &there) != 0 || !S_ISREG(there.st_mode)) {
-        return {};
-    }
+    const std::optional<FileStatus> there = StatusOfPath(FollowLinks(OutputPath), false);
+    if (!there || there->Kind != FileKind::File) return {};
     return SeenAs(there);
 }
 

@@ -3,22 +3,19 @@
 // while it is still the one planned.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <string>
 
-#include "durable/StagedFile.h"
 #include "modBinary.h"
-#include "platform/FileDescriptor.h"
+#include "platform/StagedFile.h"
 
 namespace modBinary {
 
 struct OutputTarget {
     std::string Path;  // after following links
-    FileDescriptor FolderFd;
+    FileHandle Folder;
     std::string Name;
-    std::optional<struct stat> Replaced;
+    std::optional<FileStatus> Replaced;
 };
 
 // Throws when the user was asked about another file than the one there now.

@@ -1,10 +1,10 @@
 #include "combine/SourceBatch.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <span>
+
+#include "platform/FileIo.h"
 
 namespace modBinary {
 namespace {
@@ -15,30 +15,27 @@ constexpr std::int64_t WritebackRun = std::int64_t{8} << 20;
 
 }  // namespace
 
-SourceBatch::SourceBatch(int outputFd, const std::string& outputName, std::size_t maxSources,
-                         bool flushedAfter)
-    : outputFd_(outputFd),
-      outputName_(outputName),
-      maxSources_(maxSources),
-      flushedAfter_(flushedAfter) {}
+SourceBatch::SourceBatch(SystemHandle output, const std::string& outputName, std::size_t maxSources,
+                         bool durable)
+    : output_(output), outputName_(outputName), maxSources_(maxSources), durable_(durable) {}
 
 bool SourceBatch::Fits(std::int64_t size) const {
     return members_.size() < maxSources_ && (size > SmallCopy || bytes_ + size <= MaxBytes);
 }
 
-void SourceBatch::Add(const PlannedSource& source, std::size_t index, int folderFd,
+void SourceBatch::Add(const PlannedSource& source, std::size_t index, SystemHandle folder,
                       std::int64_t offset) {
-    const std::int64_t size = source.Content.st_size;
+    const std::int64_t size = source.Content.Size;
     const bool small = size <= SmallCopy;
     const std::size_t slot = static_cast<std::size_t>(bytes_) + small_.size();
-    members_.push_back({&source, index, folderFd, offset, small, slot, nullptr});
+    members_.push_back({&source, index, folder, offset, small, slot, nullptr});
     if (small) bytes_ += size;
 }
 
 void SourceBatch::Read(Member& member) {
     try {
-        const FileDescriptor fd = OpenPlanned(*member.Source, member.FolderFd);
-        const auto size = static_cast<std::size_t>(member.Source->Content.st_size);
+        const FileHandle fd = OpenPlanned(*member.Source, member.Folder);
+        const auto size = static_cast<std::size_t>(member.Source->Content.Size);
         const std::span slot = std::span(buffer_).subspan(member.Slot, size + 1);
         const SourceEnd end = ReadWholeSource({fd.Get(), 0, member.Source->Path}, slot);
         CheckWhole(*member.Source, end, fd.Get());
@@ -49,14 +46,13 @@ void SourceBatch::Read(Member& member) {
 
 void SourceBatch::CopyLarge(const Member& member, ProgressTracker& progress) {
     const PlannedSource& source = *member.Source;
-    const FileDescriptor fd = OpenPlanned(source, member.FolderFd);
-    const std::int64_t size = source.Content.st_size;
+    const FileHandle fd = OpenPlanned(source, member.Folder);
+    const std::int64_t size = source.Content.Size;
     EntryProgress entry = progress.Begin(member.Index, source.Place.Name, size);
     for (std::int64_t at = 0; at < size; at += WritebackRun) {
         const std::int64_t run = std::min(size - at, WritebackRun);
         const FileSpan from{fd.Get(), at, source.Path};
-        if (CopyBytes(from, {outputFd_, member.Offset + at, outputName_}, run, entry, pipe_) <
-            run) {
+        if (CopyBytes(from, {output_, member.Offset + at, outputName_}, run, entry, pipe_) < run) {
             CheckWhole(source, SourceEnd::Shorter, fd.Get());
         }
         StartWriteback(member.Offset + at, run);
@@ -73,7 +69,7 @@ void SourceBatch::WriteSmall() {
     std::int64_t runOffset = 0;
     const auto writeRun = [&] {
         if (end == runStart) return;
-        WriteAllAt({outputFd_, runOffset, outputName_},
+        WriteAllAt({output_, runOffset, outputName_},
                    std::span(buffer_).subspan(runStart, end - runStart));
         StartWriteback(runOffset, static_cast<std::int64_t>(end - runStart));
     };
@@ -83,7 +79,7 @@ void SourceBatch::WriteSmall() {
             runStart = end;
             runOffset = member->Offset;
         }
-        const auto size = static_cast<std::size_t>(member->Source->Content.st_size);
+        const auto size = static_cast<std::size_t>(member->Source->Content.Size);
         std::memmove(buffer_.data() + end, buffer_.data() + member->Slot, size);
         end += size;
     }
@@ -93,7 +89,7 @@ void SourceBatch::WriteSmall() {
 // Only a start: the flush after the copy is what makes the bytes certain. A
 // refusal costs nothing but the overlap.
 void SourceBatch::StartWriteback(std::int64_t offset, std::int64_t count) const {
-    if (flushedAfter_) ::sync_file_range(outputFd_, offset, count, SYNC_FILE_RANGE_WRITE);
+    if (durable_) CurrentFileIo().StartWriteback(output_, offset, count);
 }
 
 void SourceBatch::Flush(WorkerPool& pool, ProgressTracker& progress) {
@@ -109,7 +105,7 @@ void SourceBatch::Flush(WorkerPool& pool, ProgressTracker& progress) {
             continue;
         }
         if (member.Failure) std::rethrow_exception(member.Failure);
-        const std::int64_t size = member.Source->Content.st_size;
+        const std::int64_t size = member.Source->Content.Size;
         EntryProgress entry = progress.Begin(member.Index, member.Source->Place.Name, size);
         entry.Advance(size);
         entry.End(true);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "combine/SourcePlan.h"
-#include "durable/ByteTransfer.h"
+#include "combine/CombinePlan.h"
+#include "shared/ByteTransfer.h"
 #include "shared/ProgressTracker.h"
 #include "shared/WorkerPool.h"
 
@@ -21,15 +21,16 @@ namespace modBinary {
 class SourceBatch {
   public:
     // A batch holds at most MaxSources, each of whose folders stays open until
-    // Flush. FlushedAfter: the output is to be flushed once written, and the disk
+    // Flush. Durable: the output is to be flushed once written, and the disk
     // is set to work on what is written as it comes, beside the copying.
-    SourceBatch(int outputFd, const std::string& outputName, std::size_t maxSources,
-                bool flushedAfter);
+    SourceBatch(SystemHandle output, const std::string& outputName, std::size_t maxSources,
+                bool durable);
 
     bool Fits(std::int64_t size) const;
     // Source Index of the plan goes at Offset of the output, after every source
     // added before it; its folder's descriptor must stay open until Flush.
-    void Add(const PlannedSource& source, std::size_t index, int folderFd, std::int64_t offset);
+    void Add(const PlannedSource& source, std::size_t index, SystemHandle folder,
+             std::int64_t offset);
     // Copies what was added, reporting it in list order; throws the failure of
     // the first source that failed.
     void Flush(WorkerPool& pool, ProgressTracker& progress);
@@ -38,7 +39,7 @@ class SourceBatch {
     struct Member {
         const PlannedSource* Source;
         std::size_t Index;
-        int FolderFd;
+        SystemHandle Folder;
         std::int64_t Offset;  // in the output
         bool Small;
         std::size_t Slot;  // a small one's, in the buffer, with one byte to spare after it
@@ -49,10 +50,10 @@ class SourceBatch {
     void WriteSmall();
     void StartWriteback(std::int64_t offset, std::int64_t count) const;
 
-    int outputFd_;
+    SystemHandle output_;
     const std::string& outputName_;
     std::size_t maxSources_;
-    bool flushedAfter_;
+    bool durable_;
     std::int64_t bytes_ = 0;  // of the small ones
     std::vector<Member> members_;
     std::vector<Member*> small_;

@@ -2,8 +2,6 @@
 // folders they were read from, and only while they are as they were read.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <set>
 #include <string>
@@ -11,7 +9,6 @@
 
 #include "combine/SourceFolders.h"
 #include "modBinary.h"
-#include "platform/FileId.h"
 
 namespace modBinary {
 
@@ -20,18 +17,18 @@ struct ReadSource {
     std::string Folder;  // as SourceFolders knows it
     FileId FolderId{};
     std::string Name;
-    struct stat AtName;       // what stood at the name, not following a link
+    FileStatus AtName;        // what stood at the name, not following a link
     FileId Content{};         // the file whose bytes were read
     std::int64_t Offset = 0;  // where the combined file holds them
     std::int64_t Size = 0;
 };
 
 // Deletes every source once; never one that is, or leads to, a file in Spared,
-// nor one that may still be written. CombinedFd reads the combined file at
+// nor one that may still be written. Combined reads the combined file at
 // OutputPath. Throws, naming each source left in place and why, when any could
 // not go, and StoppedWhileDeletingError when the observer asks to stop before a file goes.
 void DeleteSources(const std::vector<ReadSource>& sources, SourceFolders& folders,
-                   const std::set<FileId>& spared, int combinedFd, const std::string& outputPath,
-                   ProgressObserver* observer);
+                   const std::set<FileId>& spared, SystemHandle combined,
+                   const std::string& outputPath, ProgressObserver* observer);
 
 }  // namespace modBinary

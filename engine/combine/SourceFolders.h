@@ -7,15 +7,15 @@
 #include <map>
 #include <string>
 
-#include "platform/FileDescriptor.h"
-#include "platform/FileId.h"
+#include "modBinary.h"
 
 namespace modBinary {
 
 struct OpenedFolder {
-    int Fd = -1;  // valid until the next Open
+    SystemHandle Folder = FileHandle::Invalid();  // valid until the next Open
     FileId Id{};
-    std::string Problem;  // why it could not be opened, when Fd is -1
+    std::string Problem;  // why it could not be opened, when Folder is invalid
+    bool IsOpen() const { return Folder != FileHandle::Invalid(); }
 };
 
 class SourceFolders {
@@ -31,7 +31,7 @@ class SourceFolders {
 
   private:
     struct Folder {
-        FileDescriptor Fd;
+        FileHandle Fd;
         FileId Id{};
     };
 

@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -11,8 +8,6 @@
 #include <set>
 #include <span>
 
-#include "durable/ByteTransfer.h"
-#include "durable/StagedFile.h"
 #include "extract/CaseFolding.h"
 #include "extract/DestinationNames.h"
 #include "extract/FreeSpace.h"
@@ -23,6 +18,8 @@
 #include "modBinary.h"
 #include "names/Paths.h"
 #include "platform/FileIo.h"
+#include "platform/StagedFile.h"
+#include "shared/ByteTransfer.h"
 #include "shared/DescriptorBudget.h"
 #include "shared/MessageList.h"
 #include "shared/NumberText.h"
@@ -54,9 +51,9 @@ constexpr std::size_t SmallBatchEntries = 512;
 constexpr std::size_t HeldWithoutGrowing = 48;
 
 // What stands at the entry's name, not following links: a link is replaced, never written through.
-std::optional<struct stat> Existing(int folderFd, const std::string& name) {
-    struct stat existing;
-    if (::fstatat(folderFd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+std::optional<FileStatus> Existing(SystemHandle folder, const std::string& name) {
+    FileStatus existing;
+    if (CurrentFileIo().StatusAt(folder, name.c_str(), false, &existing) != 0) return std::nullopt;
     return existing;
 }
 
@@ -99,15 +96,15 @@ struct ExtractPlan {
 };
 
 // Another link, or a folder, keeps its blocks.
-std::int64_t GivenBackOnReplacing(const struct stat& existing) {
-    if (!S_ISREG(existing.st_mode) || existing.st_nlink != 1) return 0;
-    return static_cast<std::int64_t>(existing.st_blocks) * 512;
+std::int64_t GivenBackOnReplacing(const FileStatus& existing) {
+    if (existing.Kind != FileKind::File || existing.Links != 1) return 0;
+    return existing.AllocatedBytes;
 }
 
 // Everything that can be known to stand in the way is refused before the first write.
 ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::size_t>& selected,
-                        int folderFd, const std::string& DestFolder, const ReplaceGuard& guard,
-                        bool keepOldFiles) {
+                        SystemHandle folderFd, const std::string& DestFolder,
+                        const ReplaceGuard& guard, bool keepOldFiles) {
     ChosenEntries chosen = ChooseEntries(listing, selected, [&] { return FoldsCase(folderFd); });
     ExtractPlan plan;
     plan.Twins = std::move(chosen.Twins);
@@ -162,7 +159,7 @@ std::string EntryBeingRead(const std::string& combinedPath, const std::string& n
 // Stages the entry's bytes in a file that takes its name only once the batch is flushed.
 std::unique_ptr<StagedFile> WriteEntry(const CombinedFile& combined,
                                        const std::string& combinedPath, const ListedEntry& listed,
-                                       int folderFd, const std::string& DestFolder,
+                                       SystemHandle folderFd, const std::string& DestFolder,
                                        EntryProgress& progress) {
     const std::string& name = listed.FileName;
     const std::string path = JoinPath(DestFolder, name);
@@ -180,10 +177,10 @@ std::unique_ptr<StagedFile> WriteEntry(const CombinedFile& combined,
 // Returns false when, with old files left untouched, one turned up at the name meanwhile.
 // A name seen taken, and taken still, is replaced at once: trying it as a free name
 // first would cost a link that fails, in the part of the run that names one at a time.
-bool NameEntry(StagedFile& output, const std::string& name, int folderFd, const ReplaceGuard& guard,
-               bool keepOldFiles, bool seenTaken) {
+bool NameEntry(StagedFile& output, const std::string& name, SystemHandle folderFd,
+               const ReplaceGuard& guard, bool keepOldFiles, bool seenTaken) {
     // Checked again: the folder may have changed since the first write.
-    std::optional<struct stat> replaced;
+    std::optional<FileStatus> replaced;
     if (seenTaken) replaced = Existing(folderFd, name);
     if (!replaced) {
         // The bytes are flushed already; the folder is flushed once the batch has its names.
@@ -192,8 +189,8 @@ bool NameEntry(StagedFile& output, const std::string& name, int folderFd, const 
         replaced = Existing(folderFd, name);
     }
     if (replaced) guard.Check(name, output.FinalPath(), *replaced);
-    std::optional<mode_t> mode;
-    if (replaced && S_ISREG(replaced->st_mode)) mode = ModeKeptFrom(*replaced);
+    std::optional<std::uint32_t> mode;
+    if (replaced && replaced->Kind == FileKind::File) mode = ModeKeptFrom(*replaced);
     output.ReplaceExisting(mode, false);
     return true;
 }
@@ -233,9 +230,9 @@ struct StagedEntry {
 // which discard their entries at their next chunk.
 class EntryWriter {
   public:
-    EntryWriter(const CombinedFile& combined, const std::string& combinedPath, int folderFd,
-                const std::string& destFolder, const ReplaceGuard& guard, bool keepOldFiles,
-                ProgressTracker& progress)
+    EntryWriter(const CombinedFile& combined, const std::string& combinedPath,
+                SystemHandle folderFd, const std::string& destFolder, const ReplaceGuard& guard,
+                bool keepOldFiles, ProgressTracker& progress)
         : combined_(combined),
           combinedPath_(combinedPath),
           folderFd_(folderFd),
@@ -259,7 +256,7 @@ class EntryWriter {
                 // The disk starts on these bytes while the rest of the batch is
                 // written, so its flush finds most of them written already. Only a
                 // hint: whatever fails here fails that flush too.
-                CurrentFileIo().StartWriteback(staged.File->Fd());
+                CurrentFileIo().StartWriteback(staged.File->Fd(), 0, 0);
                 return;
             }
             if (CurrentFileIo().Sync(staged.File->Fd()) != 0) {
@@ -300,7 +297,7 @@ class EntryWriter {
   private:
     const CombinedFile& combined_;
     const std::string& combinedPath_;
-    int folderFd_;
+    SystemHandle folderFd_;
     const std::string& destFolder_;
     const ReplaceGuard& guard_;
     bool keepOldFiles_;
@@ -416,7 +413,7 @@ void NameInOrder(std::span<const std::size_t> entries, const CombinedListing& li
 // unwritten is discarded; what is written still takes its name.
 WrittenBatch WriteBatch(const Batch& range, bool last, std::span<const std::size_t> planned,
                         const CombinedListing& listing, EntryWriter& writer, WorkerPool& workers,
-                        const ProgressTracker& progress, int folderFd,
+                        const ProgressTracker& progress, SystemHandle folderFd,
                         const std::string& DestFolder) {
     const std::span entries = planned.subspan(range.First, range.Count);
     WrittenBatch batch{std::vector<StagedEntry>(entries.size()), nullptr};
@@ -473,7 +470,7 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     const CombinedFile combined = OpenCombinedFile(CombinedPath);
     const CombinedListing& listing = combined.Listing;
     const std::vector<std::size_t> selected = SelectedEntries(listing, Options.Only, CombinedPath);
-    const FileDescriptor folder(::open(DestFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileHandle folder(CurrentFileIo().OpenFolder(DestFolder.c_str()));
     if (!folder.IsOpen()) ThrowSystemError("open the folder", DestFolder, errno);
     const ReplaceGuard guard(combined.Id, folder.Get(), Options);
     ExtractPlan plan =
@@ -509,7 +506,7 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
 }
 
 void WriteEntriesTo(const std::string& CombinedPath, const std::vector<std::size_t>& Entries,
-                    int OutputFd, ProgressObserver* Observer) {
+                    SystemHandle Output, ProgressObserver* Observer) {
     const CombinedFile combined = OpenCombinedFile(CombinedPath);
     const CombinedListing& listing = combined.Listing;
     CheckIndexes(listing, Entries, CombinedPath);
@@ -518,7 +515,7 @@ void WriteEntriesTo(const std::string& CombinedPath, const std::vector<std::size
         const ListedEntry& listed = listing.Entries[Entries[i]];
         EntryProgress entry = progress.Begin(i, listed.FileName, listed.Entry.DataSize);
         const std::string reading = EntryBeingRead(CombinedPath, listed.FileName);
-        CopyToStream({combined.Fd.Get(), listed.Entry.DataPosition - 1, reading}, OutputFd,
+        CopyToStream({combined.Fd.Get(), listed.Entry.DataPosition - 1, reading}, Output,
                      "the output", listed.Entry.DataSize, entry);
         entry.End(true);
     }
@@ -537,9 +534,9 @@ void ExtractFiles(const std::string& CombinedPath, const std::string& DestFolder
 }
 
 void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t>& Entries,
-                  int OutputFd, ProgressObserver* Observer) {
+                  SystemHandle Output, ProgressObserver* Observer) {
     WithOutOfMemoryAsError("extract", CombinedPath,
-                           [&] { WriteEntriesTo(CombinedPath, Entries, OutputFd, Observer); });
+                           [&] { WriteEntriesTo(CombinedPath, Entries, Output, Observer); });
 }
 
 }  // namespace modBinary

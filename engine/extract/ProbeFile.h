@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/FileDescriptor.h"
+#include "modBinary.h"
 
 namespace modBinary {
 
@@ -16,7 +16,7 @@ namespace modBinary {
 // happens meanwhile.
 class ProbeFile {
   public:
-    explicit ProbeFile(int folderFd);
+    explicit ProbeFile(SystemHandle folder);
     ~ProbeFile();
     ProbeFile(const ProbeFile&) = delete;
     ProbeFile& operator=(const ProbeFile&) = delete;
@@ -30,9 +30,9 @@ class ProbeFile {
     std::optional<bool> FoundUnderCapitals() const;
 
   private:
-    int folderFd_;
+    SystemHandle folder_;
     std::string name_;
-    FileDescriptor fd_;
+    FileHandle fd_;
 };
 
 }  // namespace modBinary

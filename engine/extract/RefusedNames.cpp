@@ -1,9 +1,5 @@
 #include "extract/RefusedNames.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -11,7 +7,7 @@
 #include "extract/ProbeFile.h"
 #include "modBinary.h"
 #include "names/Paths.h"
-#include "platform/FileId.h"
+#include "platform/FileIo.h"
 #include "shared/SystemError.h"
 
 namespace modBinary {
@@ -21,11 +17,12 @@ namespace {
 // FUSE FAT one outside ASCII as if it were not allowed to write there, though
 // the entry's bytes were just written there; only while the folder is still
 // there is that the name's fault.
-bool FolderStillThere(int folderFd, const std::string& DestFolder) {
-    struct stat open;
-    struct stat named;
-    return ::fstat(folderFd, &open) == 0 && open.st_nlink > 0 &&
-           ::stat(DestFolder.c_str(), &named) == 0 && IdOf(open) == IdOf(named);
+bool FolderStillThere(SystemHandle folder, const std::string& DestFolder) {
+    FileStatus open;
+    FileStatus named;
+    return CurrentFileIo().StatusOf(folder, &open) == 0 && open.Links > 0 &&
+           CurrentFileIo().StatusOfPath(DestFolder.c_str(), true, &named) == 0 &&
+           open.Id == named.Id;
 }
 
 // Errors that creating a plain name in a folder that is there can have for no
@@ -34,13 +31,15 @@ bool RefusesName(int error) { return error == EINVAL || error == EILSEQ || error
 
 // In a folder with the sticky bit (/tmp, a folder shared by several users) only
 // a file's owner, the folder's owner or root may replace a file.
-bool AnotherUsersFileInSharedFolder(int folderFd, const std::string& name) {
-    struct stat folder;
-    struct stat file;
-    const uid_t us = ::geteuid();
-    return ::fstat(folderFd, &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
-           folder.st_uid != us &&
-           ::fstatat(folderFd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && file.st_uid != us;
+bool AnotherUsersFileInSharedFolder(SystemHandle folderHandle, const std::string& name) {
+    constexpr std::uint32_t Sticky = 01000;
+    const FileIo& io = CurrentFileIo();
+    FileStatus folder;
+    FileStatus file;
+    const std::uint32_t us = io.CurrentUser();
+    return io.StatusOf(folderHandle, &folder) == 0 && (folder.Permissions & Sticky) != 0 &&
+           folder.Owner != us && io.StatusAt(folderHandle, name.c_str(), false, &file) == 0 &&
+           file.Owner != us;
 }
 
 // The top folder of FAT holds a fixed number of names, and fusefat answers a
@@ -49,9 +48,9 @@ bool AnotherUsersFileInSharedFolder(int folderFd, const std::string& name) {
 // whole stick), so a probe of our own asks: its name takes as many entries of a
 // FAT folder as the temporary name a new file is staged under, and more than
 // any stored name, so a folder that will not take it has no room for the entry.
-bool HasRoomForNames(int folderFd) { return ProbeFile(folderFd).Made(); }
+bool HasRoomForNames(SystemHandle folder) { return ProbeFile(folder).Made(); }
 
-std::optional<Error> TrueReason(int error, const std::string& name, int folderFd,
+std::optional<Error> TrueReason(int error, const std::string& name, SystemHandle folderFd,
                                 const std::string& DestFolder) {
     const std::string refusal = "Cannot extract " + name + ": ";
     if ((error == EPERM || error == EACCES) && AnotherUsersFileInSharedFolder(folderFd, name)) {
@@ -67,7 +66,8 @@ std::optional<Error> TrueReason(int error, const std::string& name, int folderFd
                      " room for more.");
     }
     if (RefusesName(error) || folderStillThere) {
-        return Error(refusal + "the file system of " + DestFolder + " does not allow this name.");
+        return Error(refusal + "the file system of " + DestFolder + " does not allow this name.",
+                     ErrorKind::NameRefused);
     }
     return std::nullopt;
 }
@@ -75,11 +75,11 @@ std::optional<Error> TrueReason(int error, const std::string& name, int folderFd
 }  // namespace
 
 std::exception_ptr WithRefusedNameWorded(const std::exception_ptr& failure, const std::string& name,
-                                         int folderFd, const std::string& DestFolder) {
+                                         SystemHandle folderFd, const std::string& DestFolder) {
     try {
         std::rethrow_exception(failure);
     } catch (const SystemError& error) {
-        if (error.Action != "create" || error.Path != JoinPath(DestFolder, name)) return failure;
+        if (!error.Creating || error.Path != JoinPath(DestFolder, name)) return failure;
         std::optional<Error> reason = TrueReason(error.Number, name, folderFd, DestFolder);
         return reason ? std::make_exception_ptr(std::move(*reason)) : failure;
     } catch (...) {

@@ -7,11 +7,13 @@
 #include <exception>
 #include <string>
 
+#include "modBinary.h"
+
 namespace modBinary {
 
 // The failure of the entry Name, reworded when it is the folder's refusal of
 // the name; any other failure as it is.
 std::exception_ptr WithRefusedNameWorded(const std::exception_ptr& failure, const std::string& name,
-                                         int folderFd, const std::string& DestFolder);
+                                         SystemHandle folderFd, const std::string& DestFolder);
 
 }  // namespace modBinary

@@ -6,22 +6,20 @@
 #include "names/Paths.h"
 #include "names/StartupNames.h"
 #include "platform/FileIo.h"
-#include "platform/FileKind.h"
 
 namespace modBinary {
 namespace {
 
 std::optional<FileId> RunningProgram() {
-    struct stat info;
+    FileStatus info;
     if (!CurrentFileIo().FindRunningProgram(&info)) return std::nullopt;
-    return IdOf(info);
+    return info.Id;
 }
 
 std::set<FileId> Existing(const std::vector<std::string>& paths) {
     std::set<FileId> found;
     for (const std::string& path : paths) {
-        struct stat info;
-        if (::lstat(path.c_str(), &info) == 0) found.insert(IdOf(info));
+        if (const auto info = StatusOfPath(path, false)) found.insert(info->Id);
     }
     return found;
 }
@@ -44,7 +42,8 @@ std::string PutsWhereProgramsRead(const std::string& path, bool replaces) {
 
 }  // namespace
 
-ReplaceGuard::ReplaceGuard(FileId combinedFile, int folderFd, const ExtractOptions& options)
+ReplaceGuard::ReplaceGuard(FileId combinedFile, SystemHandle folderFd,
+                           const ExtractOptions& options)
     : combinedFile_(combinedFile),
       program_(RunningProgram()),
       ownFiles_(Existing(options.OwnFiles)),
@@ -68,24 +67,24 @@ bool ReplaceGuard::MayWrite(const std::string& name, const std::string& path, bo
 }
 
 void ReplaceGuard::Check(const std::string& name, const std::string& path,
-                         const struct stat& existing) const {
+                         const FileStatus& existing) const {
     const std::string refusal = "Cannot extract " + name + ": ";
     // Nothing may be written at the name unless a file or a link is there.
-    if (const char* kind = NonFileKind(existing.st_mode)) {
+    if (const char* kind = NonFileKind(existing.Kind)) {
         throw Error(refusal + kind + " stands at " + path + ".");
     }
-    if (ownFiles_.count(IdOf(existing)) != 0)
+    if (ownFiles_.count(existing.Id) != 0)
         Refuse(name, "it would replace the program's own file " + path);
     // A link there is what a shell reads as much as a file is.
     if (!MayWrite(name, path, true)) Refuse(name, PutsWhereProgramsRead(path, true));
     // A link is replaced itself, never written through, so its target is safe.
-    if (!S_ISREG(existing.st_mode)) return;
-    if (IdOf(existing) == combinedFile_) {
+    if (existing.Kind != FileKind::File) return;
+    if (existing.Id == combinedFile_) {
         throw Error(refusal + "it would replace the combined file being read, " + path + ".");
     }
-    if (program_ && IdOf(existing) == *program_)
+    if (program_ && existing.Id == *program_)
         Refuse(name, "it would replace the running program " + path);
-    if (keepPrograms_ && (existing.st_mode & 0111) != 0)
+    if (keepPrograms_ && (existing.Permissions & 0111) != 0)
         Refuse(name, "it would replace the program " + path);
 }
 

@@ -5,22 +5,19 @@
 // folder, may it take a name the program reads there.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "modBinary.h"
-#include "platform/FileId.h"
 
 namespace modBinary {
 
 class ReplaceGuard {
   public:
     // FolderFd is the destination's, open.
-    ReplaceGuard(FileId combinedFile, int folderFd, const ExtractOptions& options);
+    ReplaceGuard(FileId combinedFile, SystemHandle folder, const ExtractOptions& options);
 
     // Throws when the entry Name may not stand in that folder at all.
     void CheckName(const std::string& name, const std::string& DestFolder) const;
@@ -31,7 +28,7 @@ class ReplaceGuard {
     bool MayWrite(const std::string& name, const std::string& path, bool replaces) const;
 
     // Throws when the entry Name may not replace Existing, which stands at Path.
-    void Check(const std::string& name, const std::string& path, const struct stat& existing) const;
+    void Check(const std::string& name, const std::string& path, const FileStatus& existing) const;
 
   private:
     bool Agreed(const std::string& name) const;

@@ -1,22 +1,18 @@
 #include "extract/StartupFilesAtRisk.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <map>
 
 #include "modBinary.h"
 #include "names/Paths.h"
 #include "names/StartupNames.h"
-#include "platform/FileDescriptor.h"
-#include "platform/FileId.h"
+#include "platform/FileIo.h"
 
 namespace modBinary {
 namespace {
 
-bool Taken(int folderFd, const std::string& name) {
-    struct stat existing;
-    return ::fstatat(folderFd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+bool Taken(SystemHandle folder, const std::string& name) {
+    FileStatus existing;
+    return CurrentFileIo().StatusAt(folder, name.c_str(), false, &existing) == 0;
 }
 
 // The last entry of each name among those chosen (all when none are), in list order:
@@ -39,11 +35,12 @@ std::map<std::size_t, std::string> LastOfEachName(const CombinedListing& listing
 
 }  // namespace
 
-bool IsHomeFolder(int folderFd, const std::string& HomeFolder) {
-    struct stat folder;
-    struct stat home;
-    return !HomeFolder.empty() && ::fstat(folderFd, &folder) == 0 &&
-           ::stat(HomeFolder.c_str(), &home) == 0 && IdOf(folder) == IdOf(home);
+bool IsHomeFolder(SystemHandle folder, const std::string& HomeFolder) {
+    FileStatus opened;
+    FileStatus home;
+    return !HomeFolder.empty() && CurrentFileIo().StatusOf(folder, &opened) == 0 &&
+           CurrentFileIo().StatusOfPath(HomeFolder.c_str(), true, &home) == 0 &&
+           opened.Id == home.Id;
 }
 
 bool PutsStartupFileAtRisk(const std::string& name, bool replaces, bool inHomeFolder) {
@@ -55,7 +52,7 @@ std::vector<StartupFileAtRisk> FindStartupFilesAtRisk(const std::string& Combine
                                                       const std::vector<std::size_t>& Only,
                                                       const std::string& HomeFolder) {
     const CombinedListing listing = ListFiles(CombinedPath);
-    const FileDescriptor folder(::open(DestFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileHandle folder(CurrentFileIo().OpenFolder(DestFolder.c_str()));
     // A folder that cannot be opened holds nothing yet; the extract says why it fails.
     if (!folder.IsOpen()) return {};
     const bool inHome = IsHomeFolder(folder.Get(), HomeFolder);

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "modBinary.h"
+
 namespace modBinary {
 
 // Whether the open folder is the home folder (false when HomeFolder is empty).
-bool IsHomeFolder(int folderFd, const std::string& HomeFolder);
+bool IsHomeFolder(SystemHandle folder, const std::string& HomeFolder);
 
 // For an entry Name written into a folder: Replaces when a file stands at the name.
 bool PutsStartupFileAtRisk(const std::string& name, bool replaces, bool inHomeFolder);

@@ -1,17 +1,15 @@
 #include "format/CombinedReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <vector>
 
-#include "combine/ReadableFile.h"
-#include "durable/ByteTransfer.h"
 #include "format/FormatChecks.h"
 #include "format/RecordCodecs.h"
-#include "platform/FileUnchanged.h"
+#include "platform/FileIo.h"
+#include "shared/ByteTransfer.h"
+#include "shared/FileUnchanged.h"
 #include "shared/OutOfMemory.h"
+#include "shared/ReadableFile.h"
 #include "shared/SystemError.h"
 
 namespace modBinary {
@@ -39,11 +37,11 @@ FileHeader ReadValidHeader(const CombinedFile& file, const std::string& path, st
 
 CombinedFile OpenCombinedFile(const std::string& path) {
     CombinedFile file;
-    struct stat info;
-    file.Fd = OpenReadable(AT_FDCWD, path, path, "read", info);
-    file.Id = IdOf(info);
+    FileStatus info;
+    file.Fd = OpenReadable(path, "read", info);
+    file.Id = info.Id;
     file.Opened = info;
-    const std::int64_t length = info.st_size;
+    const std::int64_t length = info.Size;
 
     file.Listing.Header = ReadValidHeader(file, path, length);
     const auto count = static_cast<std::size_t>(file.Listing.Header.EntryCount);
@@ -67,8 +65,8 @@ CombinedFile OpenCombinedFile(const std::string& path) {
 // through a shared mapping, whose writes stamp a page only at its first write
 // since it last went to the disk.
 void CheckHeldStill(const CombinedFile& file, const std::string& path) {
-    struct stat now;
-    if (::fstat(file.Fd.Get(), &now) != 0) ThrowSystemError("read", path, errno);
+    FileStatus now;
+    if (CurrentFileIo().StatusOf(file.Fd.Get(), &now) != 0) ThrowSystemError("read", path, errno);
     if (!Unchanged(file.Opened, now)) {
         throw Error("Cannot extract from " + path +
                     ": it changed while it was being extracted (another program wrote to it).");

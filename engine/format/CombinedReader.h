@@ -1,20 +1,16 @@
 // Opening a combined file and checking that every value in it is usable.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "modBinary.h"
-#include "platform/FileDescriptor.h"
-#include "platform/FileId.h"
 
 namespace modBinary {
 
 struct CombinedFile {
-    FileDescriptor Fd;
+    FileHandle Fd;
     FileId Id{};
-    struct stat Opened {};  // as it was when opened
+    FileStatus Opened;  // as it was when opened
     CombinedListing Listing;
 };
 

@@ -4,15 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "modBinary.h"
+
 namespace modBinary {
 
 // One byte per character; a character the set lacks becomes "_". A byte that
 // is not part of valid UTF-8 is taken as the Windows-1252 character it stands
 // for, so a Latin-1 name keeps its letters; the five undefined bytes become "_".
 std::string EncodeWindows1252(std::string_view utf8);
-
-// Every byte maps to a character; the five undefined bytes map to the C1
-// controls of the same value, as Windows does.
-std::string DecodeWindows1252(std::string_view bytes);
 
 }  // namespace modBinary

@@ -3,16 +3,12 @@
 // hold becomes "_", or the extension is cut off with the rest.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
-namespace modBinary {
+#include "modBinary.h"
 
-struct ChangedName {
-    std::size_t Entry = 0;    // index into FileNames
-    std::string ExtractedAs;  // UTF-8
-};
+namespace modBinary {
 
 // In list order. A name that would not extract at all is left to CheckCombine,
 // which refuses it.

@@ -61,9 +61,10 @@ std::vector<NameCollision> FindNameCollisions(const std::vector<std::string>& Fi
         for (const std::string& name : FileNames) names.push_back(MakeEntryName(name));
         return CollisionsAmong(names, [&](std::size_t i) -> std::optional<FileId> {
             const std::string folder = i < FilePaths.size() ? FilePaths[i] : std::string();
-            struct stat info;
-            if (::stat(SourcePath(folder, FileNames[i]).c_str(), &info) != 0) return std::nullopt;
-            return IdOf(info);
+            const std::optional<FileStatus> file =
+                StatusOfPath(SourcePath(folder, FileNames[i]), true);
+            if (!file) return std::nullopt;
+            return file->Id;
         });
     });
 }

@@ -7,9 +7,12 @@
 
 #include "format/EntryName.h"
 #include "modBinary.h"
-#include "platform/FileId.h"
 
 namespace modBinary {
+
+// The groups in order of their first entry; the same file listed twice is no collision.
+std::vector<NameCollision> FindNameCollisions(const std::vector<std::string>& FilePaths,
+                                              const std::vector<std::string>& FileNames);
 
 // The indexes of names that are one name once letter case is folded, each group
 // in order and the groups in order of their first; names that would not extract are in none.

@@ -3,13 +3,9 @@
 
 #include <string>
 
+#include "modBinary.h"
+
 namespace modBinary {
-
-// One separator between folder and name; a folder that already ends in one gets no second.
-std::string JoinPath(const std::string& folder, const std::string& name);
-
-// The path of a listed file: its folder joined with its stored name, less the leading "\".
-std::string SourcePath(const std::string& folder, const std::string& storedName);
 
 // A path's folder ("." when it has none) and its last component.
 struct SplitPath {

@@ -6,7 +6,7 @@
 
 namespace modBinary {
 
-// ".korvanel-" and 16 random hex digits, then Ending.
-std::string RandomPrivateName(const char* ending);
+// ".korvanel-", Kind, 16 random hex digits, then Ending.
+std::string RandomPrivateName(const char* kind, const char* ending);
 
 }  // namespace modBinary

@@ -3,18 +3,13 @@
 // extracting there would stop at such a name.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace modBinary {
+#include "modBinary.h"
 
-struct RefusedOnWindows {
-    std::size_t Entry = 0;  // index into FileNames
-    std::string StoredAs;   // UTF-8
-    std::string Reason;     // "it ends with a dot"; several are joined with "; "
-};
+namespace modBinary {
 
 // Why Windows would not take this bare name (UTF-8), in words for the user;
 // empty when it would.

@@ -1,41 +1,105 @@
-// The system calls that move data, stage new files, give files up or start
-// threads, behind a seam so tests can make them fail or race them.
+// Every call the engine makes to the system, in one table: the system's own
+// unless a test has replaced some, to make them fail or race them. The words
+// are the same on every system; each system has a file of its own that fills
+// the table (FileIo_posix.cpp here). A call that fails returns -1, or an
+// invalid handle, with errno set to why, as POSIX calls do; where a system has
+// no such call it fails with ENOSYS, and the engine takes the way it has
+// without it.
 #pragma once
 
 #include <pthread.h>
-#include <sys/stat.h>
-#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+#include "modBinary.h"
 
 namespace modBinary {
 
+// How a file is opened to be read: ReadOpen::NoFollow | ReadOpen::NoWait, or 0.
+struct ReadOpen {
+    enum : unsigned {
+        NoFollow = 1,  // a link at the name fails with ELOOP
+        NoWait = 2,    // a FIFO or a device opens at once, never blocking
+    };
+};
+
 struct FileIo {
-    ssize_t (*ReadAt)(int fd, void* buffer, size_t count, off_t offset);
-    ssize_t (*WriteAt)(int fd, const void* buffer, size_t count, off_t offset);
-    // splice(2) without flags: one end is a pipe, whose offset is null.
-    ssize_t (*Splice)(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count);
-    int (*Sync)(int fd);
-    // sync_file_range(2) over the whole file, SYNC_FILE_RANGE_WRITE: starts
-    // writing its pages out and returns without waiting. Flushes nothing.
-    int (*StartWriteback)(int fd);
-    // syncfs(2): flushes every file of the file system that holds Fd.
-    int (*SyncFileSystem)(int fd);
-    // A new unnamed file for writing in the folder, as open() answers.
-    int (*OpenUnnamed)(int folderFd);
-    // renameat2(2) with RENAME_NOREPLACE.
-    int (*RenameNoReplace)(int fromFolderFd, const char* from, int toFolderFd, const char* to);
-    // renameat2(2) with RENAME_EXCHANGE.
-    int (*ExchangeNames)(int folderFd, const char* one, const char* other);
-    int (*LinkAt)(int fromFolderFd, const char* from, int toFolderFd, const char* to, int flags);
-    int (*UnlinkAt)(int folderFd, const char* name, int flags);
-    // fcntl(2) F_SETLEASE F_RDLCK, with no signal to the process when it breaks.
-    int (*SetReadLease)(int fd);
-    int (*SetMode)(int fd, mode_t mode);
-    // futimens(2): the access and modification times.
-    int (*SetTimes)(int fd, const struct timespec times[2]);
+    // Moving bytes.
+    std::int64_t (*ReadAt)(SystemHandle file, void* buffer, std::size_t count, std::int64_t offset);
+    std::int64_t (*WriteAt)(SystemHandle file, const void* buffer, std::size_t count,
+                            std::int64_t offset);
+    // At the current position of a pipe, terminal or file.
+    std::int64_t (*Write)(SystemHandle stream, const void* buffer, std::size_t count);
+    // The kernel's copy between a file and a pipe, whose offset is null (splice(2)).
+    std::int64_t (*Splice)(SystemHandle from, std::int64_t* fromOffset, SystemHandle to,
+                           std::int64_t* toOffset, std::size_t count);
+    int (*OpenPipe)(SystemHandle ends[2]);
+    // Asks the pipe to hold Capacity bytes; returns what it holds now.
+    std::int64_t (*ResizePipe)(SystemHandle pipe, std::int64_t capacity);
+    int (*Sync)(SystemHandle file);
+    // Starts writing Count bytes of the file from Offset out (all from there
+    // when Count is 0) and returns without waiting. Flushes nothing.
+    int (*StartWriteback)(SystemHandle file, std::int64_t offset, std::int64_t count);
+    // Flushes every file of the file system that holds File.
+    int (*SyncFileSystem)(SystemHandle file);
+    int (*Close)(SystemHandle handle);
+
+    // Opening.
+    SystemHandle (*OpenFolder)(const char* path);
+    SystemHandle (*OpenToRead)(SystemHandle folder, const char* name, unsigned flags);
+    SystemHandle (*OpenPathToRead)(const char* path, unsigned flags);
+    // A file opened with NoWait that turned out to be a file: its reads wait again.
+    int (*MakeBlocking)(SystemHandle file);
+    // A new unnamed file for writing in the folder.
+    SystemHandle (*OpenUnnamed)(SystemHandle folder);
+    // A new file of that name, for writing; fails with EEXIST when the name is taken.
+    SystemHandle (*CreateNew)(SystemHandle folder, const char* name, std::uint32_t permissions);
+
+    // Looking at files and folders.
+    int (*StatusOf)(SystemHandle file, FileStatus* status);
+    int (*StatusAt)(SystemHandle folder, const char* name, bool followLinks, FileStatus* status);
+    int (*StatusOfPath)(const char* path, bool followLinks, FileStatus* status);
+    // The path a symbolic link holds, at most Size bytes; returns its length.
+    std::int64_t (*ReadLink)(const char* path, char* target, std::size_t size);
+
+    // Names.
+    int (*Rename)(SystemHandle fromFolder, const char* from, SystemHandle toFolder, const char* to);
+    // Fails with EEXIST where the name is taken, EINVAL where the file system cannot.
+    int (*RenameNoReplace)(SystemHandle fromFolder, const char* from, SystemHandle toFolder,
+                           const char* to);
+    int (*ExchangeNames)(SystemHandle folder, const char* one, const char* other);
+    // Another name for a file (linkat(2), its flags); never replaces.
+    int (*LinkAt)(SystemHandle fromFolder, const char* from, SystemHandle toFolder, const char* to,
+                  int flags);
+    // unlinkat(2), its flags.
+    int (*UnlinkAt)(SystemHandle folder, const char* name, int flags);
+
+    // Attributes.
+    // Tells, by a lease, whether anyone opens the file for writing while it is held.
+    int (*SetReadLease)(SystemHandle file);
+    // Whether the lease is still whole: 1, or 0 once a writer broke it.
+    int (*ReadLeaseHeld)(SystemHandle file);
+    int (*SetMode)(SystemHandle file, std::uint32_t permissions);
+    // The access and modification times.
+    int (*SetTimes)(SystemHandle file, const std::timespec times[2]);
+    // The permission bits a new file is made without.
+    std::uint32_t (*CreationMask)();
+    std::uint32_t (*CurrentUser)();
+
+    // The process.
     // Fills in the running program's file; false when it cannot be found.
-    bool (*FindRunningProgram)(struct stat* info);
+    bool (*FindRunningProgram)(FileStatus* status);
     // pthread_create(3) with default attributes.
     int (*StartThread)(pthread_t* thread, void* (*run)(void*), void* argument);
+    int (*JoinThread)(pthread_t thread);
+    // The most files the process may have open at once; 0 when there is no such limit.
+    std::size_t (*OpenFileLimit)();
+    // How many of the handles below Limit are open.
+    std::size_t (*OpenHandlesBelow)(std::size_t limit);
+    // Makes the table of open files hold Count at once from now on.
+    void (*GrowHandleTable)(std::size_t count);
 };
 
 // The calls in force; the system's own unless a test replaced them.

@@ -1,12 +1,9 @@
 #include "shared/DescriptorBudget.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 
 #include "modBinary.h"
-#include "platform/FileDescriptor.h"
+#include "platform/FileIo.h"
 
 namespace modBinary {
 namespace {
@@ -27,20 +24,15 @@ constexpr std::size_t MaxWriters = 16;
 constexpr std::size_t PipePerWriter = 2;
 
 std::size_t Limit() {
-    struct rlimit limit;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return Plenty;
-    return static_cast<std::size_t>(std::min<rlim_t>(limit.rlim_cur, Plenty));
+    const std::size_t limit = CurrentFileIo().OpenFileLimit();
+    return limit == 0 ? Plenty : std::min(limit, Plenty);
 }
 
 // The descriptors the limit leaves beside those open already, such as the window's.
 std::size_t FreeDescriptors() {
     const std::size_t limit = Limit();
     if (limit >= Plenty) return Plenty;
-    std::size_t open = 0;
-    for (std::size_t fd = 0; fd < limit; ++fd) {
-        if (::fcntl(static_cast<int>(fd), F_GETFD) != -1) ++open;
-    }
-    return limit - open;
+    return limit - CurrentFileIo().OpenHandlesBelow(limit);
 }
 
 [[noreturn]] void ThrowTooFew(const std::string& what, std::size_t needed) {
@@ -76,13 +68,11 @@ ExtractBudget ExtractDescriptorBudget(const std::string& combinedPath) {
     return {static_cast<unsigned>(writers), batch};
 }
 
-void GrowDescriptorTable() {
-    const FileDescriptor any(::open("/", O_PATH | O_CLOEXEC));
-    if (!any.IsOpen()) return;
-    // The lowest free descriptor from the highest the limit allows: the table
-    // grows to hold it, and stays so once it is closed.
-    const int highest = static_cast<int>(Limit()) - 1;
-    const FileDescriptor grown(::fcntl(any.Get(), F_DUPFD_CLOEXEC, highest));
-}
+// The kernel doubles the process's table of descriptors as they are opened,
+// and while other threads share the table each doubling waits until every CPU
+// has passed through its scheduler: 15 to 25 ms here, at 256 and at 512 in an
+// extract of 1,365 files. Grown at once to what a command may hold, it waits once, or
+// not at all before the first thread starts.
+void GrowDescriptorTable() { CurrentFileIo().GrowHandleTable(Limit()); }
 
 }  // namespace modBinary

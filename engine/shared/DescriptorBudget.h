@@ -23,11 +23,4 @@ struct ExtractBudget {
 // Throws an Error that says so when the limit leaves too few to extract at all.
 ExtractBudget ExtractDescriptorBudget(const std::string& combinedPath);
 
-// The kernel doubles the process's table of descriptors as they are opened,
-// and while other threads share the table each doubling waits until every CPU
-// has passed through its scheduler: 15 to 25 ms here, at 256 and at 512 in an
-// extract of 1,365 files. Grown at once to what a command may hold, it waits once, or
-// not at all before the first thread starts.
-void GrowDescriptorTable();
-
 }  // namespace modBinary

@@ -1,19 +1,21 @@
 #include "shared/SystemError.h"
 
-#include <cstring>
-
 namespace modBinary {
 
-SystemError::SystemError(const std::string& action, const std::string& path, int number)
+SystemError::SystemError(const std::string& action, const std::string& path, int number,
+                         bool creating)
     : Error("Cannot " + action + " " + path + ": " + SystemReason(number) + "."),
       Action(action),
       Path(path),
-      Number(number) {}
-
-std::string SystemReason(int error) { return std::strerror(error); }
+      Number(number),
+      Creating(creating) {}
 
 void ThrowSystemError(const std::string& action, const std::string& path, int error) {
     throw SystemError(action, path, error);
+}
+
+void ThrowCreateError(const std::string& path, int error) {
+    throw SystemError("create", path, error, true);
 }
 
 }  // namespace modBinary

@@ -11,15 +11,18 @@ namespace modBinary {
 // of the circumstances can say it better.
 class SystemError : public Error {
   public:
-    SystemError(const std::string& action, const std::string& path, int number);
+    SystemError(const std::string& action, const std::string& path, int number,
+                bool creating = false);
     std::string Action;
     std::string Path;
-    int Number;  // the errno value
+    int Number;     // the errno value
+    bool Creating;  // the failure of making a new file at Path, whose name the folder may refuse
 };
 
 // "Cannot <action> <path>: <the system's reason>."
 [[noreturn]] void ThrowSystemError(const std::string& action, const std::string& path, int error);
 
-std::string SystemReason(int error);
+// "Cannot create <path>: <the system's reason>.", as a new file's failure.
+[[noreturn]] void ThrowCreateError(const std::string& path, int error);
 
 }  // namespace modBinary

@@ -27,7 +27,7 @@ WorkerPool::~WorkerPool() {
         stopping_ = true;
     }
     wake_.notify_all();
-    for (const pthread_t helper : helpers_) ::pthread_join(helper, nullptr);
+    for (const pthread_t helper : helpers_) CurrentFileIo().JoinThread(helper);
 }
 
 void* WorkerPool::ServeOn(void* pool) {

@@ -5,14 +5,14 @@
 // that never has two items at once starts none.
 #pragma once
 
-#include <pthread.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
 #include <vector>
+
+#include "platform/FileIo.h"
 
 namespace modBinary {
 

@@ -6,6 +6,7 @@
 
 #include "CaseNames.h"
 #include "modBinary.h"
+#include "names/ChangedNames.h"
 
 struct ChangedNameCase {
     const char* Label;

@@ -26,7 +26,7 @@
 #include "IoFaults.h"
 #include "TestFolder.h"
 #include "format/Windows1252.h"
-#include "platform/FileDescriptor.h"
+#include "modBinary.h"
 #include "platform/FolderFileSystem.h"
 
 using modBinary::FileIo;
@@ -315,7 +315,7 @@ std::string NeedAndFree(const fs::path& dest, const std::string& need, const std
 void OldB(const fs::path& root) {
     WriteBytes(root / "dest" / "b", PatternBytes(20000, 2));
     // Its blocks are counted once they are allocated.
-    const modBinary::FileDescriptor b(::open((root / "dest" / "b").c_str(), O_RDONLY | O_CLOEXEC));
+    const modBinary::FileHandle b(::open((root / "dest" / "b").c_str(), O_RDONLY | O_CLOEXEC));
     ::fsync(b.Get());
 }
 

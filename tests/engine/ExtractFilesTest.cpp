@@ -17,7 +17,7 @@
 #include "CraftedFile.h"
 #include "IoFaults.h"
 #include "TestFolder.h"
-#include "platform/FileDescriptor.h"
+#include "modBinary.h"
 
 using modBinary::CurrentFileIo;
 using modBinary::FileIo;
@@ -408,7 +408,7 @@ TEST(WriteEntries, WritesTheChosenEntriesInTheOrderGiven) {
         CraftValid({{"a", {'1', '1'}}, {"b", PatternBytes(200000, 4)}, {"c", {'3'}}}));
     const fs::path output = folders.Root / "out";
     {
-        const modBinary::FileDescriptor fd(::open(output.c_str(), O_WRONLY | O_CREAT, 0600));
+        const modBinary::FileHandle fd(::open(output.c_str(), O_WRONLY | O_CREAT, 0600));
         modBinary::WriteEntries(folders.Input.string(), {2, 1, 0}, fd.Get());
     }
     Bytes expected = {'3'};
@@ -556,7 +556,7 @@ void RewriteInPlace() {
     for (std::size_t i = bytes.size() - std::size_t(rewrittenDataBytes); i < bytes.size(); ++i) {
         bytes[i] ^= 0xFF;
     }
-    const modBinary::FileDescriptor file(::open(rewritten.c_str(), O_WRONLY | O_CLOEXEC));
+    const modBinary::FileHandle file(::open(rewritten.c_str(), O_WRONLY | O_CLOEXEC));
     ASSERT_EQ(::pwrite(file.Get(), bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
 }
 

@@ -11,7 +11,7 @@
 #include "CraftedFile.h"
 #include "IoFaults.h"
 #include "TestFolder.h"
-#include "platform/FileDescriptor.h"
+#include "modBinary.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void Extract(TestFolder& f, bool keepOldFiles) {
 int NoRenameFlagsOnceBMadeMeanwhile(int fromFolderFd, const char* from, int toFolderFd,
                                     const char* to) {
     if (std::string_view(to) == "b") {
-        const modBinary::FileDescriptor made(
+        const modBinary::FileHandle made(
             ::openat(toFolderFd, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
         const std::string_view text = "made meanwhile";
         if (::write(made.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) {

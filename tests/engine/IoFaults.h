@@ -49,7 +49,7 @@ inline int NoLinks(int, const char*, int, const char*, int) {
 }
 
 // A process that cannot tell which file it runs from.
-inline bool NoRunningProgram(struct stat*) { return false; }
+inline bool NoRunningProgram(modBinary::FileStatus*) { return false; }
 
 // Threads the system starts before it refuses every further one, as a process limit does.
 inline int threadsLeft = 0;

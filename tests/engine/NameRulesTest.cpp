@@ -5,6 +5,7 @@
 
 #include "CaseNames.h"
 #include "TestFolder.h"
+#include "names/NameCollisions.h"
 
 struct ExtractedNameCase {
     const char* Label;

@@ -1,4 +1,4 @@
-#include "durable/StagedFile.h"
+#include "platform/StagedFile.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ TEST(StagedFile, TakingAFreeNameNeverReplacesWhereRenamesCannotPromiseIt) {
             io.OpenUnnamed = NoUnnamedFiles;
             io.RenameNoReplace = NoRenameFlags;
         }));
-        const modBinary::FileDescriptor dir(::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY));
+        const modBinary::FileHandle dir(::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY));
         {
             modBinary::StagedFile staged(dir.Get(), "x", (folder / "x").string());
             ASSERT_EQ(::write(staged.Fd(), "new", 3), 3);

@@ -5,6 +5,7 @@
 
 #include "CaseNames.h"
 #include "modBinary.h"
+#include "names/TravellingNames.h"
 
 struct TravellingNameCase {
     const char* Label;

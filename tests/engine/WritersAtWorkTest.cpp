@@ -17,7 +17,7 @@
 #include "CaseNames.h"
 #include "IoFaults.h"
 #include "TestFolder.h"
-#include "platform/FileDescriptor.h"
+#include "modBinary.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ int LeaseAfterAction(int fd) {
 // Leases may be switched off (fs.leases-enable) or missing from the file system.
 bool LeasesGranted(const fs::path& folder) {
     WriteText(folder / "probe", "");
-    const modBinary::FileDescriptor probe(::open((folder / "probe").c_str(), O_RDONLY | O_CLOEXEC));
+    const modBinary::FileHandle probe(::open((folder / "probe").c_str(), O_RDONLY | O_CLOEXEC));
     const bool granted = systemLease(probe.Get()) == 0;
     fs::remove(folder / "probe");
     return granted;
@@ -138,7 +138,7 @@ TEST(WriterAtWork, AWritableDescriptorKeepsTheSourceAndNoneLetsItGo) {
     if (!LeasesGranted(folder.Path())) GTEST_SKIP() << "this file system grants no leases";
     WriteText(folder / "open", "held open");
     WriteText(folder / "closed", "let go");
-    const modBinary::FileDescriptor writer(::open((folder / "open").c_str(), O_WRONLY | O_CLOEXEC));
+    const modBinary::FileHandle writer(::open((folder / "open").c_str(), O_WRONLY | O_CLOEXEC));
     const std::string error = ErrorOf([&] {
         Combine({folder / "open", folder / "closed"}, folder / "out.kvn", true);
     });

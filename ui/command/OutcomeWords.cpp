@@ -128,10 +128,11 @@ QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopp
         .arg(stopped.FilesDeleted == 1 ? "was" : "were");
 }
 
-QString CombineQuestion(const std::vector<modBinary::NameCollision>& collisions,
-                        const std::vector<modBinary::ChangedName>& changed,
-                        const std::vector<modBinary::RefusedOnWindows>& refused,
+QString CombineQuestion(const modBinary::NameFindings& names,
                         const std::vector<std::string>& fileNames) {
+    const std::vector<modBinary::NameCollision>& collisions = names.Collisions;
+    const std::vector<modBinary::ChangedName>& changed = names.Changed;
+    const std::vector<modBinary::RefusedOnWindows>& refused = names.WindowsRefuses;
     QStringList reasons;
     if (!collisions.empty())
         reasons.append(

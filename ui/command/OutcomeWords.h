@@ -30,9 +30,7 @@ QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopp
 // be lost to others of their name, files that would come back under another
 // name, files stored under a name Windows would refuse (fileNames: the window's,
 // "\" and the bare name). Empty when there is none.
-QString CombineQuestion(const std::vector<modBinary::NameCollision>& collisions,
-                        const std::vector<modBinary::ChangedName>& changed,
-                        const std::vector<modBinary::RefusedOnWindows>& refused,
+QString CombineQuestion(const modBinary::NameFindings& names,
                         const std::vector<std::string>& fileNames);
 
 // The question before an extract would put files where programs read them when

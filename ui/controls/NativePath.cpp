@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "names/Paths.h"
+#include "modBinary.h"
 
 QString ShownPath(const QByteArray& native) { return QFile::decodeName(native); }
 

@@ -5,7 +5,7 @@
 #include <QStringDecoder>
 #include <string>
 
-#include "format/Windows1252.h"
+#include "modBinary.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "durable/StagedFile.h"
+#include "platform/StagedFile.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -6,13 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <utility>
 
 #include "modBinary.h"
 #include "names/PrivateName.h"
-#include "platform/FileId.h"
 #include "platform/FileIo.h"
+#include "platform/PosixStatus.h"
 #include "shared/SystemError.h"
 
 namespace modBinary {
@@ -26,45 +25,32 @@ constexpr mode_t StagingMode = 0600;
 // exactly (even seconds, from 1980) as every other file system does.
 constexpr struct timespec ClaimTime = {946684800, 0};  // 2000-01-01 00:00:00 UTC
 
-std::string RandomTemporaryName() { return RandomPrivateName(".tmp"); }
+std::string RandomTemporaryName() { return RandomPrivateName("", ".tmp"); }
 
 // File systems without unnamed files answer these; any other error is real.
 bool UnnamedFilesUnsupported(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-// Setting the mask to read it changes it, for a moment, for every thread: only
-// where /proc cannot tell is that the way.
-mode_t CurrentUmask() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("Umask:"))
-            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
-}
-
 }  // namespace
 
-bool IsLeftClaim(const struct stat& info) {
-    return S_ISREG(info.st_mode) && info.st_size == 0 && info.st_mtim.tv_sec == ClaimTime.tv_sec &&
-           info.st_mtim.tv_nsec == ClaimTime.tv_nsec;
+bool IsLeftClaim(const FileStatus& status) {
+    return status.Kind == FileKind::File && status.Size == 0 &&
+           status.Modified == FileTime{ClaimTime.tv_sec, ClaimTime.tv_nsec};
 }
 
-std::optional<mode_t> ModeKeptFrom(const struct stat& replaced) {
-    if (replaced.st_uid != ::geteuid()) return std::nullopt;
-    return replaced.st_mode & 0777;
+std::optional<std::uint32_t> ModeKeptFrom(const FileStatus& replaced) {
+    if (replaced.Owner != CurrentFileIo().CurrentUser()) return std::nullopt;
+    return replaced.Permissions & 0777;
 }
 
-StagedFile::StagedFile(int folderFd, std::string finalName, std::string finalPath)
-    : folderFd_(folderFd), finalName_(std::move(finalName)), finalPath_(std::move(finalPath)) {
+StagedFile::StagedFile(SystemHandle folder, std::string finalName, std::string finalPath)
+    : folderFd_(folder), finalName_(std::move(finalName)), finalPath_(std::move(finalPath)) {
     // An unnamed file vanishes by itself on any failure, even a crash, and
     // taking a free name costs one link instead of a create and a rename.
-    fd_ = FileDescriptor(CurrentFileIo().OpenUnnamed(folderFd_));
+    fd_ = FileHandle(CurrentFileIo().OpenUnnamed(folderFd_));
     if (!fd_.IsOpen()) {
-        if (!UnnamedFilesUnsupported(errno)) ThrowSystemError("create", finalPath_, errno);
+        if (!UnnamedFilesUnsupported(errno)) ThrowCreateError(finalPath_, errno);
         CreateNamed();
     }
 }
@@ -76,12 +62,12 @@ StagedFile::~StagedFile() {
 void StagedFile::CreateNamed() {
     for (int attempt = 0; attempt < NameAttempts && !fd_.IsOpen(); ++attempt) {
         temporaryName_ = RandomTemporaryName();
-        fd_ = FileDescriptor(::openat(folderFd_, temporaryName_.c_str(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                      StagingMode));
-        if (!fd_.IsOpen() && errno != EEXIST) ThrowSystemError("create", finalPath_, errno);
+        fd_ =
+            FileHandle(::openat(folderFd_, temporaryName_.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, StagingMode));
+        if (!fd_.IsOpen() && errno != EEXIST) ThrowCreateError(finalPath_, errno);
     }
-    if (!fd_.IsOpen()) ThrowSystemError("create", finalPath_, EEXIST);
+    if (!fd_.IsOpen()) ThrowCreateError(finalPath_, EEXIST);
     createdNamed_ = true;
 }
 
@@ -99,7 +85,7 @@ bool StagedFile::LinkUnnamedAs(const std::string& name) {
     if (link(AT_FDCWD, self.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         return true;
     }
-    if (errno != EEXIST) ThrowSystemError("create", finalPath_, errno);
+    if (errno != EEXIST) ThrowCreateError(finalPath_, errno);
     return false;
 }
 
@@ -110,11 +96,11 @@ bool StagedFile::RenameTemporaryWithoutReplacing() {
     const char* to = finalName_.c_str();
     if (CurrentFileIo().RenameNoReplace(folderFd_, from, folderFd_, to) == 0) return true;
     if (errno == EEXIST) return false;
-    if (errno != EINVAL) ThrowSystemError("create", finalPath_, errno);
+    if (errno != EINVAL) ThrowCreateError(finalPath_, errno);
     if (CurrentFileIo().LinkAt(folderFd_, from, folderFd_, to, 0) != 0) {
         if (errno == EEXIST) return false;
         if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) return RenameOverClaim();
-        ThrowSystemError("create", finalPath_, errno);
+        ThrowCreateError(finalPath_, errno);
     }
     RemoveTemporaryName();
     return true;
@@ -125,12 +111,11 @@ bool StagedFile::RenameTemporaryWithoutReplacing() {
 // a claim a kill leaves is known as ours; only a kill between its creation and
 // its mark, one call, leaves an empty file that is not.
 bool StagedFile::RenameOverClaim() {
-    FileDescriptor claim(::openat(folderFd_, finalName_.c_str(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                  StagingMode));
+    FileHandle claim(::openat(folderFd_, finalName_.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, StagingMode));
     if (!claim.IsOpen()) {
         if (errno == EEXIST) return false;
-        ThrowSystemError("create", finalPath_, errno);
+        ThrowCreateError(finalPath_, errno);
     }
     const struct timespec marked[2] = {ClaimTime, ClaimTime};
     // A file system that keeps no times leaves the claim unmarked, as before.
@@ -148,7 +133,7 @@ bool StagedFile::RenameOverClaim() {
         IdOf(now) == IdOf(claimed)) {
         ::unlinkat(folderFd_, finalName_.c_str(), 0);
     }
-    ThrowSystemError("create", finalPath_, error);
+    ThrowCreateError(finalPath_, error);
 }
 
 void StagedFile::LinkUnderTemporaryName() {
@@ -160,10 +145,10 @@ void StagedFile::LinkUnderTemporaryName() {
             return;
         }
     }
-    ThrowSystemError("create", finalPath_, EEXIST);
+    ThrowCreateError(finalPath_, EEXIST);
 }
 
-void StagedFile::SetMode(mode_t mode) {
+void StagedFile::SetMode(std::uint32_t mode) {
     if (CurrentFileIo().SetMode(fd_.Get(), mode) == 0) return;
     // The file is ours, so a refusal means the file system keeps no permissions.
     if (errno == ENOSYS || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EPERM) return;
@@ -171,11 +156,11 @@ void StagedFile::SetMode(mode_t mode) {
 }
 
 // An unnamed file was created with a new file's permissions already.
-void StagedFile::GiveNamedFileItsMode(std::optional<mode_t> mode) {
+void StagedFile::GiveNamedFileItsMode(std::optional<std::uint32_t> mode) {
     if (mode) {
         SetMode(*mode);
     } else if (createdNamed_) {
-        SetMode(NewFileMode & ~CurrentUmask());
+        SetMode(NewFileMode & ~CurrentFileIo().CreationMask());
     }
 }
 
@@ -212,14 +197,14 @@ bool StagedFile::TakeFreeName(bool durable) {
 bool StagedFile::ReplaceLeftClaim(bool durable) {
     struct stat there;
     if (::fstatat(folderFd_, finalName_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !IsLeftClaim(there)) {
+        !IsLeftClaim(StatusFromStat(there))) {
         return false;
     }
     return ReplaceIfStill(IdOf(there), std::nullopt, durable);
 }
 
 // Named under a temporary name and closed, ready to take the final one.
-void StagedFile::StageUnderTemporaryName(std::optional<mode_t> mode, bool durable) {
+void StagedFile::StageUnderTemporaryName(std::optional<std::uint32_t> mode, bool durable) {
     GiveNamedFileItsMode(mode);
     if (durable) SyncData();
     if (temporaryName_.empty()) LinkUnderTemporaryName();
@@ -231,10 +216,10 @@ void StagedFile::Commit(bool durable) {
     if (durable) SyncFolder();
 }
 
-void StagedFile::ReplaceExisting(std::optional<mode_t> mode, bool durable) {
+void StagedFile::ReplaceExisting(std::optional<std::uint32_t> mode, bool durable) {
     StageUnderTemporaryName(mode, durable);
     if (::renameat(folderFd_, temporaryName_.c_str(), folderFd_, finalName_.c_str()) != 0) {
-        ThrowSystemError("create", finalPath_, errno);
+        ThrowCreateError(finalPath_, errno);
     }
     Commit(durable);
 }
@@ -245,11 +230,11 @@ bool StagedFile::RenameIfStill(const FileId& planned) {
     struct stat there;
     if (::fstatat(folderFd_, finalName_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return RenameTemporaryWithoutReplacing();
-        ThrowSystemError("create", finalPath_, errno);
+        ThrowCreateError(finalPath_, errno);
     }
     if (IdOf(there) != planned) return false;
     if (::renameat(folderFd_, temporaryName_.c_str(), folderFd_, finalName_.c_str()) != 0) {
-        ThrowSystemError("create", finalPath_, errno);
+        ThrowCreateError(finalPath_, errno);
     }
     return true;
 }
@@ -282,7 +267,7 @@ bool StagedFile::ExchangeIfStill(const FileId& planned) {
     if (CurrentFileIo().ExchangeNames(folderFd_, temporaryName_.c_str(), finalName_.c_str()) != 0) {
         if (errno == ENOENT) return RenameTemporaryWithoutReplacing();
         if (errno == EINVAL) return RenameIfStill(planned);
-        ThrowSystemError("create", finalPath_, errno);
+        ThrowCreateError(finalPath_, errno);
     }
     struct stat out;
     const bool looked =
@@ -293,11 +278,12 @@ bool StagedFile::ExchangeIfStill(const FileId& planned) {
         return true;
     }
     SwapBack();
-    if (!looked) ThrowSystemError("create", finalPath_, error);
+    if (!looked) ThrowCreateError(finalPath_, error);
     return false;
 }
 
-bool StagedFile::ReplaceIfStill(const FileId& planned, std::optional<mode_t> mode, bool durable) {
+bool StagedFile::ReplaceIfStill(const FileId& planned, std::optional<std::uint32_t> mode,
+                                bool durable) {
     StageUnderTemporaryName(mode, durable);
     if (!ExchangeIfStill(planned)) return false;
     Commit(durable);

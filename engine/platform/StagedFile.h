@@ -2,36 +2,33 @@
 // folder and named only once complete, so no half-written file ever stands there.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "platform/FileDescriptor.h"
-#include "platform/FileId.h"
+#include "modBinary.h"
 
 namespace modBinary {
 
 // Whether the file is a claim on a free name that a kill left unfinished: ours,
 // to be replaced, never a user's file to keep.
-bool IsLeftClaim(const struct stat& info);
+bool IsLeftClaim(const FileStatus& status);
 
 // The permission bits a file keeps from the one it replaces: the user's own
 // file's, less the set-id bits, which were granted to other content; none
 // from another user's file, which may have been planted with write bits for
 // all, so the new one gets a new file's mode.
-std::optional<mode_t> ModeKeptFrom(const struct stat& replaced);
+std::optional<std::uint32_t> ModeKeptFrom(const FileStatus& replaced);
 
 class StagedFile {
   public:
-    // FolderFd must stay open for the object's lifetime.
-    StagedFile(int folderFd, std::string finalName, std::string finalPath);
+    // Folder must stay open for the object's lifetime.
+    StagedFile(SystemHandle folder, std::string finalName, std::string finalPath);
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    int Fd() const { return fd_.Get(); }
+    SystemHandle Fd() const { return fd_.Get(); }
     const std::string& FinalPath() const { return finalPath_; }
 
     // Takes the final name if nothing stands there; false when it is taken.
@@ -42,11 +39,11 @@ class StagedFile {
     // Puts the file in place of whatever stands at the final name, with the
     // given permission bits, or a new file's when none are given. Durable: the
     // data reaches the disk before it takes the name, and the folder after.
-    void ReplaceExisting(std::optional<mode_t> mode, bool durable);
+    void ReplaceExisting(std::optional<std::uint32_t> mode, bool durable);
 
     // As ReplaceExisting, but only while Planned stands at the final name, or
     // nothing does; false, with everything left as it was, when another file does.
-    bool ReplaceIfStill(const FileId& planned, std::optional<mode_t> mode, bool durable);
+    bool ReplaceIfStill(const FileId& planned, std::optional<std::uint32_t> mode, bool durable);
 
   private:
     void CreateNamed();
@@ -56,24 +53,24 @@ class StagedFile {
     bool RenameOverClaim();
     bool ReplaceLeftClaim(bool durable);
     void LinkUnderTemporaryName();
-    void StageUnderTemporaryName(std::optional<mode_t> mode, bool durable);
+    void StageUnderTemporaryName(std::optional<std::uint32_t> mode, bool durable);
     bool ExchangeIfStill(const FileId& planned);
     bool RenameIfStill(const FileId& planned);
     void RemoveReplaced();
     void SwapBack();
     void Commit(bool durable);
-    void SetMode(mode_t mode);
-    void GiveNamedFileItsMode(std::optional<mode_t> mode);
+    void SetMode(std::uint32_t mode);
+    void GiveNamedFileItsMode(std::optional<std::uint32_t> mode);
     void CloseAfterNaming();
     void SyncData() const;
     void SyncFolder() const;
 
-    int folderFd_;
+    SystemHandle folderFd_;
     std::string finalName_;
     std::string finalPath_;
     std::string temporaryName_;  // empty while the file has no name
     bool createdNamed_ = false;
-    FileDescriptor fd_;
+    FileHandle fd_;
     bool committed_ = false;
 };
 

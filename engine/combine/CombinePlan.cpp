@@ -1,19 +1,27 @@
-#include "combine/SourcePlan.h"
-
-#include <fcntl.h>
+#include "combine/CombinePlan.h"
 
 #include <cerrno>
 
-#include "combine/PseudoFiles.h"
-#include "combine/ReadableFile.h"
 #include "format/RecordCodecs.h"
 #include "format/Windows1252.h"
 #include "modBinary.h"
 #include "names/NameCollisions.h"
+#include "platform/FileIo.h"
+#include "platform/PseudoFiles.h"
+#include "shared/DescriptorBudget.h"
 #include "shared/NumberText.h"
+#include "shared/OutOfMemory.h"
+#include "shared/ReadableFile.h"
 #include "shared/SystemError.h"
 
 namespace modBinary {
+
+std::int64_t DataBytes(const std::vector<PlannedSource>& plan) {
+    std::int64_t total = 0;
+    for (const PlannedSource& source : plan) total += source.Content.Size;
+    return total;
+}
+
 namespace {
 
 std::string DisplayedStoredName(const EntryNameField& name) {
@@ -48,26 +56,28 @@ PlannedSource PlanSource(const std::string& folder, const std::string& storedNam
     CheckExtractable(planned.Path, planned.Name);
     folders.Trim();
     const OpenedFolder opened = folders.Open(planned.Place.Folder);
-    if (opened.Fd < 0) throw Error("Cannot open " + planned.Path + ": " + opened.Problem + ".");
+    if (!opened.IsOpen()) {
+        throw Error("Cannot open " + planned.Path + ": " + opened.Problem + ".");
+    }
     planned.FolderId = opened.Id;
     const char* name = planned.Place.Name.c_str();
-    if (::fstatat(opened.Fd, name, &planned.AtName, AT_SYMLINK_NOFOLLOW) != 0) {
+    const FileIo& io = CurrentFileIo();
+    if (io.StatusAt(opened.Folder, name, false, &planned.AtName) != 0) {
         ThrowSystemError("open", planned.Path, errno);
     }
     planned.Content = planned.AtName;
-    if (S_ISLNK(planned.AtName.st_mode) && ::fstatat(opened.Fd, name, &planned.Content, 0) != 0) {
+    if (planned.AtName.Kind == FileKind::Link &&
+        io.StatusAt(opened.Folder, name, true, &planned.Content) != 0) {
         ThrowSystemError("open", planned.Path, errno);
     }
-    if (!S_ISREG(planned.Content.st_mode)) {
+    if (planned.Content.Kind != FileKind::File) {
         throw Error("Cannot combine " + planned.Path + ": it is not an ordinary file.");
     }
-    if (pseudo.Holds(opened.Fd, opened.Id, planned.AtName, planned.Path)) {
+    if (pseudo.Holds(opened.Folder, opened.Id, planned.AtName, planned.Path)) {
         ThrowSizeUntold(planned.Path);
     }
     return planned;
 }
-
-}  // namespace
 
 std::vector<PlannedSource> PlanSources(const std::vector<std::string>& FilePaths,
                                        const std::vector<std::string>& FileNames,
@@ -89,12 +99,7 @@ std::vector<PlannedSource> PlanSources(const std::vector<std::string>& FilePaths
     return plan;
 }
 
-std::int64_t DataBytes(const std::vector<PlannedSource>& plan) {
-    std::int64_t total = 0;
-    for (const PlannedSource& source : plan) total += source.Content.st_size;
-    return total;
-}
-
+// Every DataPosition, that of an empty last entry too, must fit its 32 bits.
 void CheckPositionsFit(const std::vector<PlannedSource>& plan) {
     const std::int64_t total = DirectoryEnd(plan.size()) + DataBytes(plan);
     if (total > MaxTotalLength) {
@@ -107,7 +112,7 @@ void CheckPositionsFit(const std::vector<PlannedSource>& plan) {
             throw Error("Cannot combine these files: " + source.Path + " would start at position " +
                         Grouped(position) + ", past the 2,147,483,647 a combined file can record.");
         }
-        position += source.Content.st_size;
+        position += source.Content.Size;
     }
 }
 
@@ -115,7 +120,7 @@ void CheckNoCollisions(const std::vector<PlannedSource>& plan) {
     std::vector<EntryNameField> names;
     for (const PlannedSource& source : plan) names.push_back(source.Name);
     const std::vector<NameCollision> collisions =
-        CollisionsAmong(names, [&](std::size_t i) { return std::optional(IdOf(plan[i].Content)); });
+        CollisionsAmong(names, [&](std::size_t i) { return std::optional(plan[i].Content.Id); });
     if (collisions.empty()) return;
     throw Error(
         "Cannot combine these files and delete them: different files would be extracted under "
@@ -123,17 +128,36 @@ void CheckNoCollisions(const std::vector<PlannedSource>& plan) {
         DescribeCollisions(collisions) + ".");
 }
 
-FileDescriptor OpenPlanned(const PlannedSource& source, int folderFd) {
-    struct stat opened;
-    FileDescriptor fd = OpenReadable(folderFd, source.Place.Name, source.Path, "combine", opened);
-    if (IdOf(opened) != IdOf(source.Content) || opened.st_size != source.Content.st_size) {
+}  // namespace
+
+std::vector<PlannedSource> PlanCombine(const std::vector<std::string>& FilePaths,
+                                       const std::vector<std::string>& FileNames, bool DeleteAfter,
+                                       SourceFolders& folders) {
+    std::vector<PlannedSource> plan = PlanSources(FilePaths, FileNames, folders);
+    CheckPositionsFit(plan);
+    if (DeleteAfter) CheckNoCollisions(plan);
+    return plan;
+}
+
+void CheckCombine(const std::vector<std::string>& FilePaths,
+                  const std::vector<std::string>& FileNames, bool DeleteAfter) {
+    WithOutOfMemoryAsError("check the files to combine into", "a combined file", [&] {
+        SourceFolders folders(CombineDescriptorBudget().Folders);
+        PlanCombine(FilePaths, FileNames, DeleteAfter, folders);
+    });
+}
+
+FileHandle OpenPlanned(const PlannedSource& source, SystemHandle folder) {
+    FileStatus opened;
+    FileHandle fd = OpenReadable(folder, source.Place.Name, source.Path, "combine", opened);
+    if (opened.Id != source.Content.Id || opened.Size != source.Content.Size) {
         throw Error("Cannot combine " + source.Path +
                     ": it changed while the files were being combined.");
     }
     return fd;
 }
 
-void CheckWhole(const PlannedSource& source, SourceEnd end, int fd) {
+void CheckWhole(const PlannedSource& source, SourceEnd end, SystemHandle fd) {
     if (end != SourceEnd::Exact && SizeUntold(fd, source.Content)) ThrowSizeUntold(source.Path);
     switch (end) {
         case SourceEnd::Exact:
@@ -145,7 +169,7 @@ void CheckWhole(const PlannedSource& source, SourceEnd end, int fd) {
             break;
     }
     throw Error("Cannot combine " + source.Path + ": it holds more than the " +
-                Grouped(source.Content.st_size) + " bytes its size said when it was opened.");
+                Grouped(source.Content.Size) + " bytes its size said when it was opened.");
 }
 
 }  // namespace modBinary

@@ -2,12 +2,10 @@
 // /proc and /sys: the kernel makes their bytes up when they are read.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <map>
 #include <string>
 
-#include "platform/FileId.h"
+#include "modBinary.h"
 
 namespace modBinary {
 
@@ -15,7 +13,7 @@ namespace modBinary {
 class PseudoFileSystems {
   public:
     // AtName is what stands at Path in the folder, not following a link.
-    bool Holds(int folderFd, const FileId& folder, const struct stat& atName,
+    bool Holds(SystemHandle folderHandle, const FileId& folder, const FileStatus& atName,
                const std::string& path);
 
   private:
@@ -25,7 +23,7 @@ class PseudoFileSystems {
 // Whether a file whose reads gave another size than Planned is one of them:
 // it still has the size and change time it was planned with, so nothing
 // changed it.
-bool SizeUntold(int fd, const struct stat& planned);
+bool SizeUntold(SystemHandle file, const FileStatus& planned);
 
 // "Cannot combine <path>: its size is not known in advance (...)."
 [[noreturn]] void ThrowSizeUntold(const std::string& path);

@@ -1,13 +1,10 @@
-#include "durable/ByteTransfer.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "shared/ByteTransfer.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <vector>
 
-#include "platform/FileDescriptor.h"
+#include "modBinary.h"
 #include "platform/FileIo.h"
 #include "shared/ProgressTracker.h"
 #include "shared/SystemError.h"
@@ -28,8 +25,8 @@ std::int64_t FillPipe(const FileSpan& from, std::int64_t at, const KernelPipe& p
     std::int64_t filled = 0;
     while (filled < count) {
         off_t fromOffset = from.Offset + at + filled;
-        const ssize_t done = CurrentFileIo().Splice(from.Fd, &fromOffset, pipe.WriteEnd(), nullptr,
-                                                    static_cast<size_t>(count - filled));
+        const std::int64_t done = CurrentFileIo().Splice(
+            from.Fd, &fromOffset, pipe.WriteEnd(), nullptr, static_cast<size_t>(count - filled));
         if (done > 0) {
             filled += done;
         } else if (done == 0 || errno != EINTR) {
@@ -43,8 +40,8 @@ void DrainPipe(const KernelPipe& pipe, const FileSpan& to, std::int64_t at, std:
     std::int64_t drained = 0;
     while (drained < count) {
         off_t toOffset = to.Offset + at + drained;
-        const ssize_t done = CurrentFileIo().Splice(pipe.ReadEnd(), nullptr, to.Fd, &toOffset,
-                                                    static_cast<size_t>(count - drained));
+        const std::int64_t done = CurrentFileIo().Splice(pipe.ReadEnd(), nullptr, to.Fd, &toOffset,
+                                                         static_cast<size_t>(count - drained));
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) ThrowSystemError("write", to.Name, done < 0 ? errno : ENOSPC);
         drained += done;
@@ -70,9 +67,9 @@ void CopyInKernel(const FileSpan& from, const FileSpan& to, std::int64_t count,
     }
 }
 
-ssize_t ReadSome(const FileSpan& from, std::span<unsigned char> buffer, std::int64_t at) {
+std::int64_t ReadSome(const FileSpan& from, std::span<unsigned char> buffer, std::int64_t at) {
     for (;;) {
-        const ssize_t done =
+        const std::int64_t done =
             CurrentFileIo().ReadAt(from.Fd, buffer.data(), buffer.size(), from.Offset + at);
         if (done >= 0) return done;
         if (errno != EINTR) ThrowSystemError("read", from.Name, errno);
@@ -86,7 +83,7 @@ void CopyThroughBuffer(const FileSpan& from, const FileSpan& to, std::int64_t co
     while (copied < count) {
         const auto want = static_cast<std::size_t>(
             std::min<std::int64_t>(count - copied, static_cast<std::int64_t>(buffer.size())));
-        const ssize_t done = ReadSome(from, std::span(buffer).first(want), copied);
+        const std::int64_t done = ReadSome(from, std::span(buffer).first(want), copied);
         if (done == 0) return;
         WriteAllAt({to.Fd, to.Offset + copied, to.Name},
                    std::span(buffer).first(static_cast<std::size_t>(done)));
@@ -95,10 +92,11 @@ void CopyThroughBuffer(const FileSpan& from, const FileSpan& to, std::int64_t co
     }
 }
 
-void WriteAll(int fd, const std::string& name, std::span<const unsigned char> bytes) {
+void WriteAll(SystemHandle fd, const std::string& name, std::span<const unsigned char> bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t done = ::write(fd, bytes.data() + written, bytes.size() - written);
+        const std::int64_t done =
+            CurrentFileIo().Write(fd, bytes.data() + written, bytes.size() - written);
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) ThrowSystemError("write", name, done < 0 ? errno : ENOSPC);
         written += static_cast<std::size_t>(done);
@@ -112,19 +110,20 @@ void WriteAll(int fd, const std::string& name, std::span<const unsigned char> by
 bool KernelPipe::Open() {
     if (readEnd_.IsOpen()) return true;
     if (refused_) return false;
-    int ends[2];
-    refused_ = ::pipe2(ends, O_CLOEXEC) != 0;
+    SystemHandle ends[2];
+    refused_ = CurrentFileIo().OpenPipe(ends) != 0;
     if (refused_) return false;
-    readEnd_ = FileDescriptor(ends[0]);
-    writeEnd_ = FileDescriptor(ends[1]);
+    readEnd_ = FileHandle(ends[0]);
+    writeEnd_ = FileHandle(ends[1]);
     chunk_ = PipeChunk;
-    if (::fcntl(writeEnd_.Get(), F_SETPIPE_SZ, PipeCapacity) < PipeCapacity) {
-        chunk_ = std::int64_t{::fcntl(writeEnd_.Get(), F_GETPIPE_SZ)} / 4;
+    if (const std::int64_t capacity = CurrentFileIo().ResizePipe(writeEnd_.Get(), PipeCapacity);
+        capacity < PipeCapacity) {
+        chunk_ = capacity / 4;
     }
     refused_ = chunk_ <= 0;
     if (refused_) {
-        readEnd_ = FileDescriptor();
-        writeEnd_ = FileDescriptor();
+        readEnd_ = FileHandle();
+        writeEnd_ = FileHandle();
     }
     return !refused_;
 }
@@ -143,14 +142,14 @@ std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t co
     return CopyBytes(from, to, count, progress, pipe);
 }
 
-void CopyToStream(const FileSpan& from, int toFd, const std::string& toName, std::int64_t count,
-                  EntryProgress& progress) {
+void CopyToStream(const FileSpan& from, SystemHandle toFd, const std::string& toName,
+                  std::int64_t count, EntryProgress& progress) {
     std::vector<unsigned char> buffer(
         static_cast<std::size_t>(std::min<std::int64_t>(count, BufferSize)));
     for (std::int64_t copied = 0; copied < count;) {
         const auto want = static_cast<std::size_t>(
             std::min<std::int64_t>(count - copied, static_cast<std::int64_t>(buffer.size())));
-        const ssize_t done = ReadSome(from, std::span(buffer).first(want), copied);
+        const std::int64_t done = ReadSome(from, std::span(buffer).first(want), copied);
         if (done == 0) {
             throw Error("Cannot read " + from.Name +
                         ": it became shorter while it was being read.");
@@ -164,7 +163,7 @@ void CopyToStream(const FileSpan& from, int toFd, const std::string& toName, std
 void WriteAllAt(const FileSpan& to, std::span<const unsigned char> bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t done =
+        const std::int64_t done =
             CurrentFileIo().WriteAt(to.Fd, bytes.data() + written, bytes.size() - written,
                                     to.Offset + static_cast<off_t>(written));
         if (done < 0 && errno == EINTR) continue;
@@ -178,7 +177,7 @@ SourceEnd ReadWholeSource(const FileSpan& from, std::span<unsigned char> bufferW
     std::size_t filled = 0;
     while (filled < bufferWithOneSpare.size()) {
         const std::size_t wanted = bufferWithOneSpare.size() - filled;
-        const ssize_t done =
+        const std::int64_t done =
             ReadSome(from, bufferWithOneSpare.subspan(filled), static_cast<std::int64_t>(filled));
         if (done == 0) break;
         filled += static_cast<std::size_t>(done);
@@ -197,7 +196,7 @@ SourceEnd EndAt(const FileSpan& from, std::int64_t size) {
 bool ReadAllAt(const FileSpan& from, std::span<unsigned char> buffer) {
     std::size_t filled = 0;
     while (filled < buffer.size()) {
-        const ssize_t done =
+        const std::int64_t done =
             ReadSome(from, buffer.subspan(filled), static_cast<std::int64_t>(filled));
         if (done == 0) return false;
         filled += static_cast<std::size_t>(done);

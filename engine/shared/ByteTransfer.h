@@ -5,13 +5,13 @@
 #include <span>
 #include <string>
 
-#include "platform/FileDescriptor.h"
+#include "modBinary.h"
 
 namespace modBinary {
 
 // One side of a transfer; Name is what a failure message calls the file.
 struct FileSpan {
-    int Fd;
+    SystemHandle Fd;
     std::int64_t Offset;
     const std::string& Name;
 };
@@ -29,13 +29,13 @@ class KernelPipe {
   public:
     // False when the system gives no pipe; it is not asked again.
     bool Open();
-    int ReadEnd() const { return readEnd_.Get(); }
-    int WriteEnd() const { return writeEnd_.Get(); }
+    SystemHandle ReadEnd() const { return readEnd_.Get(); }
+    SystemHandle WriteEnd() const { return writeEnd_.Get(); }
     std::int64_t Chunk() const { return chunk_; }
 
   private:
-    FileDescriptor readEnd_;
-    FileDescriptor writeEnd_;
+    FileHandle readEnd_;
+    FileHandle writeEnd_;
     std::int64_t chunk_ = 0;
     bool refused_ = false;
 };
@@ -49,8 +49,8 @@ std::int64_t CopyBytes(const FileSpan& from, const FileSpan& to, std::int64_t co
                        EntryProgress& progress);
 
 // Copies Count bytes to the current position of a file, pipe or terminal.
-void CopyToStream(const FileSpan& from, int toFd, const std::string& toName, std::int64_t count,
-                  EntryProgress& progress);
+void CopyToStream(const FileSpan& from, SystemHandle toFd, const std::string& toName,
+                  std::int64_t count, EntryProgress& progress);
 
 void WriteAllAt(const FileSpan& to, std::span<const unsigned char> bytes);
 

@@ -1,9 +1,8 @@
-#include "durable/DeviceReadBack.h"
+#include "platform/DeviceReadBack.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,10 +14,11 @@
 #include <span>
 #include <vector>
 
-#include "durable/ByteTransfer.h"
-#include "platform/FileDescriptor.h"
-#include "platform/FileId.h"
+#include "modBinary.h"
 #include "platform/FileIo.h"
+#include "platform/FileSystemTypes_linux.h"
+#include "platform/PosixStatus.h"
+#include "shared/ByteTransfer.h"
 #include "shared/SystemError.h"
 #include "shared/WorkerPool.h"
 
@@ -29,8 +29,6 @@ namespace {
 constexpr std::int64_t Chunk = std::int64_t{2} << 20;
 constexpr std::int64_t MaxReaders = 4;
 constexpr std::size_t DirectAlignment = 4096;
-constexpr decltype(statfs::f_type) Ext4Magic = 0xEF53;
-constexpr decltype(statfs::f_type) XfsMagic = 0x58465342;
 
 struct FreeAligned {
     void operator()(unsigned char* bytes) const { std::free(bytes); }
@@ -95,8 +93,8 @@ bool ReadDirect(int directFd, std::int64_t offset, std::span<unsigned char> buff
 }
 
 // The same file as Fd, for direct reads; closed where the file system refuses them.
-FileDescriptor OpenDirect(int fd, int folderFd, const std::string& name) {
-    FileDescriptor direct(
+FileHandle OpenDirect(int fd, int folderFd, const std::string& name) {
+    FileHandle direct(
         ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECT | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened;
     struct stat original;
@@ -112,7 +110,7 @@ FileDescriptor OpenDirect(int fd, int folderFd, const std::string& name) {
 // ext4 does for journalled data); other file systems are not taken at their word.
 bool DirectReadsReachDevice(int fd) {
     struct statfs system;
-    if (::fstatfs(fd, &system) != 0 || (system.f_type != Ext4Magic && system.f_type != XfsMagic)) {
+    if (::fstatfs(fd, &system) != 0 || (system.f_type != Ext4 && system.f_type != Xfs)) {
         return false;
     }
     struct statx info;
@@ -160,7 +158,7 @@ class DeviceReader {
     const std::string& path_;
     bool directFirst_;
     bool directTried_ = false;
-    FileDescriptor direct_;
+    FileHandle direct_;
 };
 
 // One reader's contiguous run of the file, chunk by chunk.

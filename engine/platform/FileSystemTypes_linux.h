@@ -1,0 +1,30 @@
+// The file systems the Linux bodies of this room tell apart, by the type
+// statfs(2) gives, in one place and one form.
+#pragma once
+
+#include <linux/magic.h>
+#include <sys/statfs.h>
+
+namespace modBinary {
+
+using FileSystemType = decltype(statfs::f_type);
+
+// Those that fold letter case always, and those that do where a folder says so.
+inline constexpr FileSystemType Fat = MSDOS_SUPER_MAGIC;
+inline constexpr FileSystemType Exfat = EXFAT_SUPER_MAGIC;
+inline constexpr FileSystemType Ext4 = EXT4_SUPER_MAGIC;
+inline constexpr FileSystemType F2fs = F2FS_SUPER_MAGIC;
+inline constexpr FileSystemType Tmpfs = TMPFS_MAGIC;
+inline constexpr FileSystemType Btrfs = BTRFS_SUPER_MAGIC;
+inline constexpr FileSystemType Xfs = XFS_SUPER_MAGIC;
+// configfs, which <linux/magic.h> leaves out.
+inline constexpr FileSystemType ConfigFs = 0x62656570;
+
+// Those whose files' sizes say nothing of what reading them gives.
+inline constexpr FileSystemType PseudoFileSystemTypes[] = {
+    PROC_SUPER_MAGIC, SYSFS_MAGIC,        DEBUGFS_MAGIC,       TRACEFS_MAGIC,
+    SECURITYFS_MAGIC, CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, ConfigFs,
+    BPF_FS_MAGIC,     EFIVARFS_MAGIC,     PSTOREFS_MAGIC,
+};
+
+}  // namespace modBinary
