@@ -373,6 +373,32 @@ std::string DecodeWindows1252(std::string_view Bytes);
 // wait. Needed nowhere else; costs nothing where there is no such table.
 void GrowDescriptorTable();
 
+// Numbers and lists as every message, the engine's and the front ends', shows them.
+// Digits in groups of three, "7,340,032,396", so that a large number reads at a glance.
+std::string Grouped(std::int64_t Number);
+
+// How a list's items are joined: Between any two, Last before the final one
+// of a list shown whole, More before the count of those left out.
+struct ListJoining {
+    std::string_view Between;
+    std::string_view Last;
+    std::string_view More;
+};
+
+inline constexpr ListJoining JoinedWithAnd{", ", " and ", " and "};       // a, b and c
+inline constexpr ListJoining JoinedWithOr{", ", " or ", " or "};          // a, b or c
+inline constexpr ListJoining JoinedWithCommas{", ", ", ", " and "};       // a, b, c
+inline constexpr ListJoining JoinedWithSemicolons{"; ", "; ", "; and "};  // a; b; c
+inline constexpr ListJoining JoinedWithLines{"\n", "\n", "\nand "};       // a line each
+
+// A combined file may bring hundreds of names, and a message that lists them
+// all no longer fits a window.
+inline constexpr std::size_t ListedItems = 10;
+
+// The first Shown items, then how many more there are: "a, b and 598 more".
+std::string ListedUpTo(const std::vector<std::string>& Items, const ListJoining& Joining,
+                       std::size_t Shown = ListedItems);
+
 // A name from a combined file, the file system or the command line, made safe
 // to print on one line, as both front ends print names: control characters
 // (C0, DEL and C1) would break the line or drive the terminal, and bytes that

@@ -9,7 +9,6 @@
 #include "platform/FileIo.h"
 #include "platform/PseudoFiles.h"
 #include "shared/DescriptorBudget.h"
-#include "shared/NumberText.h"
 #include "shared/OutOfMemory.h"
 #include "shared/ReadableFile.h"
 #include "shared/SystemError.h"

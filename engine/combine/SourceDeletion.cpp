@@ -11,8 +11,6 @@
 #include "platform/FileIo.h"
 #include "platform/SourceRemoval.h"
 #include "shared/FileUnchanged.h"
-#include "shared/MessageList.h"
-#include "shared/NumberText.h"
 #include "shared/SystemError.h"
 
 namespace modBinary {

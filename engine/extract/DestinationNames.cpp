@@ -4,9 +4,8 @@
 #include <map>
 
 #include "format/EntryName.h"
+#include "modBinary.h"
 #include "names/NameCollisions.h"
-#include "shared/MessageList.h"
-#include "shared/NumberText.h"
 
 namespace modBinary {
 namespace {

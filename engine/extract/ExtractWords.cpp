@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "shared/MessageList.h"
-#include "shared/NumberText.h"
+#include "modBinary.h"
 
 namespace modBinary {
 namespace {

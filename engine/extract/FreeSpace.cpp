@@ -2,7 +2,6 @@
 
 #include "modBinary.h"
 #include "platform/FolderFacts.h"
-#include "shared/NumberText.h"
 
 namespace modBinary {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "format/EntryName.h"
 #include "format/RecordCodecs.h"
-#include "shared/NumberText.h"
+#include "modBinary.h"
 
 namespace modBinary {
 namespace {

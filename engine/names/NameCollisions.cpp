@@ -3,9 +3,8 @@
 #include <map>
 #include <set>
 
+#include "modBinary.h"
 #include "names/Paths.h"
-#include "shared/MessageList.h"
-#include "shared/NumberText.h"
 #include "shared/OutOfMemory.h"
 
 namespace modBinary {

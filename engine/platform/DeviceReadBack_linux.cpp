@@ -108,11 +108,13 @@ FileHandle OpenDirect(int fd, int folderFd, const std::string& name) {
 // Whether direct reads of the file reach the device. ext4 and XFS say so for
 // each file (a zero alignment where they would serve them from the cache, as
 // ext4 does for journalled data); other file systems are not taken at their word.
+// Where the system cannot tell the alignment, none is vouched for.
 bool DirectReadsReachDevice(int fd) {
     struct statfs system;
     if (::fstatfs(fd, &system) != 0 || (system.f_type != Ext4 && system.f_type != Xfs)) {
         return false;
     }
+#ifdef HAVE_STATX_DIOALIGN
     struct statx info;
     if (::statx(fd, "", AT_EMPTY_PATH, STATX_DIOALIGN, &info) != 0 ||
         !(info.stx_mask & STATX_DIOALIGN)) {
@@ -122,6 +124,9 @@ bool DirectReadsReachDevice(int fd) {
         return alignment > 0 && DirectAlignment % alignment == 0;
     };
     return fits(info.stx_dio_mem_align) && fits(info.stx_dio_offset_align);
+#else
+    return false;
+#endif
 }
 
 // One reader's way to the device. Direct reads, where they reach it, leave the

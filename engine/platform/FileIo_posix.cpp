@@ -2,7 +2,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#ifdef HAVE_GETAUXVAL
 #include <sys/auxv.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,22 +57,58 @@ std::int64_t SystemWrite(int fd, const void* buffer, std::size_t count) {
     return ::write(fd, buffer, count);
 }
 
+// Where a call is missing, each answers as the engine's way round it expects.
+[[maybe_unused]] int Missing(int error) {
+    errno = error;
+    return -1;
+}
+
 std::int64_t SystemSplice(int from, std::int64_t* fromOffset, int to, std::int64_t* toOffset,
                           std::size_t count) {
+#ifdef HAVE_SPLICE
     static_assert(sizeof(off_t) == sizeof(std::int64_t));
     return ::splice(from, reinterpret_cast<off_t*>(fromOffset), to,
                     reinterpret_cast<off_t*>(toOffset), count, 0);
+#else
+    (void)from, (void)fromOffset, (void)to, (void)toOffset, (void)count;
+    return Missing(ENOSYS);
+#endif
 }
 
 int SystemOpenPipe(int ends[2]) { return ::pipe2(ends, O_CLOEXEC); }
 
+// POSIX promises a pipe this large.
+constexpr std::int64_t SmallestPipe = 4096;
+
 std::int64_t SystemResizePipe(int pipe, std::int64_t capacity) {
+#ifdef HAVE_PIPE_SIZE
     if (::fcntl(pipe, F_SETPIPE_SZ, static_cast<int>(capacity)) >= capacity) return capacity;
     return ::fcntl(pipe, F_GETPIPE_SZ);
+#else
+    (void)pipe, (void)capacity;
+    return SmallestPipe;
+#endif
 }
 
+// Only a hint: without it the flush that follows does all the work.
 int SystemStartWriteback(int fd, std::int64_t offset, std::int64_t count) {
+#ifdef HAVE_SYNC_FILE_RANGE
     return ::sync_file_range(fd, offset, count, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd, (void)offset, (void)count;
+    return 0;
+#endif
+}
+
+// Without a flush of one file system, a flush of all of them keeps the same promise.
+int SystemSyncFileSystem(int fd) {
+#ifdef HAVE_SYNCFS
+    return ::syncfs(fd);
+#else
+    (void)fd;
+    ::sync();
+    return 0;
+#endif
 }
 
 int SystemOpenFolder(const char* path) { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
@@ -91,7 +129,12 @@ int SystemOpenPathToRead(const char* path, unsigned flags) {
 int SystemMakeBlocking(int fd) { return ::fcntl(fd, F_SETFL, O_RDONLY); }
 
 int SystemOpenUnnamed(int folderFd) {
+#ifdef HAVE_O_TMPFILE
     return ::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#else
+    (void)folderFd;
+    return Missing(EOPNOTSUPP);
+#endif
 }
 
 int SystemCreateNew(int folderFd, const char* name, std::uint32_t permissions) {
@@ -103,24 +146,48 @@ std::int64_t SystemReadLink(const char* path, char* target, std::size_t size) {
     return ::readlink(path, target, size);
 }
 
+// A file system that cannot rename so answers EINVAL too.
 int SystemRenameNoReplace(int fromFolderFd, const char* from, int toFolderFd, const char* to) {
+#ifdef HAVE_RENAMEAT2
     return ::renameat2(fromFolderFd, from, toFolderFd, to, RENAME_NOREPLACE);
+#else
+    (void)fromFolderFd, (void)from, (void)toFolderFd, (void)to;
+    return Missing(EINVAL);
+#endif
 }
 
 int SystemExchangeNames(int folderFd, const char* one, const char* other) {
+#ifdef HAVE_RENAMEAT2
     return ::renameat2(folderFd, one, folderFd, other, RENAME_EXCHANGE);
+#else
+    (void)folderFd, (void)one, (void)other;
+    return Missing(EINVAL);
+#endif
 }
 
 // A lease's holder hears of a writer by SIGIO, whose default ends the process:
 // this one sends a signal that by default does nothing, and then none at all.
+// Without leases, as on a file system that has none, no writer's arrival is told.
 int SystemSetReadLease(int fd) {
+#ifdef HAVE_LEASES
     if (::fcntl(fd, F_SETSIG, SIGURG) != 0 || ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0) return -1;
     return ::fcntl(fd, F_SETOWN, 0);
+#else
+    (void)fd;
+    return Missing(ENOSYS);
+#endif
 }
 
 // A breaking lease reads as the type it is broken to; one that could not be
 // read is taken as broken.
-int SystemReadLeaseHeld(int fd) { return ::fcntl(fd, F_GETLEASE) == F_RDLCK ? 1 : 0; }
+int SystemReadLeaseHeld(int fd) {
+#ifdef HAVE_LEASES
+    return ::fcntl(fd, F_GETLEASE) == F_RDLCK ? 1 : 0;
+#else
+    (void)fd;
+    return 0;
+#endif
+}
 
 int SystemSetMode(int fd, std::uint32_t permissions) { return ::fchmod(fd, permissions); }
 
@@ -143,8 +210,10 @@ std::uint32_t SystemCurrentUser() { return ::geteuid(); }
 // record of the path it ran, then the name we were started by, still tell.
 bool SystemFindRunningProgram(FileStatus* status) {
     if (SystemStatusOfPath("/proc/self/exe", true, status) == 0) return true;
+#ifdef HAVE_GETAUXVAL
     const auto* executed = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
     if (executed && SystemStatusOfPath(executed, true, status) == 0) return true;
+#endif
     const char* invoked = program_invocation_name;
     return invoked && std::strchr(invoked, '/') && SystemStatusOfPath(invoked, true, status) == 0;
 }
@@ -172,7 +241,11 @@ std::size_t SystemOpenHandlesBelow(std::size_t limit) {
 // The lowest free descriptor from the highest wanted: the table grows to hold
 // it, and stays so once it is closed.
 void SystemGrowHandleTable(std::size_t count) {
+#ifdef HAVE_O_PATH
     const FileHandle any(::open("/", O_PATH | O_CLOEXEC));
+#else
+    const FileHandle any(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+#endif
     if (!any.IsOpen() || count == 0) return;
     const FileHandle grown(::fcntl(any.Get(), F_DUPFD_CLOEXEC, static_cast<int>(count - 1)));
 }
@@ -206,7 +279,7 @@ FileIo& CurrentFileIo() {
                      SystemResizePipe,
                      ::fsync,
                      SystemStartWriteback,
-                     ::syncfs,
+                     SystemSyncFileSystem,
                      ::close,
                      SystemOpenFolder,
                      SystemOpenToRead,

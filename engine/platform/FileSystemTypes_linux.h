@@ -9,6 +9,10 @@ namespace modBinary {
 
 using FileSystemType = decltype(statfs::f_type);
 
+#ifndef EXFAT_SUPER_MAGIC
+#define EXFAT_SUPER_MAGIC 0x2011BAB0  // as Linux 5.7 and later name it
+#endif
+
 // Those that fold letter case always, and those that do where a folder says so.
 inline constexpr FileSystemType Fat = MSDOS_SUPER_MAGIC;
 inline constexpr FileSystemType Exfat = EXFAT_SUPER_MAGIC;

@@ -24,7 +24,7 @@ std::int64_t FillPipe(const FileSpan& from, std::int64_t at, const KernelPipe& p
                       std::int64_t count) {
     std::int64_t filled = 0;
     while (filled < count) {
-        off_t fromOffset = from.Offset + at + filled;
+        std::int64_t fromOffset = from.Offset + at + filled;
         const std::int64_t done = CurrentFileIo().Splice(
             from.Fd, &fromOffset, pipe.WriteEnd(), nullptr, static_cast<size_t>(count - filled));
         if (done > 0) {
@@ -39,7 +39,7 @@ std::int64_t FillPipe(const FileSpan& from, std::int64_t at, const KernelPipe& p
 void DrainPipe(const KernelPipe& pipe, const FileSpan& to, std::int64_t at, std::int64_t count) {
     std::int64_t drained = 0;
     while (drained < count) {
-        off_t toOffset = to.Offset + at + drained;
+        std::int64_t toOffset = to.Offset + at + drained;
         const std::int64_t done = CurrentFileIo().Splice(pipe.ReadEnd(), nullptr, to.Fd, &toOffset,
                                                          static_cast<size_t>(count - drained));
         if (done < 0 && errno == EINTR) continue;
@@ -165,7 +165,7 @@ void WriteAllAt(const FileSpan& to, std::span<const unsigned char> bytes) {
     while (written < bytes.size()) {
         const std::int64_t done =
             CurrentFileIo().WriteAt(to.Fd, bytes.data() + written, bytes.size() - written,
-                                    to.Offset + static_cast<off_t>(written));
+                                    to.Offset + static_cast<std::int64_t>(written));
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) ThrowSystemError("write", to.Name, done < 0 ? errno : ENOSPC);
         written += static_cast<std::size_t>(done);

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "modBinary.h"
-#include "shared/NumberText.h"
 
 namespace modBinary {
 namespace {

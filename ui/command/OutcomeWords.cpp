@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -25,8 +24,7 @@ bool RefusesWriting(const std::string& folder) {
 }
 
 QString Grouped(std::size_t count) {
-    return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(static_cast<qulonglong>(count));
+    return QString::fromStdString(modBinary::Grouped(static_cast<std::int64_t>(count)));
 }
 
 QString Files(std::size_t count) { return Grouped(count) + (count == 1 ? " file" : " files"); }

@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include "WrappedToolTips.h"
+#include "modBinary.h"
 
 namespace {
 
 // A longer list would make a box taller than the screen.
-constexpr qsizetype ItemsShown = 10;
+constexpr std::size_t LinesShown = 10;
 
 // The width beyond which QMessageBox wraps a text itself.
 constexpr int QtWrapsBeyond = 500;
@@ -28,10 +29,11 @@ void SetWrappedText(QMessageBox& box, const QString& text) {
 
 QString ListedLines(QStringList items) {
     items.removeDuplicates();
-    if (items.size() <= ItemsShown) return items.join('\n');
-    const auto more = items.size() - (ItemsShown - 1);
-    items.resize(ItemsShown - 1);
-    return items.join('\n') + QString("\nand %1 more").arg(more);
+    std::vector<std::string> lines;
+    for (const QString& item : items) lines.push_back(item.toStdString());
+    // The count of those left out takes the last line.
+    const std::size_t shown = lines.size() <= LinesShown ? LinesShown : LinesShown - 1;
+    return QString::fromStdString(modBinary::ListedUpTo(lines, modBinary::JoinedWithLines, shown));
 }
 
 void QtMessageBox::Show(QWidget& owner, const QString& text, const QString& title, Icon icon) {
