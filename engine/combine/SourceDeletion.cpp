@@ -1,16 +1,18 @@
 #include "combine/SourceDeletion.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "durable/SourceRemoval.h"
 #include "modBinary.h"
 #include "names/Paths.h"
 #include "platform/FileIo.h"
-#include "platform/SourceRemoval.h"
-#include "shared/FileUnchanged.h"
+#include "platform/FileUnchanged.h"
+#include "shared/ByteTransfer.h"
 #include "shared/SystemError.h"
 
 namespace modBinary {
@@ -37,14 +39,52 @@ Reason CheckUnchanged(const ReadSource& source, SourceFolders& folders) {
     return std::nullopt;
 }
 
+constexpr std::size_t CompareChunk = std::size_t{1} << 20;
+
+bool SameBytes(const FileSpan& source, const FileSpan& combined, std::int64_t size) {
+    const auto chunkSize = static_cast<std::size_t>(std::min<std::int64_t>(size, CompareChunk));
+    std::vector<unsigned char> sourceBytes(chunkSize);
+    std::vector<unsigned char> combinedBytes(chunkSize);
+    for (std::int64_t at = 0; at < size;) {
+        const auto chunk = static_cast<std::size_t>(
+            std::min<std::int64_t>(size - at, static_cast<std::int64_t>(chunkSize)));
+        const std::span sourcePart = std::span(sourceBytes).first(chunk);
+        const std::span combinedPart = std::span(combinedBytes).first(chunk);
+        if (!ReadAllAt({source.Fd, at, source.Name}, sourcePart) ||
+            !ReadAllAt({combined.Fd, combined.Offset + at, combined.Name}, combinedPart) ||
+            !std::equal(sourcePart.begin(), sourcePart.end(), combinedPart.begin())) {
+            return false;
+        }
+        at += static_cast<std::int64_t>(chunk);
+    }
+    return EndAt(source, size) == SourceEnd::Exact;
+}
+
 // A link is deleted, not what it leads to, so no writer of that can lose anything.
-SourceRemoval HoldAgainstWriters(const ReadSource& source, SourceFolders& folders,
-                                 SystemHandle combined, const std::string& outputPath) {
+SourceRemoval HoldAgainstWriters(const ReadSource& source, SourceFolders& folders) {
     if (source.AtName.Id != source.Content) return {};
     const OpenedFolder folder = folders.Open(source.Folder);
     if (!folder.IsOpen()) return {};
-    return SourceRemoval(folder.Folder, source.Name, source.Content,
-                         {combined, source.Offset, outputPath}, source.Size);
+    return SourceRemoval(folder.Folder, source.Name, source.Content);
+}
+
+// Why the held source must not go: the last word, held or not, is its bytes,
+// since a writer through a mapping that has closed since leaves no trace in the times.
+Reason WhyKept(const ReadSource& source, const SourceRemoval& removal, SourceFolders& folders,
+               SystemHandle combined, const std::string& outputPath) {
+    if (removal.OpenError() != 0) return ReasonGone(source, folders, removal.OpenError());
+    if (removal.Problem()) return removal.Problem();
+    const std::optional<SystemHandle> held = removal.ToCompare();
+    if (!held) return std::nullopt;
+    try {
+        if (!SameBytes({*held, 0, source.Name}, {combined, source.Offset, outputPath},
+                       source.Size)) {
+            return "it changed after it was read";
+        }
+    } catch (const Error&) {
+        return "it could not be read again to compare it with what was combined";
+    }
+    return std::nullopt;
 }
 
 std::string WhyLeft(const ReadSource& source, const NameOutcome& outcome,
@@ -155,10 +195,8 @@ void DeleteSources(const std::vector<ReadSource>& sources, SourceFolders& folder
         }
         index += names.size();
         folders.Trim();
-        SourceRemoval removal = HoldAgainstWriters(*names.front(), folders, combined, outputPath);
-        const Reason held = removal.OpenError() != 0
-                                ? Reason(ReasonGone(*names.front(), folders, removal.OpenError()))
-                                : removal.Problem();
+        SourceRemoval removal = HoldAgainstWriters(*names.front(), folders);
+        const Reason held = WhyKept(*names.front(), removal, folders, combined, outputPath);
         std::vector<const ReadSource*> unchanged;
         for (const ReadSource* source : names) {
             if (held) {

@@ -3,8 +3,8 @@
 #include "modBinary.h"
 #include "platform/FileIo.h"
 #include "platform/FileSystemTypes_linux.h"
+#include "platform/FileUnchanged.h"
 #include "platform/PseudoFiles.h"
-#include "shared/FileUnchanged.h"
 
 namespace modBinary {
 namespace {

@@ -4,10 +4,9 @@
 //
 // On Linux the kernel grants a read lease only while no one has the file open
 // for writing, by a writable descriptor or a shared writable mapping, and while
-// the lease is held a new writer's open breaks it and waits. Then, lease or
-// none, the bytes are compared with what the combined file holds of them. Every
-// name of the file goes aside before the lease is looked at, so that a writer
-// at any of them keeps the file.
+// the lease is held a new writer's open breaks it and waits. Every name of the
+// file goes aside before the lease is looked at, so that a writer at any of
+// them keeps the file.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +15,6 @@
 #include <vector>
 
 #include "modBinary.h"
-#include "shared/ByteTransfer.h"
 
 namespace modBinary {
 
@@ -43,15 +41,19 @@ class SourceRemoval {
     // Holds nothing: the names are deleted as they are, as a link's are, whose
     // deletion leaves the file it leads to whole for any writer.
     SourceRemoval() = default;
-    // Holds the file Name in the folder, which must be Content, whose Size bytes
-    // the combined file holds at Combined, and compares them.
-    SourceRemoval(SystemHandle folder, const std::string& name, const FileId& content,
-                  const FileSpan& combined, std::int64_t size);
+    // Holds the file Name in the folder, which must be Content.
+    SourceRemoval(SystemHandle folder, const std::string& name, const FileId& content);
 
     // Why the name could not be opened (an errno code), or 0.
     int OpenError() const { return openError_; }
     // Why the file must not be deleted.
     const std::optional<std::string>& Problem() const { return problem_; }
+    // The held file, open for reading, when its bytes are to be compared with
+    // what the combined file holds of them before it goes.
+    std::optional<SystemHandle> ToCompare() const {
+        if (!compared_) return std::nullopt;
+        return held_.Get();
+    }
 
     // Deletes the names, each of them the held file's and unchanged since it was
     // read, unless a writer arrived meanwhile. An outcome for each, in order.
@@ -60,6 +62,7 @@ class SourceRemoval {
   private:
     FileHandle held_;  // released when closed
     bool leased_ = false;
+    bool compared_ = false;
     int openError_ = 0;
     std::optional<std::string> problem_;
 };

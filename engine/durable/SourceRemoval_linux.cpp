@@ -2,38 +2,18 @@
 #include <cerrno>
 #include <vector>
 
+#include "durable/SourceRemoval.h"
 #include "modBinary.h"
 #include "names/PrivateName.h"
 #include "platform/FileIo.h"
-#include "platform/SourceRemoval.h"
 
 namespace modBinary {
 namespace {
 
-constexpr std::size_t CompareChunk = std::size_t{1} << 20;
 constexpr int AsideAttempts = 16;
 // A kill between the move aside and the unlink leaves the source under such a
 // name: bytes the combined file holds as well.
 constexpr const char* AsideEnding = ".deleting";
-
-bool SameBytes(const FileSpan& source, const FileSpan& combined, std::int64_t size) {
-    const auto chunkSize = static_cast<std::size_t>(std::min<std::int64_t>(size, CompareChunk));
-    std::vector<unsigned char> sourceBytes(chunkSize);
-    std::vector<unsigned char> combinedBytes(chunkSize);
-    for (std::int64_t at = 0; at < size;) {
-        const auto chunk = static_cast<std::size_t>(
-            std::min<std::int64_t>(size - at, static_cast<std::int64_t>(chunkSize)));
-        const std::span sourcePart = std::span(sourceBytes).first(chunk);
-        const std::span combinedPart = std::span(combinedBytes).first(chunk);
-        if (!ReadAllAt({source.Fd, at, source.Name}, sourcePart) ||
-            !ReadAllAt({combined.Fd, combined.Offset + at, combined.Name}, combinedPart) ||
-            !std::equal(sourcePart.begin(), sourcePart.end(), combinedPart.begin())) {
-            return false;
-        }
-        at += static_cast<std::int64_t>(chunk);
-    }
-    return EndAt(source, size) == SourceEnd::Exact;
-}
 
 // Where the file system cannot rename without replacing, a name is looked at
 // first: only a program of ours could put a private one there meanwhile.
@@ -103,8 +83,7 @@ void PutBack(AsideName& aside, NameOutcome& outcome) {
 
 }  // namespace
 
-SourceRemoval::SourceRemoval(SystemHandle folder, const std::string& name, const FileId& content,
-                             const FileSpan& combined, std::int64_t size) {
+SourceRemoval::SourceRemoval(SystemHandle folder, const std::string& name, const FileId& content) {
     const FileIo& io = CurrentFileIo();
     held_ = FileHandle(io.OpenToRead(folder, name.c_str(), ReadOpen::NoFollow | ReadOpen::NoWait));
     if (!held_.IsOpen()) {
@@ -120,19 +99,8 @@ SourceRemoval::SourceRemoval(SystemHandle folder, const std::string& name, const
     if (info.Id != content) return;
     // Not the file's owner, or a file system without leases, is no refusal.
     leased_ = io.SetReadLease(held_.Get()) == 0;
-    if (!leased_ && errno == EAGAIN) {
-        problem_ = "a program still has it open for writing";
-        return;
-    }
-    // The last word, lease or none: a writer through a mapping that has closed
-    // since leaves no trace in the times.
-    try {
-        if (!SameBytes({held_.Get(), 0, name}, combined, size)) {
-            problem_ = "it changed after it was read";
-        }
-    } catch (const Error&) {
-        problem_ = "it could not be read again to compare it with what was combined";
-    }
+    if (!leased_ && errno == EAGAIN) problem_ = "a program still has it open for writing";
+    compared_ = !problem_;
 }
 
 // A writer's open looks the path up before it breaks the lease: one that found

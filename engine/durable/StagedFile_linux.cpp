@@ -1,4 +1,4 @@
-#include "platform/StagedFile.h"
+#include "durable/StagedFile.h"
 
 #include <fcntl.h>
 #include <stdio.h>

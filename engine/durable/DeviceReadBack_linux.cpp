@@ -1,4 +1,4 @@
-#include "platform/DeviceReadBack.h"
+#include "durable/DeviceReadBack.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
