@@ -2,21 +2,21 @@
 #include <set>
 
 #include "combine/CombinePlan.h"
+#include "combine/DeviceReadBack.h"
 #include "combine/OutputTarget.h"
 #include "combine/SourceBatch.h"
 #include "combine/SourceDeletion.h"
 #include "combine/SourceFolders.h"
-#include "durable/DeviceReadBack.h"
-#include "durable/StagedFile.h"
 #include "format/RecordCodecs.h"
 #include "modBinary.h"
 #include "platform/FileIo.h"
+#include "platform/StagedFile.h"
+#include "platform/SystemError.h"
 #include "shared/ByteTransfer.h"
 #include "shared/DescriptorBudget.h"
 #include "shared/OutOfMemory.h"
 #include "shared/ProgressTracker.h"
 #include "shared/ReadableFile.h"
-#include "shared/SystemError.h"
 #include "shared/WorkerPool.h"
 
 namespace modBinary {

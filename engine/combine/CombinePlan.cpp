@@ -8,10 +8,10 @@
 #include "names/NameCollisions.h"
 #include "platform/FileIo.h"
 #include "platform/PseudoFiles.h"
+#include "platform/SystemError.h"
 #include "shared/DescriptorBudget.h"
 #include "shared/OutOfMemory.h"
 #include "shared/ReadableFile.h"
-#include "shared/SystemError.h"
 
 namespace modBinary {
 

@@ -5,7 +5,7 @@
 
 #include "names/Paths.h"
 #include "platform/FileIo.h"
-#include "shared/SystemError.h"
+#include "platform/SystemError.h"
 
 namespace modBinary {
 namespace {

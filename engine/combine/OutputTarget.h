@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "durable/StagedFile.h"
 #include "modBinary.h"
+#include "platform/StagedFile.h"
 
 namespace modBinary {
 

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "durable/SourceRemoval.h"
 #include "modBinary.h"
 #include "names/Paths.h"
 #include "platform/FileIo.h"
 #include "platform/FileUnchanged.h"
+#include "platform/SourceRemoval.h"
+#include "platform/SystemError.h"
 #include "shared/ByteTransfer.h"
-#include "shared/SystemError.h"
 
 namespace modBinary {
 namespace {

@@ -6,8 +6,8 @@
 #include "extract/ExtractPlan.h"
 #include "names/Paths.h"
 #include "platform/FileIo.h"
+#include "platform/SystemError.h"
 #include "shared/ByteTransfer.h"
-#include "shared/SystemError.h"
 
 namespace modBinary {
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "durable/StagedFile.h"
 #include "extract/ExtractBatches.h"
 #include "extract/ReplaceGuard.h"
 #include "format/CombinedReader.h"
 #include "modBinary.h"
+#include "platform/StagedFile.h"
 #include "shared/ProgressTracker.h"
 #include "shared/WorkerPool.h"
 

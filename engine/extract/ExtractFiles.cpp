@@ -14,10 +14,10 @@
 #include "format/EntryName.h"
 #include "modBinary.h"
 #include "platform/FileIo.h"
+#include "platform/SystemError.h"
 #include "shared/DescriptorBudget.h"
 #include "shared/OutOfMemory.h"
 #include "shared/ProgressTracker.h"
-#include "shared/SystemError.h"
 #include "shared/WorkerPool.h"
 
 namespace modBinary {

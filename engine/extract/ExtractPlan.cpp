@@ -1,10 +1,10 @@
 #include "extract/ExtractPlan.h"
 
-#include "durable/StagedFile.h"
 #include "extract/CaseFolding.h"
 #include "modBinary.h"
 #include "names/Paths.h"
 #include "platform/FileIo.h"
+#include "platform/StagedFile.h"
 
 namespace modBinary {
 namespace {

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cerrno>
 
-#include "names/PrivateName.h"
 #include "platform/FileIo.h"
+#include "platform/PrivateName.h"
 
 namespace modBinary {
 namespace {

@@ -8,7 +8,7 @@
 #include "modBinary.h"
 #include "names/Paths.h"
 #include "platform/FileIo.h"
-#include "shared/SystemError.h"
+#include "platform/SystemError.h"
 
 namespace modBinary {
 namespace {

@@ -7,10 +7,10 @@
 #include "format/RecordCodecs.h"
 #include "platform/FileIo.h"
 #include "platform/FileUnchanged.h"
+#include "platform/SystemError.h"
 #include "shared/ByteTransfer.h"
 #include "shared/OutOfMemory.h"
 #include "shared/ReadableFile.h"
-#include "shared/SystemError.h"
 
 namespace modBinary {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "shared/SystemError.h"
+#include "platform/SystemError.h"
 
 namespace modBinary {
 

@@ -6,8 +6,8 @@
 
 #include "modBinary.h"
 #include "platform/FileIo.h"
+#include "platform/SystemError.h"
 #include "shared/ProgressTracker.h"
-#include "shared/SystemError.h"
 
 namespace modBinary {
 namespace {

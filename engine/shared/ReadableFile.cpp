@@ -4,7 +4,7 @@
 
 #include "modBinary.h"
 #include "platform/FileIo.h"
-#include "shared/SystemError.h"
+#include "platform/SystemError.h"
 
 namespace modBinary {
 namespace {

@@ -1,4 +1,4 @@
-#include "durable/StagedFile.h"
+#include "platform/StagedFile.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

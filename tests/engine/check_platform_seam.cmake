@@ -1,6 +1,5 @@
-# The engine reaches the system only through its platform room and the bodies
-# of operations named for their system (..._linux.cpp, ..._posix.cpp), and the
-# front ends reach the engine only through modBinary.h: any other source
+# The engine reaches the system only through its platform room, and the front
+# ends reach the engine only through modBinary.h: a source outside the room
 # that includes a POSIX or Linux header, speaks of POSIX types or calls a C
 # function of the system by its global name, or a front end that includes a
 # room's header, fails.
@@ -11,7 +10,7 @@ set(problems "")
 
 file(GLOB_RECURSE engine_sources RELATIVE "${TOP}" "${TOP}/engine/*.cpp" "${TOP}/engine/*.h")
 foreach(source IN LISTS engine_sources)
-  if(source MATCHES "^engine/platform/" OR source MATCHES "_(linux|posix|win32)\\.cpp$")
+  if(source MATCHES "^engine/platform/")
     continue()
   endif()
   file(STRINGS "${TOP}/${source}" lines)
@@ -50,4 +49,4 @@ if(problems)
   list(JOIN problems "\n  " shown)
   message(FATAL_ERROR "Past the engine's seams:\n  ${shown}")
 endif()
-message(STATUS "The engine reaches the system only through engine/platform/ and files named for their system, and the front ends the engine only through modBinary.h.")
+message(STATUS "The engine reaches the system only through engine/platform/, and the front ends the engine only through modBinary.h.")

@@ -1,4 +1,4 @@
-#include "durable/StagedFile.h"
+#include "platform/StagedFile.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "modBinary.h"
-#include "names/PrivateName.h"
 #include "platform/FileIo.h"
 #include "platform/PosixStatus.h"
-#include "shared/SystemError.h"
+#include "platform/PrivateName.h"
+#include "platform/SystemError.h"
 
 namespace modBinary {
 namespace {

@@ -1,4 +1,4 @@
-#include "shared/SystemError.h"
+#include "platform/SystemError.h"
 
 namespace modBinary {
 

@@ -1,4 +1,4 @@
-#include "names/PrivateName.h"
+#include "platform/PrivateName.h"
 
 #include <cstdint>
 #include <cstdio>

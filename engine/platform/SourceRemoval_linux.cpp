@@ -2,10 +2,10 @@
 #include <cerrno>
 #include <vector>
 
-#include "durable/SourceRemoval.h"
 #include "modBinary.h"
-#include "names/PrivateName.h"
 #include "platform/FileIo.h"
+#include "platform/PrivateName.h"
+#include "platform/SourceRemoval.h"
 
 namespace modBinary {
 namespace {

@@ -1,9 +1,4 @@
-#include "durable/DeviceReadBack.h"
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "combine/DeviceReadBack.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,11 +10,10 @@
 #include <vector>
 
 #include "modBinary.h"
+#include "platform/DeviceCache.h"
 #include "platform/FileIo.h"
-#include "platform/FileSystemTypes_linux.h"
-#include "platform/PosixStatus.h"
+#include "platform/SystemError.h"
 #include "shared/ByteTransfer.h"
-#include "shared/SystemError.h"
 #include "shared/WorkerPool.h"
 
 namespace modBinary {
@@ -28,7 +22,6 @@ namespace {
 // A multiple of any page and block size, so direct reads may use it as it is.
 constexpr std::int64_t Chunk = std::int64_t{2} << 20;
 constexpr std::int64_t MaxReaders = 4;
-constexpr std::size_t DirectAlignment = 4096;
 
 struct FreeAligned {
     void operator()(unsigned char* bytes) const { std::free(bytes); }
@@ -41,49 +34,14 @@ AlignedBuffer NewAligned(std::size_t size) {
     return AlignedBuffer(bytes);
 }
 
-class Mapping {
-  public:
-    Mapping(int fd, std::int64_t offset, std::size_t size)
-        : size_(size),
-          at_(::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(offset))) {}
-    ~Mapping() {
-        if (at_ != MAP_FAILED) ::munmap(at_, size_);
-    }
-    Mapping(const Mapping&) = delete;
-    Mapping& operator=(const Mapping&) = delete;
-
-    // False when any page is in memory, or when that cannot be told.
-    bool NoneResident() const {
-        if (at_ == MAP_FAILED) return false;
-        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        std::vector<unsigned char> resident((size_ + page - 1) / page);
-        if (::mincore(at_, size_, resident.data()) != 0) return false;
-        return std::none_of(resident.begin(), resident.end(),
-                            [](unsigned char page) { return page & 1; });
-    }
-
-  private:
-    std::size_t size_;
-    void* at_;
-};
-
-// Drops the run's pages, flushed already, and tells whether they went: a file
-// system that keeps files in memory, or another program's mapping, keeps them.
-bool DropCached(int fd, std::int64_t offset, std::size_t size) {
-    if (::posix_fadvise(fd, offset, static_cast<off_t>(size), POSIX_FADV_DONTNEED) != 0) {
-        return false;
-    }
-    return Mapping(fd, offset, size).NoneResident();
-}
-
 // Reads past the end of the file in whole blocks, as direct reads must.
-bool ReadDirect(int directFd, std::int64_t offset, std::span<unsigned char> buffer,
+bool ReadDirect(SystemHandle directFd, std::int64_t offset, std::span<unsigned char> buffer,
                 std::size_t wanted, const std::string& path) {
     const std::size_t whole = (wanted + DirectAlignment - 1) / DirectAlignment * DirectAlignment;
     std::size_t filled = 0;
     while (filled < wanted) {
-        const ssize_t done = CurrentFileIo().ReadAt(directFd, buffer.data() + filled,
-                                                    whole - filled, offset + filled);
+        const std::int64_t done = CurrentFileIo().ReadAt(directFd, buffer.data() + filled,
+                                                         whole - filled, offset + filled);
         if (done < 0 && errno == EINTR) continue;
         if (done < 0) ThrowSystemError("read", path, errno);
         if (done == 0) return false;
@@ -92,51 +50,15 @@ bool ReadDirect(int directFd, std::int64_t offset, std::span<unsigned char> buff
     return true;
 }
 
-// The same file as Fd, for direct reads; closed where the file system refuses them.
-FileHandle OpenDirect(int fd, int folderFd, const std::string& name) {
-    FileHandle direct(
-        ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECT | O_NOFOLLOW | O_CLOEXEC));
-    struct stat opened;
-    struct stat original;
-    if (direct.IsOpen() && (::fstat(direct.Get(), &opened) != 0 || ::fstat(fd, &original) != 0 ||
-                            IdOf(opened) != IdOf(original))) {
-        direct.Close();
-    }
-    return direct;
-}
-
-// Whether direct reads of the file reach the device. ext4 and XFS say so for
-// each file (a zero alignment where they would serve them from the cache, as
-// ext4 does for journalled data); other file systems are not taken at their word.
 // Where the system cannot tell the alignment, none is vouched for.
-bool DirectReadsReachDevice(int fd) {
-    struct statfs system;
-    if (::fstatfs(fd, &system) != 0 || (system.f_type != Ext4 && system.f_type != Xfs)) {
-        return false;
-    }
-#ifdef HAVE_STATX_DIOALIGN
-    struct statx info;
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_DIOALIGN, &info) != 0 ||
-        !(info.stx_mask & STATX_DIOALIGN)) {
-        return false;
-    }
-    const auto fits = [](std::uint32_t alignment) {
-        return alignment > 0 && DirectAlignment % alignment == 0;
-    };
-    return fits(info.stx_dio_mem_align) && fits(info.stx_dio_offset_align);
-#else
-    return false;
-#endif
-}
-
 // One reader's way to the device. Direct reads, where they reach it, leave the
 // file's cached pages for the comparison of each source before its deletion;
 // elsewhere a chunk's pages are dropped and read anew, or read past the cache
 // where they will not go.
 class DeviceReader {
   public:
-    DeviceReader(int fd, int folderFd, const std::string& name, const std::string& path,
-                 bool directFirst)
+    DeviceReader(SystemHandle fd, SystemHandle folderFd, const std::string& name,
+                 const std::string& path, bool directFirst)
         : fd_(fd), folderFd_(folderFd), name_(name), path_(path), directFirst_(directFirst) {}
 
     // Fills the start of Chunk-sized Buffer with Length bytes at At.
@@ -157,8 +79,8 @@ class DeviceReader {
         return direct_.IsOpen();
     }
 
-    int fd_;
-    int folderFd_;
+    SystemHandle fd_;
+    SystemHandle folderFd_;
     const std::string& name_;
     const std::string& path_;
     bool directFirst_;
@@ -167,8 +89,8 @@ class DeviceReader {
 };
 
 // One reader's contiguous run of the file, chunk by chunk.
-bool RangeReadsBack(int fd, DeviceReader& device, const std::string& path, std::int64_t from,
-                    std::int64_t to) {
+bool RangeReadsBack(SystemHandle fd, DeviceReader& device, const std::string& path,
+                    std::int64_t from, std::int64_t to) {
     std::vector<unsigned char> written(static_cast<std::size_t>(std::min(to - from, Chunk)));
     AlignedBuffer onDisk = NewAligned(static_cast<std::size_t>(Chunk));
     for (std::int64_t at = from; at < to; at += Chunk) {
@@ -186,8 +108,8 @@ bool RangeReadsBack(int fd, DeviceReader& device, const std::string& path, std::
 }  // namespace
 
 // A disk answers several reads at once faster than one after another.
-bool ReadsBackFromDisk(int fd, int folderFd, const std::string& name, const std::string& path,
-                       std::int64_t size) {
+bool ReadsBackFromDisk(SystemHandle fd, SystemHandle folderFd, const std::string& name,
+                       const std::string& path, std::int64_t size) {
     const std::int64_t chunks = (size + Chunk - 1) / Chunk;
     WorkerPool readers(
         UsefulThreads(static_cast<unsigned>(std::clamp<std::int64_t>(chunks, 1, MaxReaders))));
