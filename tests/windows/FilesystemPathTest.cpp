@@ -25,7 +25,7 @@ TEST(FilesystemPath, FromStdU8StringRoundTripsThroughTheDisk) {
     Win32TestFolder folder;
     const fs::path path = fs::path(folder.Path()) / fs::path(Utf8Name);
     EXPECT_EQ(path.filename().wstring(), WideName);
-    std::ofstream(path) << "bytes";
+    ASSERT_TRUE(std::ofstream(path) << "bytes");
 
     ASSERT_EQ(folder.Files().size(), 1u);
     EXPECT_EQ(folder.Files()[0].first, WideName);
