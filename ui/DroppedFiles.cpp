@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "controls/NativePath.h"
+#include "controls/ShownText.h"
 #include "modBinary.h"
 
 namespace {
@@ -28,11 +29,11 @@ SortedDrop SortDrop(const QList<QUrl>& urls) {
         const std::optional<modBinary::FileStatus> info =
             modBinary::StatusOfPath(path.toStdString(), true, &error);
         if (!info) {
-            drop.Refusals.append("Cannot add " + ShownPath(path) + ": " +
+            drop.Refusals.append("Cannot add " + ShownName(path) + ": " +
                                  QString::fromStdString(std::generic_category().message(error)) +
                                  ".");
         } else if (info->Kind != modBinary::FileKind::File) {
-            drop.Refusals.append("Cannot add " + ShownPath(path) + ": it is " +
+            drop.Refusals.append("Cannot add " + ShownName(path) + ": it is " +
                                  modBinary::NonFileKind(info->Kind) +
                                  ", and only files can be combined.");
         } else {

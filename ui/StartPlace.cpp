@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "controls/NativePath.h"
+#include "controls/ShownText.h"
 #include "modBinary.h"
 
 namespace {
@@ -25,7 +26,7 @@ QByteArray FolderOf(const QByteArray& path) {
 }
 
 QString Cannot(const char* what, const QByteArray& path, const QString& why) {
-    return QString("Cannot %1 %2: %3.").arg(what, ShownPath(path), why);
+    return QString("Cannot %1 %2: %3.").arg(what, ShownName(path), why);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "controls/PassingNote.h"
 #include "controls/SaveAsDialog.h"
 #include "controls/SelectionListBox.h"
+#include "controls/ShownText.h"
 #include "controls/WrappedToolTips.h"
 #include "frmAbout.h"
 #include "frmHelp.h"
@@ -334,11 +335,15 @@ void frmBinary::cmdCombine_Click() {
             options.AskedAbout = askedAbout;
             engine_->CombineFiles(paths, outputPath, names, options);
         },
-        {},
+        [](const modBinary::StoppedError&) {
+            return CommandReport{StoppedCombineMessage(), "Combine Files", MessageBox::Icon::None};
+        },
         [&] {
             if (DeleteAfter) RemoveDeletedSources(existedBefore);
         },
-        [output = *output](std::size_t entries) { return CombinedNote(entries, output); });
+        [output = *output, DeleteAfter](std::size_t entries) {
+            return CombinedNote(entries, output, DeleteAfter);
+        });
 }
 
 // A file that was there and is gone now was deleted by the combine, which says
@@ -355,7 +360,7 @@ bool frmBinary::CombineMayStart(bool DeleteAfter) {
     try {
         modBinary::CheckCombine(filePaths_, fileNames_, DeleteAfter);
     } catch (const modBinary::Error& error) {
-        messageBox_->Show(*this, QString::fromStdString(error.what()), "Combine Files",
+        messageBox_->Show(*this, ShownEngineMessage(error.what()), "Combine Files",
                           MessageBox::Icon::Stop);
         File1->refresh();  // a source it names may be gone
         return false;
@@ -367,8 +372,9 @@ bool frmBinary::CombineMayStart(bool DeleteAfter) {
 bool frmBinary::NamesAccepted(bool DeleteAfter) {
     modBinary::NameFindings names = modBinary::LookAtNames(FilePaths(), FileNames());
     if (DeleteAfter) names.Collisions.clear();
-    const QString question = CombineQuestion(names, FileNames());
-    return question.isEmpty() || messageBox_->AskYesNo(*this, question, "Combine Files");
+    const Question question = CombineQuestion(names, FilePaths(), FileNames(), DeleteAfter);
+    return question.Text.isEmpty() ||
+           messageBox_->AskYesNo(*this, question.Text, "Combine Files", question.Details);
 }
 
 void frmBinary::cmdExtract_Click() {

@@ -230,11 +230,11 @@ def note(table, korvanel, folder):
         combine = node_of(main_window, "push button", "Combine Files")
         combine.queryAction().doAction(0)
         save_as(folder / "out.kvn")
-        text = "Combined 1 file into out.kvn"
+        text = "Combined 1 file into out.kvn and deleted it"
         until(lambda: ("notification", text) in heard, f"the note {text!r} heard showing")
         shown = node_of(main_window, "notification", text)
         print(f"heard: {heard}")
-        check(shown.description == f"Combined 1 file into {folder / 'out.kvn'}",
+        check(shown.description == f"Combined 1 file into {folder / 'out.kvn'} and deleted it",
               f"the note's description is {shown.description!r}")
         check(not shown.getState().contains(pyatspi.STATE_FOCUSABLE), "the note takes focus")
         check(focused(main_window) == focused_before,

@@ -288,6 +288,10 @@ def dialog_close_box_is_cancel(korvanel_held, folder):
         check(asks_for_no_minimise_or_maximise(dialog), "the dialog may be minimised or maximised")
         click_close_box(dialog)
         until(lambda: not is_mapped(dialog), "the progress dialog closing")
+        said = program.wait_for_line("message: ")
+        check(said == "Combine Files|Combining stopped: no combined file was written, and every "
+                      "file was left as it was.", f"the message was {said!r}")
+        press_in("Combine Files", "Return")  # OK
         check(is_mapped(window), "the main window closed")
         check(not (folder / "out.kvl").exists(), "a cancelled combine left its output")
         check({name: (folder / name).read_bytes() for name in names} == before,
@@ -629,7 +633,7 @@ def question_before_save_as(korvanel_held, folder):
         click_button(window, 3765, 1440, 1335, 375)
         question = program.wait_for_line("message: ")
         check(question.startswith("Combine Files|Some of the listed files would be extracted "
-                                  "under the same name") and
+                                  "under one name") and
               question.endswith(".\\n\\nCombine anyway?"), f"the question was {question!r}")
         check(not mapped_named("Save As"), "a Save As dialog is open beside the question")
         press_in("Combine Files", "alt+y")

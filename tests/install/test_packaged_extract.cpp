@@ -29,7 +29,7 @@ class RecordedMessages : public MessageBox {
     void Show(QWidget&, const QString& text, const QString& title, Icon icon) override {
         shown_.push_back({text, title, icon});
     }
-    bool AskYesNo(QWidget&, const QString& text, const QString& title) override {
+    bool AskYesNo(QWidget&, const QString& text, const QString& title, const QString&) override {
         shown_.push_back({text, title, Icon::None});
         return false;
     }

@@ -17,8 +17,9 @@ void AnsweredMessageBox::Show(QWidget&, const QString& text, const QString& titl
     log_.Messages.push_back({text, title, icon});
 }
 
-bool AnsweredMessageBox::AskYesNo(QWidget&, const QString& text, const QString& title) {
+bool AnsweredMessageBox::AskYesNo(QWidget&, const QString& text, const QString& title,
+                                  const QString& details) {
     CheckOnGuiThread();
-    log_.Questions.push_back({text, title, Icon::None});
+    log_.Questions.push_back({text, title, Icon::None, details});
     return !log_.QuestionAnswers.isEmpty() && log_.QuestionAnswers.takeFirst();
 }

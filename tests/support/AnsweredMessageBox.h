@@ -12,6 +12,7 @@ struct ShownMessage {
     QString Text;
     QString Title;
     MessageBox::Icon Icon;
+    QString Details = {};  // a question's, when it had more than it showed
 };
 
 struct MessageLog {
@@ -24,7 +25,8 @@ class AnsweredMessageBox : public MessageBox {
   public:
     explicit AnsweredMessageBox(MessageLog& log) : log_(log) {}
     void Show(QWidget& owner, const QString& text, const QString& title, Icon icon) override;
-    bool AskYesNo(QWidget& owner, const QString& text, const QString& title) override;
+    bool AskYesNo(QWidget& owner, const QString& text, const QString& title,
+                  const QString& details) override;
 
   private:
     MessageLog& log_;

@@ -59,18 +59,25 @@ class NoteTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), focused);
     }
 
+    // With the delete option on, as at start, the note says that the files went too.
     void combineSaysHowManyFilesWentIntoWhichFile_data() {
         QTest::addColumn<int>("files");
+        QTest::addColumn<bool>("deleting");
         QTest::addColumn<QString>("text");
-        QTest::newRow("one file") << 1 << "Combined 1 file into photos.kvn";
-        QTest::newRow("eight files") << 8 << "Combined 8 files into photos.kvn";
+        QTest::newRow("one file, deleted")
+            << 1 << true << "Combined 1 file into photos.kvn and deleted it";
+        QTest::newRow("eight files, deleted")
+            << 8 << true << "Combined 8 files into photos.kvn and deleted them";
+        QTest::newRow("eight files, kept") << 8 << false << "Combined 8 files into photos.kvn";
     }
     void combineSaysHowManyFilesWentIntoWhichFile() {
         QFETCH(int, files);
+        QFETCH(bool, deleting);
         QFETCH(QString, text);
         WriteSources(files);
         harness_->Browse(sources_->path());
         for (int i = 0; i < files; ++i) harness_->Add(Source(i));
+        if (!deleting) harness_->Choose("mnuDelFiles");
         harness_->SaveAsAnswers.append(In(*sources_, "photos.kvn"));
         QWidget* focused = QApplication::focusWidget();
 
@@ -80,8 +87,9 @@ class NoteTest : public QObject {
         QVERIFY(Note().isVisible());
         QCOMPARE(Note().accessibleName(), text);
         QCOMPARE(Note().text().simplified(), text);
-        QCOMPARE(Note().toolTip(),
-                 QString("Combined %1 into %2").arg(Files(files), In(*sources_, "photos.kvn")));
+        QCOMPARE(Note().toolTip(), QString("Combined %1 into %2%3")
+                                       .arg(Files(files), In(*sources_, "photos.kvn"),
+                                            text.mid(text.indexOf(".kvn") + 4)));
         QCOMPARE(Note().focusPolicy(), Qt::NoFocus);
         QCOMPARE(QApplication::focusWidget(), focused);
     }

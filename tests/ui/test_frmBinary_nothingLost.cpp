@@ -40,16 +40,25 @@ class NothingLostTest : public WindowTestCase {
         QTest::addColumn<QStringList>("fromFirst");
         QTest::addColumn<QStringList>("fromSecond");
         QTest::addColumn<bool>("answer");
-        QTest::addColumn<QString>("described");  // empty: no question
+        // The files named in their folders, FIRST and SECOND; empty: no question.
+        QTest::addColumn<QString>("described");
+        // Both come back where case is kept, as the Linux folder they go to does.
         QTest::newRow("case aside, combined anyway")
             << QStringList{"notes.txt"} << QStringList{"NOTES.TXT"} << true
-            << R"("notes.txt" (2 entries))";
+            << "FIRST/notes.txt and SECOND/NOTES.TXT would be extracted under one name where "
+               "letter case is ignored (USB sticks, Windows): only the last would come back "
+               "there.";
         QTest::newRow("cut to 15 characters, declined")
             << QStringList{"holiday-photos-2024.jpg", "holiday-photos-2025.jpg"} << QStringList{}
-            << false << R"("holiday-photos-" (2 entries))";
+            << false
+            << "FIRST/holiday-photos-2024.jpg and FIRST/holiday-photos-2025.jpg would both be "
+               "extracted as holiday-photos-: only the last would come back.";
         QTest::newRow("two groups, declined")
             << QStringList{"a.txt", "b.txt"} << QStringList{"b.txt", "A.txt"} << false
-            << R"("a.txt" (2 entries) and "b.txt" (2 entries))";
+            << "FIRST/a.txt and SECOND/A.txt would be extracted under one name where letter "
+               "case is ignored (USB sticks, Windows): only the last would come back there.\n"
+               "FIRST/b.txt and SECOND/b.txt would both be extracted as b.txt: only the last "
+               "would come back.";
         QTest::newRow("one file listed twice is no collision")
             << QStringList{"a.txt", "a.txt"} << QStringList{} << false << QString();
     }
@@ -74,7 +83,13 @@ class NothingLostTest : public WindowTestCase {
         if (asked) {
             QCOMPARE(harness_->Questions[0].Title, QString("Combine Files"));
             const QString& question = harness_->Questions[0].Text;
-            QVERIFY2(question.contains(": " + described + "."), qPrintable(question));
+            const QString files = QString(described)
+                                      .replace("FIRST", QDir(first_->path()).dirName())
+                                      .replace("SECOND", QDir(second_->path()).dirName());
+            QVERIFY2(question.startsWith("Some of the listed files would be extracted under one "
+                                         "name:\n" +
+                                         files + "\n\n"),
+                     qPrintable(question));
             QVERIFY2(question.endsWith("\n\nCombine anyway?"), qPrintable(question));
         }
         const bool combined = answer || !asked;
@@ -94,22 +109,26 @@ class NothingLostTest : public WindowTestCase {
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QString>("question");  // empty: none asked
         const QString greek = QString::fromUtf8("\u0391\u03b8\u03ae\u03bd\u03b1.png");
-        const QString changedTwo =
-            "Some of the listed files would come back under another name:\n"
-            "Strand in Nizza.png will come back as Strand in Nizza\n" +
-            greek + " will come back as _____.png\n\nCombine anyway?";
+        const QString changedTwo = "Strand in Nizza.png will come back as Strand in Nizza\n" +
+                                   greek + " will come back as _____.png\n\nCombine anyway?";
+        // Deleted once combined, a file whose name changes has lost it for good.
+        const QString lostForGood =
+            "Some of the listed files would come back under another name, and the originals are "
+            "deleted afterwards: these names cannot be restored:\n";
         QTest::newRow("delete on, combined anyway")
-            << QStringList{"Strand in Nizza.png", "kept.txt", greek} << true << true << changedTwo;
+            << QStringList{"Strand in Nizza.png", "kept.txt", greek} << true << true
+            << lostForGood + changedTwo;
         QTest::newRow("delete off, declined")
             << QStringList{"Strand in Nizza.png", "kept.txt", greek} << false << false
-            << changedTwo;
+            << "Some of the listed files would come back under another name:\n" + changedTwo;
         QTest::newRow("names that stay, nothing asked")
             << QStringList{"kept.txt", QString::fromUtf8("na\u00efve \u20ac.txt")} << true << false
             << QString();
         QTest::newRow("colliding and changed, one question")
             << QStringList{"holiday-photos-2024.jpg", "holiday-photos-2025.jpg"} << false << false
-            << "Some of the listed files would be extracted under the same name, and only the "
-               "last of each name would be kept: \"holiday-photos-\" (2 entries).\n\n"
+            << "Some of the listed files would be extracted under one name:\n"
+               "FIRST/holiday-photos-2024.jpg and FIRST/holiday-photos-2025.jpg would both be "
+               "extracted as holiday-photos-: only the last would come back.\n\n"
                "Some of the listed files would come back under another name:\n"
                "holiday-photos-2024.jpg will come back as holiday-photos-\n"
                "holiday-photos-2025.jpg will come back as holiday-photos-\n\nCombine anyway?";
@@ -122,9 +141,7 @@ class NothingLostTest : public WindowTestCase {
                     QString("%1 holiday photo.jpg will come back as %1 holiday phot\n").arg(i);
         }
         QTest::newRow("twelve changed, nine named")
-            << many << true << false
-            << "Some of the listed files would come back under another name:\n" + manyLines +
-                   "and 3 more\n\nCombine anyway?";
+            << many << true << false << lostForGood + manyLines + "and 3 more\n\nCombine anyway?";
         const QString refusedTwo =
             "Some of the listed files would be stored under a name that Windows and USB sticks do "
             "not allow:\n"
@@ -138,12 +155,12 @@ class NothingLostTest : public WindowTestCase {
             << QStringList{"CONSOLE.txt", "a.b"} << true << false << QString();
         QTest::newRow("changed to a name Windows would refuse, told once")
             << QStringList{"IMG_2024010112.jpg", "Strand in Nizza.png"} << true << false
-            << "Some of the listed files would come back under another name:\n"
-               "Strand in Nizza.png will come back as Strand in Nizza\n\n"
-               "Some of the listed files would be stored under a name that Windows and USB "
-               "sticks do not allow:\n"
-               "IMG_2024010112.jpg will be stored as IMG_2024010112. (it ends with a dot)\n\n"
-               "Combine anyway?";
+            << lostForGood +
+                   "Strand in Nizza.png will come back as Strand in Nizza\n\n"
+                   "Some of the listed files would be stored under a name that Windows and USB "
+                   "sticks do not allow:\n"
+                   "IMG_2024010112.jpg will be stored as IMG_2024010112. (it ends with a dot)\n\n"
+                   "Combine anyway?";
     }
     void namesThatComeBackChangedOrThatWindowsRefusesAreAskedAboutInOneQuestion() {
         QFETCH(QStringList, names);
@@ -162,7 +179,8 @@ class NothingLostTest : public WindowTestCase {
         const bool asked = !question.isEmpty();
         QCOMPARE(harness_->Questions.size(), std::size_t{asked});
         if (asked) {
-            QCOMPARE(harness_->Questions[0].Text, question);
+            QCOMPARE(harness_->Questions[0].Text,
+                     QString(question).replace("FIRST", QDir(first_->path()).dirName()));
             QCOMPARE(harness_->Questions[0].Title, QString("Combine Files"));
         }
         const bool combined = answer || !asked;
@@ -171,6 +189,24 @@ class NothingLostTest : public WindowTestCase {
         QCOMPARE(QFile::exists(output), combined);
         QCOMPARE(FolderSnapshot(first_->path()).isEmpty(), combined && deleteAfter);
         if (!combined) QCOMPARE(FolderSnapshot(first_->path()), before);
+    }
+
+    // A list cut to fit the box is whole in the details, which the box shows on request.
+    void everyNameOfACutListCanBeSeen() {
+        QStringList many;
+        for (int i = 10; i < 40; ++i) many.append(QString("%1 holiday photo.jpg").arg(i));
+        AddFiles(*first_, many);
+        harness_->QuestionAnswers.append(false);
+
+        harness_->Press("cmdCombine");
+
+        QCOMPARE(harness_->Questions.size(), std::size_t{1});
+        const ShownMessage& asked = harness_->Questions[0];
+        QVERIFY2(asked.Text.contains("\nand 21 more\n"), qPrintable(asked.Text));
+        for (const QString& name : many)
+            QVERIFY2(asked.Details.contains(name + " will come back as " + name.left(15) + "\n"),
+                     qPrintable(name));
+        QVERIFY(asked.Details.endsWith("\n\nCombine anyway?"));
     }
 
     void collidingNamesWithTheDeleteOptionOnShowTheEnginesRefusal() {

@@ -134,13 +134,13 @@ class ProgressTest : public WindowTestCase {
         QVERIFY(QFile::exists(In(*sources_, "out.kvl")));
     }
 
-    void cancelledCombineLeavesEveryFileAsItWasAndSaysNothing_data() {
+    void cancelledCombineLeavesEveryFileAsItWasAndSaysSo_data() {
         QTest::addColumn<bool>("byEsc");
         QTest::addColumn<bool>("replacing");
         QTest::newRow("Cancel, new file") << false << false;
         QTest::newRow("Esc, replacing a file") << true << true;
     }
-    void cancelledCombineLeavesEveryFileAsItWasAndSaysNothing() {
+    void cancelledCombineLeavesEveryFileAsItWasAndSaysSo() {
         QFETCH(bool, byEsc);
         QFETCH(bool, replacing);
         const QString output = In(*sources_, "out.kvl");
@@ -152,7 +152,12 @@ class ProgressTest : public WindowTestCase {
         Combine(output);  // the delete option is on, as at start
 
         QVERIFY(harness_->Engine->WasHeld());
-        QVERIFY(harness_->Messages.empty());
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text,
+                 QString("Combining stopped: no combined file was written, and every file was "
+                         "left as it was."));
+        QCOMPARE(harness_->Messages[0].Title, QString("Combine Files"));
+        QCOMPARE(harness_->Messages[0].Icon, MessageBox::Icon::None);
         QCOMPARE(FolderSnapshot(sources_->path()), before);
         QCOMPARE(harness_->SelectionRows(), (QStringList{"a.txt", "b.bin"}));
         QVERIFY(!ShownDialog(*harness_));

@@ -1,6 +1,7 @@
 // The real Qt dialogs behind the window's dialog interfaces. Each is answered
 // from its own Show event, in its own event loop: no step polls, sleeps or
 // waits for the file dialog's folder listing, which Qt fills on a thread.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -143,6 +144,57 @@ class RealDialogsTest : public QObject {
         QCOMPARE(box.Shown(), 1);
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(QString(shown).remove(QChar::LineSeparator), text);
+    }
+
+    // However long its lists, a box and its buttons fit the screen, also with its
+    // details shown, which hold all of them.
+    void aLongQuestionFitsTheScreen_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("lineLength");
+        QTest::newRow("a short one") << 3 << 20;
+        QTest::newRow("forty names") << 40 << 30;
+        QTest::newRow("long names that wrap") << 30 << 200;
+    }
+    void aLongQuestionFitsTheScreen() {
+        QFETCH(int, lines);
+        QFETCH(int, lineLength);
+        QStringList names;
+        for (int i = 0; i < lines; ++i)
+            names.append(QString("%1 ").arg(i) + QString(lineLength, 'n') + " name");
+        const QString text =
+            "Some of the listed files:\n" + names.join('\n') + "\n\nCombine anyway?";
+        QWidget owner;
+        owner.show();
+        QRect screen;
+        bool fits = false;
+        bool fitsWithDetails = false;
+        QString shown;
+        QString details;
+        AnswerWhenShown<QMessageBox> question([&](QMessageBox& box) {
+            screen = box.screen()->availableGeometry();
+            const auto inside = [&] {
+                QCoreApplication::processEvents();
+                const QRect frame = box.frameGeometry();
+                const QWidget* no = box.button(QMessageBox::No);
+                return frame.height() <= screen.height() &&
+                       screen.contains(QRect(no->mapToGlobal(QPoint(0, 0)), no->size()));
+            };
+            fits = inside();
+            shown = box.text();
+            details = box.detailedText();
+            for (QAbstractButton* button : box.buttons())
+                if (box.buttonRole(button) == QMessageBox::ActionRole) button->click();
+            fitsWithDetails = inside();
+            box.button(QMessageBox::No)->click();
+        });
+        QtMessageBox boxes;
+        QVERIFY(!boxes.AskYesNo(owner, text, "Combine Files"));
+        QVERIFY2(fits, qPrintable(shown));
+        QVERIFY2(fitsWithDetails, qPrintable(shown));
+        QVERIFY2(QString(shown).remove(QChar::LineSeparator).endsWith("Combine anyway?"),
+                 qPrintable(shown));
+        // All of it can be seen: in the box, or in its details.
+        QCOMPARE(details.isEmpty() ? QString(shown).remove(QChar::LineSeparator) : details, text);
     }
 
     // A long message breaks at its spaces, and a path only where it fills a line

@@ -8,10 +8,12 @@
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
+#include <set>
 
 #include "CommandEngine.h"
 #include "controls/MessageBox.h"
 #include "controls/NativePath.h"
+#include "controls/ShownText.h"
 
 namespace {
 
@@ -44,7 +46,14 @@ QString ExtractedCount(std::size_t done, std::size_t count, const QString& folde
 }
 
 QString Listed(const std::vector<std::string>& fileNames, std::size_t entry) {
-    return ShownPath(QByteArray::fromStdString(fileNames[entry]).mid(1));
+    return ShownName(QByteArray::fromStdString(fileNames[entry]).mid(1));
+}
+
+// A listed file as the user knows it: in its folder, "photos/upper.txt".
+QString ListedInFolder(const std::vector<std::string>& filePaths,
+                       const std::vector<std::string>& fileNames, std::size_t entry) {
+    const QByteArray folder = LastName(QByteArray::fromStdString(filePaths[entry]));
+    return (folder.isEmpty() ? QString() : ShownName(folder) + "/") + Listed(fileNames, entry);
 }
 
 bool AmongRefused(const std::vector<modBinary::RefusedOnWindows>& refused, std::size_t entry) {
@@ -52,28 +61,95 @@ bool AmongRefused(const std::vector<modBinary::RefusedOnWindows>& refused, std::
         refused, [entry](const modBinary::RefusedOnWindows& name) { return name.Entry == entry; });
 }
 
+// A heading and a line a file, cut to fit a box; the whole list for the details.
+struct NameList {
+    QString Heading;
+    QStringList Lines;
+};
+
+// "a, b and c"
+QString Together(const QStringList& names) {
+    std::vector<std::string> items;
+    for (const QString& name : names) items.push_back(name.toStdString());
+    return QString::fromStdString(
+        modBinary::ListedUpTo(items, modBinary::JoinedWithAnd, items.size()));
+}
+
+// Files stored under one name all come back as the last of them; files whose
+// names differ only in letter case do so only where case is ignored.
+QString CollisionLine(const modBinary::NameCollision& collision,
+                      const std::vector<std::string>& filePaths,
+                      const std::vector<std::string>& fileNames) {
+    QStringList files;
+    std::set<std::string> stored;
+    for (const std::size_t entry : collision.Entries) {
+        files.append(ListedInFolder(filePaths, fileNames, entry));
+        stored.insert(modBinary::ExtractedName(fileNames[entry]).value_or(std::string()));
+    }
+    const QString all = collision.Entries.size() == 2 ? "both" : "all";
+    if (stored.size() < collision.Entries.size())
+        return Together(files) + " would " + all + " be extracted as " +
+               ShownName(QString::fromStdString(collision.Name)) +
+               ": only the last would come back.";
+    return Together(files) +
+           " would be extracted under one name where letter case is ignored (USB sticks, "
+           "Windows): only the last would come back there.";
+}
+
+NameList CollisionList(const std::vector<modBinary::NameCollision>& collisions,
+                       const std::vector<std::string>& filePaths,
+                       const std::vector<std::string>& fileNames) {
+    NameList list{"Some of the listed files would be extracted under one name:", {}};
+    for (const modBinary::NameCollision& collision : collisions)
+        list.Lines.append(CollisionLine(collision, filePaths, fileNames));
+    return list;
+}
+
 // "Strand in Nizza.png will come back as Strand in Nizza"; a file also refused
-// on Windows is told there, with the name it is stored as.
-QString ChangedListedLines(const std::vector<modBinary::ChangedName>& changed,
-                           const std::vector<modBinary::RefusedOnWindows>& refused,
-                           const std::vector<std::string>& fileNames) {
-    QStringList lines;
-    for (const modBinary::ChangedName& name : changed)
-        if (!AmongRefused(refused, name.Entry))
-            lines.append(Listed(fileNames, name.Entry) + " will come back as " +
-                         QString::fromStdString(name.ExtractedAs));
-    return ListedLines(lines);
+// on Windows is told there, with the name it is stored as. Deleted once
+// combined, the file's own name is gone for good.
+NameList ChangedList(const modBinary::NameFindings& names,
+                     const std::vector<std::string>& fileNames, bool deleteAfter) {
+    NameList list{deleteAfter ? "Some of the listed files would come back under another name, "
+                                "and the originals are deleted afterwards: these names cannot "
+                                "be restored:"
+                              : "Some of the listed files would come back under another name:",
+                  {}};
+    for (const modBinary::ChangedName& name : names.Changed)
+        if (!AmongRefused(names.WindowsRefuses, name.Entry))
+            list.Lines.append(Listed(fileNames, name.Entry) + " will come back as " +
+                              ShownName(QString::fromStdString(name.ExtractedAs)));
+    return list;
 }
 
 // "IMG_2024010112.jpg will be stored as IMG_2024010112. (it ends with a dot)"
-QString RefusedListedLines(const std::vector<modBinary::RefusedOnWindows>& refused,
-                           const std::vector<std::string>& fileNames) {
-    QStringList lines;
+NameList RefusedList(const std::vector<modBinary::RefusedOnWindows>& refused,
+                     const std::vector<std::string>& fileNames) {
+    NameList list{
+        "Some of the listed files would be stored under a name that Windows and USB sticks do "
+        "not allow:",
+        {}};
     for (const modBinary::RefusedOnWindows& name : refused)
-        lines.append(Listed(fileNames, name.Entry) + " will be stored as " +
-                     QString::fromStdString(name.StoredAs) + " (" +
-                     QString::fromStdString(name.Reason) + ")");
-    return ListedLines(lines);
+        list.Lines.append(Listed(fileNames, name.Entry) + " will be stored as " +
+                          ShownName(QString::fromStdString(name.StoredAs)) + " (" +
+                          QString::fromStdString(name.Reason) + ")");
+    return list;
+}
+
+// Each list under its heading, cut to fit a box; the details hold them whole
+// when any was cut.
+Question Asked(const std::vector<NameList>& lists, const QString& ending) {
+    QStringList text;
+    QStringList whole;
+    for (const NameList& list : lists) {
+        if (list.Lines.isEmpty()) continue;
+        text.append(list.Heading + "\n" + ListedLines(list.Lines));
+        whole.append(list.Heading + "\n" + list.Lines.join('\n'));
+    }
+    if (text.isEmpty()) return {};
+    const QString shown = text.join("\n\n") + "\n\n" + ending;
+    const QString all = whole.join("\n\n") + "\n\n" + ending;
+    return {shown, all == shown ? QString() : all};
 }
 
 }  // namespace
@@ -91,7 +167,7 @@ void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedP
     } catch (const modBinary::InvalidFileError&) {
         throw;
     } catch (const modBinary::Error& error) {
-        std::string message = error.what();
+        std::string message = ShownEngineMessage(error.what()).toStdString();
         if (RefusesWriting(destination) || error.Kind() == modBinary::ErrorKind::Guarded)
             message += "\n" + writesWhere.toStdString() + AnywhereClause;
         if (const auto* failed = dynamic_cast<const modBinary::ExtractFailedError*>(&error)) {
@@ -100,7 +176,7 @@ void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedP
                 "\n" + (ExtractedCount(failed->FilesDone, failed->FileCount, folder) + ending)
                            .toStdString();
         }
-        throw modBinary::Error(message);
+        throw ShownRefusal(message);
     }
 }
 
@@ -111,6 +187,10 @@ QString ExtractFilesWritesInto(const QString& folder, const QString& programFold
 
 QString ExtractHereWrites() { return "Extract Here writes beside the combined file"; }
 
+QString StoppedCombineMessage() {
+    return "Combining stopped: no combined file was written, and every file was left as it was.";
+}
+
 QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QString& folder) {
     return "Extracting stopped: " + ExtractedCount(stopped.FilesDone, stopped.FileCount, folder) +
            ".";
@@ -120,57 +200,46 @@ QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopp
     return QString(
                "Deleting stopped: the combined file %1 is complete; %2 of %3 files %4 "
                "deleted and the rest were kept.")
-        .arg(ShownPath(QByteArray::fromStdString(stopped.OutputPath)))
+        .arg(ShownName(QByteArray::fromStdString(stopped.OutputPath)))
         .arg(stopped.FilesDeleted)
         .arg(stopped.FileCount)
         .arg(stopped.FilesDeleted == 1 ? "was" : "were");
 }
 
-QString CombineQuestion(const modBinary::NameFindings& names,
-                        const std::vector<std::string>& fileNames) {
-    const std::vector<modBinary::NameCollision>& collisions = names.Collisions;
-    const std::vector<modBinary::ChangedName>& changed = names.Changed;
-    const std::vector<modBinary::RefusedOnWindows>& refused = names.WindowsRefuses;
-    QStringList reasons;
-    if (!collisions.empty())
-        reasons.append(
-            "Some of the listed files would be extracted under the same name, and only the last "
-            "of each name would be kept: " +
-            QString::fromStdString(modBinary::DescribeCollisions(collisions)) + ".");
-    if (const QString lines = ChangedListedLines(changed, refused, fileNames); !lines.isEmpty())
-        reasons.append("Some of the listed files would come back under another name:\n" + lines);
-    if (!refused.empty())
-        reasons.append(
-            "Some of the listed files would be stored under a name that Windows and USB sticks "
-            "do not allow:\n" +
-            RefusedListedLines(refused, fileNames));
-    if (reasons.isEmpty()) return {};
-    return reasons.join("\n\n") + "\n\nCombine anyway?";
+Question CombineQuestion(const modBinary::NameFindings& names,
+                         const std::vector<std::string>& filePaths,
+                         const std::vector<std::string>& fileNames, bool deleteAfter) {
+    return Asked(
+        {CollisionList(names.Collisions, filePaths, fileNames),
+         ChangedList(names, fileNames, deleteAfter), RefusedList(names.WindowsRefuses, fileNames)},
+        "Combine anyway?");
 }
 
-QString StartupFilesQuestion(const std::string& combinedPath,
-                             const std::vector<modBinary::StartupFileAtRisk>& atRisk) {
-    QStringList lines;
+Question StartupFilesQuestion(const std::string& combinedPath,
+                              const std::vector<modBinary::StartupFileAtRisk>& atRisk) {
+    NameList list{"Some files in " + ShownName(LastName(QByteArray::fromStdString(combinedPath))) +
+                      " would go where programs read them when they start, so that whoever "
+                      "made it could run programs as you:",
+                  {}};
     for (const modBinary::StartupFileAtRisk& file : atRisk) {
-        const QString path = FromHome(ShownPath(QByteArray::fromStdString(file.Path)));
-        const QString name = QString::fromStdString(file.FileName);
+        const QString path = FromHome(ShownName(QByteArray::fromStdString(file.Path)));
+        const QString name = ShownName(QString::fromStdString(file.FileName));
         // Only a hidden file is asked about where nothing stands, and only in the home folder.
-        lines.append(file.Replaces ? name + " would replace " + path
-                                   : name + " would be made in your home folder");
+        list.Lines.append(file.Replaces ? name + " would replace " + path
+                                        : name + " would be made in your home folder");
     }
-    return "Some files in " + ShownPath(LastName(QByteArray::fromStdString(combinedPath))) +
-           " would go where programs read them when they start, so that whoever made it "
-           "could run programs as you:\n" +
-           ListedLines(lines) + "\n\nExtract them too? No extracts only the other files.";
+    return Asked({list}, "Extract them too? No extracts only the other files.");
 }
 
 SuccessNote ExtractedNote(std::size_t count, const QString& folder) {
     const QString done = "Extracted " + Files(count) + " into ";
-    const QString shown = QDir::toNativeSeparators(folder);
+    const QString shown = ShownName(QDir::toNativeSeparators(folder));
     return {done + FromHome(shown), done + shown};
 }
 
-SuccessNote CombinedNote(std::size_t count, const QString& outputPath) {
+SuccessNote CombinedNote(std::size_t count, const QString& outputPath, bool deleted) {
     const QString done = "Combined " + Files(count) + " into ";
-    return {done + QFileInfo(outputPath).fileName(), done + QDir::toNativeSeparators(outputPath)};
+    const QString after = deleted ? (count == 1 ? " and deleted it" : " and deleted them") : "";
+    return {done + ShownName(QFileInfo(outputPath).fileName()) + after,
+            done + ShownName(QDir::toNativeSeparators(outputPath)) + after};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,14 @@
 
 class CommandEngine;
 
+// A failure in the window's words already, the names in it shown as they are.
+class ShownRefusal : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // Extracts, and on a failure other than a bad combined file adds to its message
-// what the user can do and how many files stayed; rethrows it as modBinary::Error.
+// what the user can do and how many files stayed; rethrows it as a ShownRefusal.
 // writesWhere starts the way out: "Extract Files writes into the program's folder".
 void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedPath,
                              const std::string& destination,
@@ -24,19 +31,29 @@ QString ExtractFilesWritesInto(const QString& folder, const QString& programFold
 // Extract Here's way out begins so.
 QString ExtractHereWrites();
 
+// A combine stopped while it packs has changed nothing.
+QString StoppedCombineMessage();
 QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QString& folder);
 QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopped);
+// A question with its lists cut to fit a box, and, when any was cut, all of
+// them whole, for a box to show on request.
+struct Question {
+    QString Text;     // empty when there is nothing to ask
+    QString Details;  // empty when Text says it all
+};
+
 // The one question before a combine, for every reason at once: files that would
-// be lost to others of their name, files that would come back under another
-// name, files stored under a name Windows would refuse (fileNames: the window's,
-// "\" and the bare name). Empty when there is none.
-QString CombineQuestion(const modBinary::NameFindings& names,
-                        const std::vector<std::string>& fileNames);
+// come back as others of their name, files that would come back under another
+// name (lost for good where the originals are deleted after), files stored
+// under a name Windows would refuse (filePaths and fileNames: the window's).
+Question CombineQuestion(const modBinary::NameFindings& names,
+                         const std::vector<std::string>& filePaths,
+                         const std::vector<std::string>& fileNames, bool deleteAfter);
 
 // The question before an extract would put files where programs read them when
 // they start, each named with where it would go.
-QString StartupFilesQuestion(const std::string& combinedPath,
-                             const std::vector<modBinary::StartupFileAtRisk>& atRisk);
+Question StartupFilesQuestion(const std::string& combinedPath,
+                              const std::vector<modBinary::StartupFileAtRisk>& atRisk);
 
 // The note after a success: its text, and the whole of it for hover.
 struct SuccessNote {
@@ -45,4 +62,5 @@ struct SuccessNote {
 };
 
 SuccessNote ExtractedNote(std::size_t count, const QString& folder);
-SuccessNote CombinedNote(std::size_t count, const QString& outputPath);
+// Deleted: the listed files went once the combined file was safe on the disk.
+SuccessNote CombinedNote(std::size_t count, const QString& outputPath, bool deleted);

@@ -19,7 +19,8 @@ modBinary::StartupFileGuard AskAboutStartupFiles(MessageBox& messages, QWidget& 
         return guard;
     }
     if (atRisk.empty()) return guard;
-    if (!messages.AskYesNo(owner, StartupFilesQuestion(place.CombinedPath, atRisk), title)) {
+    const Question question = StartupFilesQuestion(place.CombinedPath, atRisk);
+    if (!messages.AskYesNo(owner, question.Text, title, question.Details)) {
         guard.LeaveOthersOut = true;
         return guard;
     }

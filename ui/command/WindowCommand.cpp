@@ -6,6 +6,7 @@
 #include "BackgroundCommand.h"
 #include "BusyCursor.h"
 #include "OutcomeWords.h"
+#include "controls/ShownText.h"
 
 WindowCommand::WindowCommand(QWidget& window, ProgressDelay& delay, ThreadStarter& threads)
     : window_(window), delay_(delay), threads_(threads) {}
@@ -28,10 +29,12 @@ std::optional<CommandReport> WindowCommand::Run(const QString& title, const QStr
         if (!closeWhenEnded_)
             return CommandReport{StoppedDeletingMessage(stopped), title, MessageBox::Icon::None};
     } catch (const modBinary::InvalidFileError& error) {
-        return CommandReport{QString::fromStdString(error.what()), "Invalid File",
+        return CommandReport{ShownEngineMessage(error.what()), "Invalid File",
                              MessageBox::Icon::None};
+    } catch (const ShownRefusal& refusal) {
+        return CommandReport{QString::fromStdString(refusal.what()), title, MessageBox::Icon::Stop};
     } catch (const modBinary::Error& error) {
-        return CommandReport{QString::fromStdString(error.what()), title, MessageBox::Icon::Stop};
+        return CommandReport{ShownEngineMessage(error.what()), title, MessageBox::Icon::Stop};
     }
     return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include "FolderEntries.h"
 #include "FolderTreeModel.h"
 #include "NativePath.h"
+#include "ShownText.h"
 #include "Volumes.h"
 #include "WrappedToolTips.h"
 
@@ -54,7 +55,7 @@ bool DirListBox::setNativePath(const QByteArray& folder) {
         const QByteArray root = QFile::encodeName(BrowsedVolumeRoot(ShownPath(folder)));
         folders_->SetFolder(root, folder, std::move(subfolders));
     } catch (const FolderReadError& error) {
-        emit readFailed(QString::fromStdString(error.what()));
+        emit readFailed(ShownEngineMessage(error.what()));
         return false;
     }
     path_ = folder;

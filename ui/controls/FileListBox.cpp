@@ -9,6 +9,7 @@
 #include "FittedRowDelegate.h"
 #include "ListFocus.h"
 #include "NativePath.h"
+#include "ShownText.h"
 #include "WrappedToolTips.h"
 
 namespace {
@@ -40,7 +41,7 @@ bool FileListBox::setNativePath(const QByteArray& folder) {
     try {
         entries_.SetEntries(ReadFolderEntries(folder, EntryKind::Files));
     } catch (const FolderReadError& error) {
-        emit readFailed(QString::fromStdString(error.what()));
+        emit readFailed(ShownEngineMessage(error.what()));
         return false;
     }
     folder_ = folder;

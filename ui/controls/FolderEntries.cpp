@@ -11,6 +11,7 @@
 
 #include "NativePath.h"
 #include "NaturalOrder.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct FolderCloser {
 using FolderHandle = std::unique_ptr<DIR, FolderCloser>;
 
 [[noreturn]] void ThrowReadError(const QByteArray& folder, int error) {
-    throw FolderReadError("Cannot read " + ShownPath(folder).toStdString() + ": " +
+    throw FolderReadError("Cannot read " + ShownName(folder).toStdString() + ": " +
                           std::generic_category().message(error) + ".");
 }
 
@@ -49,7 +50,7 @@ std::vector<FolderEntry> ReadFolderEntries(const QByteArray& folder, EntryKind k
         if (!entry) break;
         if (IsHidden(entry->d_name) || !IsOfKind(handle.get(), *entry, kind)) continue;
         const QByteArray name(entry->d_name);
-        texts.append(ShownPath(name));
+        texts.append(ShownName(name));
         found.push_back({texts.back(), name});
     }
     if (errno != 0) ThrowReadError(folder, errno);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "NativePath.h"
+#include "ShownText.h"
 
 FolderTreeModel::FolderTreeModel(QIcon openIcon, QIcon closedIcon, QObject* parent)
     : QAbstractItemModel(parent),
@@ -12,12 +13,12 @@ FolderTreeModel::FolderTreeModel(QIcon openIcon, QIcon closedIcon, QObject* pare
 void FolderTreeModel::SetFolder(const QByteArray& root, const QByteArray& folder,
                                 std::vector<FolderEntry> subfolders) {
     beginResetModel();
-    path_.assign(1, {ShownPath(root), root});
+    path_.assign(1, {ShownName(root), root});
     QByteArray ancestor = root;
     for (const QByteArray& name : folder.mid(root.size()).split('/')) {
         if (name.isEmpty()) continue;
         ancestor = JoinPath(ancestor, name);
-        path_.push_back({ShownPath(name), ancestor});
+        path_.push_back({ShownName(name), ancestor});
     }
     subfolders_ = std::move(subfolders);
     endResetModel();

@@ -15,14 +15,44 @@ constexpr std::size_t LinesShown = 10;
 // The width beyond which QMessageBox wraps a text itself.
 constexpr int QtWrapsBeyond = 500;
 
+// What a box needs beside its text: its frame, the margins, the buttons, and
+// the details when shown.
+constexpr int Surroundings = 160;
+constexpr int DetailsShown = 200;
+
+// The lines of the text that a box may show and still fit the screen: the
+// first ones, then a sign that more follow, then the last paragraph, which asks
+// the question or says what to do.
+QStringList LinesThatFit(QStringList lines, int room) {
+    if (lines.size() <= room) return lines;
+    const auto lastParagraph = lines.lastIndexOf(QString()) + 1;
+    QStringList ending = lines.mid(lastParagraph);
+    const qsizetype kept = std::max<qsizetype>(1, room - ending.size() - 2);
+    lines.resize(std::min(kept, lastParagraph));
+    lines.append("\u2026 (Show Details\u2026 shows all of it)");
+    lines.append(QString());
+    return lines + ending;
+}
+
 // Qt would wrap wherever the Unicode rules let it, after the "/" of a path too.
 // Wrapped here first, narrow enough that Qt leaves it so; the breaks are line
-// separators, so that taking them out gives back the text as it was.
-void SetWrappedText(QMessageBox& box, const QString& text) {
-    const int limit = std::min(box.screen()->availableGeometry().width() / 2, QtWrapsBeyond);
+// separators, so that taking them out gives back the text as it was. A text
+// too long for the screen is cut, and all of it goes into the details.
+void SetFittedText(QMessageBox& box, const QString& text, QString details) {
+    const QRect screen = box.screen()->availableGeometry();
+    const int limit = std::min(screen.width() / 2, QtWrapsBeyond);
     // The rest of the limit is the icon's and the margins'.
+    QString wrapped = WrappedLines(text, box.font(), limit * 3 / 4, QChar::LineSeparator);
+    const int room =
+        (screen.height() - Surroundings - DetailsShown) / box.fontMetrics().lineSpacing();
+    const QStringList lines = QString(wrapped).replace(QChar::LineSeparator, '\n').split('\n');
+    if (lines.size() > room) {
+        wrapped = LinesThatFit(lines, room).join(QChar::LineSeparator);
+        if (details.isEmpty()) details = text;
+    }
     box.setTextFormat(Qt::PlainText);
-    box.setText(WrappedLines(text, box.font(), limit * 3 / 4, QChar::LineSeparator));
+    box.setText(wrapped);
+    if (!details.isEmpty()) box.setDetailedText(details);
 }
 
 }  // namespace
@@ -39,15 +69,16 @@ QString ListedLines(QStringList items) {
 void QtMessageBox::Show(QWidget& owner, const QString& text, const QString& title, Icon icon) {
     QMessageBox box(icon == Icon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon, title, {},
                     QMessageBox::Ok, &owner);
-    SetWrappedText(box, text);
+    SetFittedText(box, text, {});
     box.exec();
 }
 
 // Every question asks before something that may cost the user data, so the
 // safe answer is the one Enter and Esc give.
-bool QtMessageBox::AskYesNo(QWidget& owner, const QString& text, const QString& title) {
+bool QtMessageBox::AskYesNo(QWidget& owner, const QString& text, const QString& title,
+                            const QString& details) {
     QMessageBox box(QMessageBox::Warning, title, {}, QMessageBox::Yes | QMessageBox::No, &owner);
-    SetWrappedText(box, text);
+    SetFittedText(box, text, details);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

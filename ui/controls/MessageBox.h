@@ -19,12 +19,15 @@ class MessageBox {
     virtual ~MessageBox() = default;
     // An OK button; returns once the user has dismissed the box.
     virtual void Show(QWidget& owner, const QString& text, const QString& title, Icon icon) = 0;
-    // Yes and No, No the default; true when the user chose Yes.
-    virtual bool AskYesNo(QWidget& owner, const QString& text, const QString& title) = 0;
+    // Yes and No, No the default; true when the user chose Yes. Details, when
+    // given, are all of what Text lists in part, shown on request.
+    virtual bool AskYesNo(QWidget& owner, const QString& text, const QString& title,
+                          const QString& details = {}) = 0;
 };
 
 class QtMessageBox : public MessageBox {
   public:
     void Show(QWidget& owner, const QString& text, const QString& title, Icon icon) override;
-    bool AskYesNo(QWidget& owner, const QString& text, const QString& title) override;
+    bool AskYesNo(QWidget& owner, const QString& text, const QString& title,
+                  const QString& details = {}) override;
 };

@@ -9,6 +9,7 @@
 #include "FittedRowDelegate.h"
 #include "ListFocus.h"
 #include "NativePath.h"
+#include "ShownText.h"
 #include "WrappedToolTips.h"
 #include "modBinary.h"
 
@@ -21,7 +22,7 @@ SelectionListBox::SelectionListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void SelectionListBox::AddFile(const QByteArray& folder, const QByteArray& name) {
-    auto* row = new QListWidgetItem(ShownPath(name), this);
+    auto* row = new QListWidgetItem(ShownName(name), this);
     row->setToolTip(SelectionToolTip(folder, name));
     row->setData(Qt::AccessibleDescriptionRole, SelectionDescription(folder, name));
     scrollToItem(row);  // the newest row in sight, however the file was added
@@ -50,11 +51,11 @@ void SelectionListBox::dropEvent(QDropEvent* event) {
 }
 
 QString SelectionToolTip(const QByteArray& folder, const QByteArray& name) {
-    return ShownPath(name) + "\n" + SelectionDescription(folder, name);
+    return ShownName(name) + "\n" + SelectionDescription(folder, name);
 }
 
 QString SelectionDescription(const QByteArray& folder, const QByteArray& name) {
-    const QString where = "Folder: " + ShownPath(folder);
+    const QString where = "Folder: " + ShownName(folder);
     const std::optional<std::string> stored =
         modBinary::ExtractedName(std::string(1, '\\').append(name.toStdString()));
     if (!stored) return where + "\nThis name cannot be stored in a combined file.";

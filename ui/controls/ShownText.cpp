@@ -1,0 +1,45 @@
+#include "ShownText.h"
+
+#include "NativePath.h"
+#include "modBinary.h"
+
+namespace {
+
+constexpr char16_t ControlPictures = 0x2400;  // U+2400 shows U+0000, and so on
+constexpr char16_t DeletePicture = 0x2421;
+constexpr char16_t LastC1 = 0x9F;
+
+QString Escaped(const char* prefix, char16_t code, int digits) {
+    return prefix + QString::number(code, 16).toUpper().rightJustified(digits, '0');
+}
+
+}  // namespace
+
+QString ShownName(const QString& name) {
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t code = c.unicode();
+        if (code < 0x20) {
+            shown += QChar(static_cast<char16_t>(ControlPictures + code));
+        } else if (code == 0x7F) {
+            shown += QChar(DeletePicture);
+        } else if (code >= 0x80 && code <= LastC1) {
+            shown += Escaped("\\x", code, 2);
+        } else if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            shown += Escaped("\\u", code, 4);
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+QString ShownName(const QByteArray& native) { return ShownName(ShownPath(native)); }
+
+QString ShownEngineMessage(const std::string& what) {
+    const QString text = QString::fromStdString(what);
+    const QString invalid = QString(modBinary::InvalidFileMessage) + '\n';
+    if (text.startsWith(invalid)) return invalid + ShownName(text.mid(invalid.size()));
+    return ShownName(text);
+}
