@@ -12,9 +12,11 @@
 
 #include "CenterForm.h"
 #include "ClassicFont.h"
+#include "ProgramIcon.h"
 #include "TaskBarHidden.h"
 #include "Twips.h"
 #include "controls/AccessibleRole.h"
+#include "controls/CloseOnEscape.h"
 
 namespace {
 
@@ -98,6 +100,9 @@ frmAbout::frmAbout(QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, true);
     SetAccessibleRole(*this, QAccessible::Dialog);
     setWindowTitle(QStringLiteral("About Dalvorin"));
+    setWindowIconText(windowTitle());
+    setWindowIcon(ProgramIcon());
+    CloseOnEscape(*this);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);

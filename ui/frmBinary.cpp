@@ -17,6 +17,7 @@
 #include "CenterForm.h"
 #include "ClassicFont.h"
 #include "DroppedFiles.h"
+#include "ProgramIcon.h"
 #include "StartPlace.h"
 #include "Twips.h"
 #include "command/CommandEngine.h"
@@ -53,13 +54,6 @@ QFont ButtonFont() {
     return font;
 }
 
-QIcon WindowIcon() {
-    QIcon icon;
-    icon.addFile(":/korvanel-32.xpm");
-    icon.addFile(":/korvanel-16.xpm");
-    return icon;
-}
-
 std::string ToEnginePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // The current folder's own bytes, which its text might not give back.
@@ -77,15 +71,21 @@ std::unique_ptr<Service> OrMade(std::unique_ptr<Service> given) {
     return given ? std::move(given) : std::make_unique<Made>();
 }
 
+// Brought forward means seen: a minimised window is restored first.
+void BringForward(QWidget& form) {
+    form.setWindowState(form.windowState() & ~Qt::WindowMinimized);
+    form.show();
+    form.raise();
+    form.activateWindow();
+}
+
 template <class Form, class MakeForm>
 void ShowOnce(QPointer<Form>& form, MakeForm makeForm) {
     if (!form) {
         form = makeForm();
         form->setAttribute(Qt::WA_DeleteOnClose);
     }
-    form->show();
-    form->raise();
-    form->activateWindow();
+    BringForward(*form);
 }
 
 }  // namespace
@@ -108,7 +108,8 @@ frmBinary::frmBinary(ProgramFolders folders, Services services)
       threads_(OrMade<QtThreadStarter>(std::move(services.Threads))),
       command_(std::make_unique<WindowCommand>(*this, *progressDelay_, *threads_)) {
     setWindowTitle("Korvanel");
-    setWindowIcon(WindowIcon());
+    setWindowIconText(windowTitle());
+    setWindowIcon(ProgramIcon());
     // A fixed single border: a close box and no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -227,6 +228,8 @@ void frmBinary::ConnectEvents() {
     connect(File1, &FileListBox::readFailed, this, &frmBinary::ReportUnreadable);
     connect(File1, &FileListBox::folderLost, Dir1, &DirListBox::refresh);
     connect(File1, &FileListBox::enterPressed, this, &frmBinary::cmdAdd_Click);
+    // A double-click, not Qt's activation, which a desktop may give a single click.
+    connect(File1, &QAbstractItemView::doubleClicked, this, &frmBinary::cmdAdd_Click);
     connect(List1, &SelectionListBox::deletePressed, this, &frmBinary::List1_KeyDelete);
     connect(List1, &SelectionListBox::filesDropped, this, &frmBinary::List1_Drop);
     connect(cmdAdd, &QPushButton::clicked, this, &frmBinary::cmdAdd_Click);
@@ -421,11 +424,14 @@ void frmBinary::RunCommand(const QString& title, const QString& verb,
 }
 
 void frmBinary::closeEvent(QCloseEvent* event) {
-    if (!command_->StopToClose()) {
-        QMainWindow::closeEvent(event);
+    if (command_->StopToClose()) {
+        event->ignore();
         return;
     }
-    event->ignore();
+    QMainWindow::closeEvent(event);
+    // What keeps the program running once this window is gone stays in sight.
+    for (QWidget* form : {static_cast<QWidget*>(about_), static_cast<QWidget*>(help_)})
+        if (form && form->isMinimized()) BringForward(*form);
 }
 
 void frmBinary::ReportUnreadable(const QString& message) {

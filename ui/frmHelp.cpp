@@ -6,8 +6,10 @@
 
 #include "CenterForm.h"
 #include "ClassicFont.h"
+#include "ProgramIcon.h"
 #include "Twips.h"
 #include "controls/AccessibleRole.h"
+#include "controls/CloseOnEscape.h"
 #include "controls/RichTextBox.h"
 
 namespace {
@@ -32,6 +34,9 @@ frmHelp::frmHelp(QString programFolder, QWidget* parent)
       rtbHelpText(new RichTextBox(this)) {
     SetAccessibleRole(*this, QAccessible::Window);
     setWindowTitle(QStringLiteral("Korvanel Help"));
+    setWindowIconText(windowTitle());
+    setWindowIcon(ProgramIcon());
+    CloseOnEscape(*this);
     const double dpi = Twips::LogicalDpi(*this);
     resize(Twips::ToPixels(ClientWidthTwips, dpi), Twips::ToPixels(ClientHeightTwips, dpi));
     // No layout: the box keeps its first size when the window is resized.

@@ -69,6 +69,78 @@ class SecondaryWindowMenuTest : public QObject {
 
     void oneAboutWindowHoweverOftenChosen() { CheckOneWindowPerItem<frmAbout>("mnuAbout"); }
 
+    // Brought forward is seen: a minimised window comes back, and Esc closes
+    // each, as a dialog; each names itself to a task bar by its caption.
+    void aSecondaryWindowComesBackAndEscClosesIt_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("About") << "mnuAbout"
+                               << "About Dalvorin";
+        QTest::newRow("Help") << "mnuHelp"
+                              << "Korvanel Help";
+    }
+    void aSecondaryWindowComesBackAndEscClosesIt() {
+        QFETCH(QString, item);
+        QFETCH(QString, caption);
+        QTemporaryDir folder;
+        MainWindowHarness harness(folder.path());
+        harness.Form->show();
+        harness.Choose(item.toLatin1().constData());
+        QWidget* form = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->windowTitle() == caption) form = widget;
+        QVERIFY(form);
+        QCOMPARE(form->windowIconText(), caption);
+        QVERIFY(!form->windowIcon().isNull());
+        form->showMinimized();
+        QVERIFY(form->isMinimized());
+
+        harness.Choose(item.toLatin1().constData());
+
+        QVERIFY(!form->isMinimized());
+        QVERIFY(form->isVisible());
+        QTest::keyClick(form, Qt::Key_Escape);
+        QVERIFY(!form->isVisible());
+    }
+
+    // What keeps the program running after Exit is in sight.
+    void exitBringsBackAMinimisedSecondaryWindow() {
+        QTemporaryDir folder;
+        MainWindowHarness harness(folder.path());
+        harness.Form->show();
+        harness.Choose("mnuAbout");
+        const auto open = OpenWindows<frmAbout>();
+        QCOMPARE(open.size(), 1);
+        open.first()->showMinimized();
+
+        harness.Choose("mnuExit");
+
+        QVERIFY(!harness.Form->isVisible());
+        QVERIFY(open.first()->isVisible());
+        QVERIFY(!open.first()->isMinimized());
+    }
+
+    // The guide has a caret that the keys move, from its start to its end and back.
+    void theGuideIsReadWithTheKeys() {
+        QTemporaryDir folder;
+        WriteFile(folder.filePath("readme.txt"), "first line\nsecond line\nlast line");
+        MainWindowHarness harness(folder.path());
+        harness.Form->show();
+        harness.Choose("mnuHelp");
+        const auto open = OpenWindows<frmHelp>();
+        QCOMPARE(open.size(), 1);
+        auto* guide = open.first()->findChild<RichTextBox*>("rtbHelpText");
+        guide->setFocus();
+
+        QTest::keyClick(guide, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(guide->textCursor().atEnd());
+        QTest::keyClick(guide, Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(guide->textCursor().atStart());
+        QTest::keyClick(guide, Qt::Key_Down);
+        QCOMPARE(guide->textCursor().blockNumber(), 1);
+        QVERIFY(guide->isReadOnly());
+    }
+
     void oneHelpWindowHoweverOftenChosen() { CheckOneWindowPerItem<frmHelp>("mnuHelp"); }
 
     void helpShowsTheEditedGuideOnlyAfterItWasClosed() {

@@ -2,6 +2,7 @@
 // what opening a folder or a drive does to the other lists.
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +56,26 @@ class BrowserTest : public WindowTestCase {
         QCOMPARE(files.rowCount(), 6);
         QCOMPARE(files.folder(), folder_->path());
         QCOMPARE(files.selectedName(), QString());
+    }
+
+    // A name too long for its row is cut with "…", which Qt adds only within the
+    // row: every row fits the list, from the first show, when the scroll bar
+    // that appears takes its part of the width too.
+    void everyRowFitsTheListFromTheFirstShow() {
+        for (int i = 0; i < 40; ++i) WriteFile(In(*folder_, QString("file %1.txt").arg(i)), "x");
+        WriteFile(In(*folder_, "IMG_2024010112 of the long holiday.jpg"), "x");
+        harness_->Browse(folder_->path());
+        harness_->Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(harness_->Form.get()));
+        FileListBox& files = harness_->File1();
+        QTRY_VERIFY(files.verticalScrollBar()->isVisible());
+        const int width = files.viewport()->width();
+        for (int row = 0; row < files.model()->rowCount(); ++row) {
+            const QRect shown = files.visualRect(files.model()->index(row, 0));
+            QVERIFY2(shown.right() < width,
+                     qPrintable(
+                         QString("row %1: %2 wide in %3").arg(row).arg(shown.width()).arg(width)));
+        }
     }
 
     void folderListShowsThePathFromTheRootAndTheSubfolders() {

@@ -109,6 +109,20 @@ class KeyboardTest : public WindowTestCase {
         QCOMPARE(harness_->File1().folder(), folder);
     }
 
+    // The mouse adds as Enter does: a double-click on a file, never a single click.
+    void aDoubleClickOnAFileAddsIt() {
+        FileListBox& files = harness_->File1();
+        const QModelIndex second = files.model()->index(1, 0);
+        const QPoint at = files.visualRect(second).center();
+
+        QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(harness_->SelectionRows(), QStringList{});
+        QTest::mouseDClick(files.viewport(), Qt::LeftButton, {}, at);
+
+        QCOMPARE(harness_->SelectionRows(), QStringList{"b.txt"});
+        QCOMPARE(harness_->Form->FileNames(), std::vector<std::string>{"\\b.txt"});
+    }
+
     void tabbingIntoAListSelectsItsCurrentRow_data() {
         QTest::addColumn<QString>("list");
         QTest::addColumn<int>("key");

@@ -94,6 +94,36 @@ class NoteTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), focused);
     }
 
+    // The note is narrow: it breaks a line only at a space or after "/" or "-",
+    // never inside a word, a folder's name or a part of a name.
+    void theNoteBreaksBetweenWordsAndNamesParts_data() {
+        QTest::addColumn<bool>("extracting");
+        QTest::newRow("into ~/.local/lib/korvanel") << true;
+        QTest::newRow("into a name of many parts") << false;
+    }
+    void theNoteBreaksBetweenWordsAndNamesParts() {
+        QFETCH(bool, extracting);
+        if (extracting) {
+            Pack(1, In(*sources_, "photos.kvn"));
+            harness_->Browse(sources_->path());
+            QVERIFY(harness_->File1().selectName("photos.kvn"));
+            harness_->Press("cmdExtract");
+        } else {
+            WriteSources(1);
+            harness_->Browse(sources_->path());
+            harness_->Add(Source(0));
+            harness_->SaveAsAnswers.append(In(*sources_, "my-holiday-photos-from-nice-2024.kvn"));
+            harness_->Press("cmdCombine");
+        }
+
+        QVERIFY(Note().isVisible());
+        const QStringList lines = Note().text().split('\n');
+        QVERIFY2(lines.size() > 2, qPrintable(Note().text()));
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            QVERIFY2(lines[i].endsWith(' ') || lines[i].endsWith('/') || lines[i].endsWith('-'),
+                     qPrintable(lines.join('|')));
+    }
+
     void theNoteGoesByItself() {
         WriteSources(1);
         harness_->Browse(sources_->path());

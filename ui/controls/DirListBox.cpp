@@ -33,7 +33,7 @@ DirListBox::DirListBox(QWidget* parent)
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
     setUniformRowHeights(true);
-    setItemDelegate(new FittedRowDelegate(this));
+    new FittedRowDelegate(*this);
     WrappedToolTips::Install(*this);
     FitIndentation();
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -24,7 +24,7 @@ int RowWhere(const std::vector<FolderEntry>& entries, Matches matches) {
 
 FileListBox::FileListBox(QWidget* parent) : QListView(parent) {
     setModel(&entries_);
-    setItemDelegate(new FittedRowDelegate(this));
+    new FittedRowDelegate(*this);
     WrappedToolTips::Install(*this);
     // Uniform rows let the view skip measuring each of a large folder's names.
     setUniformItemSizes(true);

@@ -4,9 +4,19 @@
 
 #include "FocusFrameDelegate.h"
 
+class QAbstractItemView;
+
 class FittedRowDelegate : public FocusFrameDelegate {
   public:
-    using FocusFrameDelegate::FocusFrameDelegate;
+    // Becomes View's delegate, and measures its rows anew whenever the width
+    // left for them changes, as when a scroll bar appears after the first show.
+    explicit FittedRowDelegate(QAbstractItemView& view);
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QAbstractItemView& view_;
 };

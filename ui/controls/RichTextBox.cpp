@@ -23,6 +23,9 @@ QString DecodedText(const QByteArray& bytes) {
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
     setAcceptRichText(false);
+    // A caret the keys move, so that Ctrl+Home, Ctrl+End and the arrows go
+    // through the guide, and a screen reader reads what they reach.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
 std::optional<QString> RichTextBox::LoadFile(const QString& path) {

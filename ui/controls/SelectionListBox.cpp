@@ -14,7 +14,7 @@
 #include "modBinary.h"
 
 SelectionListBox::SelectionListBox(QWidget* parent) : QListWidget(parent) {
-    setItemDelegate(new FittedRowDelegate(this));
+    new FittedRowDelegate(*this);
     WrappedToolTips::Install(*this);
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);

@@ -53,16 +53,27 @@ bool WrappedToolTips::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-// Pieces of a word too long for a line, each but the last as long as a line holds.
+// Where a piece of a word that holds Fit characters ends best: after its last
+// "/" or "-", so that a path breaks between its folders and a name between its
+// parts; only a piece without either is cut where the line is full.
+qsizetype PieceEnd(const QString& word, qsizetype fit) {
+    for (qsizetype end = fit; end > 1; --end)
+        if (word[end - 1] == '/' || word[end - 1] == '-') return end;
+    if (fit > 1 && word[fit - 1].isHighSurrogate()) --fit;  // a character stays whole
+    return fit;
+}
+
+// Pieces of a word too long for a line, each as long as a line holds, or ending
+// before that where it breaks best.
 QStringList CutToWidth(QString word, const QFontMetrics& metrics, int width) {
     QStringList pieces;
     while (word.size() > 1 && metrics.horizontalAdvance(word) > width) {
         qsizetype fit = 1;
         while (fit + 1 < word.size() && metrics.horizontalAdvance(word.left(fit + 1)) <= width)
             ++fit;
-        if (fit > 1 && word[fit - 1].isHighSurrogate()) --fit;  // a character stays whole
-        pieces.append(word.left(fit));
-        word.remove(0, fit);
+        const qsizetype end = PieceEnd(word, fit);
+        pieces.append(word.left(end));
+        word.remove(0, end);
     }
     pieces.append(word);
     return pieces;

@@ -22,7 +22,8 @@ class WrappedToolTips : public QObject {
 };
 
 // text broken into lines no wider than width in font, at spaces, and a word too
-// long for a line (a long path) on lines of its own, cut where each is full:
-// never after the first "/" of a path that would fit. Each break is lineBreak;
-// nothing is left out, so taking the breaks out gives back text.
+// long for a line (a long path) on lines of its own, each cut after the last
+// "/" or "-" it holds, or where it is full when it holds neither: never after
+// the first "/" of a path that would fit. Each break is lineBreak; nothing is
+// left out, so taking the breaks out gives back text.
 QString WrappedLines(const QString& text, const QFont& font, int width, QChar lineBreak = '\n');
