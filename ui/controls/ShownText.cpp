@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr char16_t ControlPictures = 0x2400;  // U+2400 shows U+0000, and so on
-constexpr char16_t DeletePicture = 0x2421;
 constexpr char16_t LastC1 = 0x9F;
 
 QString Escaped(const char* prefix, char16_t code, int digits) {
@@ -20,11 +18,7 @@ QString ShownName(const QString& name) {
     shown.reserve(name.size());
     for (const QChar c : name) {
         const char16_t code = c.unicode();
-        if (code < 0x20) {
-            shown += QChar(static_cast<char16_t>(ControlPictures + code));
-        } else if (code == 0x7F) {
-            shown += QChar(DeletePicture);
-        } else if (code >= 0x80 && code <= LastC1) {
+        if (code < 0x20 || (code >= 0x7F && code <= LastC1)) {
             shown += Escaped("\\x", code, 2);
         } else if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
             shown += Escaped("\\u", code, 4);

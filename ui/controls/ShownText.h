@@ -7,9 +7,10 @@
 #include <QString>
 #include <string>
 
-// C0 controls and DEL as their control pictures ("␊" for a line break), C1
-// controls and the Unicode line and paragraph separators as "\xNN" and
-// "\u2028": never as a break. Everything else as it is.
+// Control characters (C0, DEL and C1) as "\xNN", as korvanel-cli prints them
+// ("\x0A" for a line break), and the Unicode line and paragraph separators as
+// "\u2028": never as a break, and in signs every font has. Everything else as
+// it is.
 QString ShownName(const QString& name);
 // The same for a path or name as the file system's bytes.
 QString ShownName(const QByteArray& native);
