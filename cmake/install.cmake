@@ -43,11 +43,3 @@ install(FILES ${KORVANEL_COMPLETION_SOURCE}
 include(${CMAKE_CURRENT_LIST_DIR}/manual.cmake)
 # Last: it refreshes the desktop's caches once everything is in place.
 include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
-
-# What an install copies, built without the tests: scripts/package builds this alone.
-add_custom_target(korvanel_installed_files DEPENDS korvanel korvanel-cli)
-foreach(part korvanel_man_pages ${KORVANEL_APP_ID}_icons ${KORVANEL_MIME_ICON}_icons)
-  if(TARGET ${part})
-    add_dependencies(korvanel_installed_files ${part})
-  endif()
-endforeach()
