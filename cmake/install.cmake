@@ -10,18 +10,29 @@ set(KORVANEL_INSTALL_PROGRAMDIR "lib/korvanel" CACHE STRING
 configure_file(${PROJECT_SOURCE_DIR}/resources/readme.txt
                ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/readme.txt COPYONLY)
 
+# Installs into FOLDER a link NAME that leads, by a relative path, to TARGET_FOLDER/NAME
+# (both folders under the prefix).
+function(korvanel_install_link folder target_folder name)
+  cmake_path(RELATIVE_PATH target_folder BASE_DIRECTORY ${folder} OUTPUT_VARIABLE relative)
+  set(link_dir ${CMAKE_BINARY_DIR}/links/${folder})
+  file(MAKE_DIRECTORY ${link_dir})
+  file(CREATE_LINK ${relative}/${name} ${link_dir}/${name} SYMBOLIC)
+  install(FILES ${link_dir}/${name} DESTINATION ${folder})
+endfunction()
+
 install(TARGETS korvanel RUNTIME DESTINATION ${KORVANEL_INSTALL_PROGRAMDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/resources/readme.txt DESTINATION ${KORVANEL_INSTALL_PROGRAMDIR})
 # The command line belongs on PATH, which ~/.local/bin is on for a Debian user.
 install(TARGETS korvanel-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(KORVANEL_PACKAGED)
-  # A package puts the window on PATH too; the program still runs from its own
-  # folder, where it finds the user guide.
-  cmake_path(RELATIVE_PATH KORVANEL_INSTALL_PROGRAMDIR BASE_DIRECTORY ${CMAKE_INSTALL_BINDIR}
-             OUTPUT_VARIABLE program_from_bin)
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/on-path)
-  file(CREATE_LINK ${program_from_bin}/korvanel ${CMAKE_BINARY_DIR}/on-path/korvanel SYMBOLIC)
-  install(FILES ${CMAKE_BINARY_DIR}/on-path/korvanel DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A package puts the window on PATH too; the program still runs from its own folder.
+  korvanel_install_link(${CMAKE_INSTALL_BINDIR} ${KORVANEL_INSTALL_PROGRAMDIR} korvanel)
+  # The guide is text for every architecture, which a system keeps under /usr/share;
+  # the program reads it beside itself, through a link.
+  set(KORVANEL_INSTALL_GUIDEDIR ${CMAKE_INSTALL_DATADIR}/korvanel)
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/readme.txt DESTINATION ${KORVANEL_INSTALL_GUIDEDIR})
+  korvanel_install_link(${KORVANEL_INSTALL_PROGRAMDIR} ${KORVANEL_INSTALL_GUIDEDIR} readme.txt)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/readme.txt DESTINATION ${KORVANEL_INSTALL_PROGRAMDIR})
 endif()
 
 set(KORVANEL_COMPLETION_SOURCE ${PROJECT_SOURCE_DIR}/completion/korvanel-cli.bash)
@@ -32,11 +43,3 @@ install(FILES ${KORVANEL_COMPLETION_SOURCE}
 include(${CMAKE_CURRENT_LIST_DIR}/manual.cmake)
 # Last: it refreshes the desktop's caches once everything is in place.
 include(${CMAKE_CURRENT_LIST_DIR}/desktop.cmake)
-
-# What an install copies, built without the tests: scripts/package builds this alone.
-add_custom_target(korvanel_installed_files DEPENDS korvanel korvanel-cli)
-foreach(part korvanel_man_pages ${KORVANEL_APP_ID}_icons ${KORVANEL_MIME_ICON}_icons)
-  if(TARGET ${part})
-    add_dependencies(korvanel_installed_files ${part})
-  endif()
-endforeach()

@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# Builds the Debian package with scripts/package, lets lintian judge it, compares
-# its files with the table, then installs and purges it: with dpkg as root where
-# korvanel is not installed already, else unpacked into a scratch folder.
-# Usage: check_package.sh SOURCE_DIR BUILD_DIR SCRATCH FILE_TABLE VERSION
+# Judges what scripts/package built: lintian on the source and binary packages, the
+# package's files against the table, its programs' linking and debug symbols; then
+# installs and purges it, with dpkg as root where korvanel is not installed already,
+# else unpacked into a scratch folder.
+# Usage: check_package.sh PACKAGE_DIR SCRATCH FILE_TABLE VERSION
 set -euo pipefail
-source_dir=$1 build_dir=$2 scratch=$3 table=$4 version=$5
+package_dir=$1 scratch=$2 table=$3 version=$4
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-deb=$(BUILD_DIR="$build_dir" JOBS="${JOBS:-2}" "$source_dir/scripts/package" "$scratch" | tail -n 1)
-[ "$deb" = "$scratch/korvanel_${version}_amd64.deb" ] || fail "scripts/package wrote '$deb'"
+deb=$package_dir/korvanel_${version}_amd64.deb
+dbgsym=$package_dir/korvanel-dbgsym_${version}_amd64.deb
+changes=$package_dir/korvanel_${version}_amd64.changes
+for file in "$deb" "$dbgsym" "$changes" "$package_dir/korvanel_$version.dsc"; do
+  [ -f "$file" ] || fail "scripts/package wrote no $file"
+done
 
-# Hardening is only an "info" to lintian when the fortified functions are missing.
-report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1 | grep -v '^running with root')
-echo "$report"
-! grep -q '^[EW]: ' <<<"$report" || fail "lintian finds errors or warnings"
-! grep -q 'hardening-' <<<"$report" || fail "lintian finds the programs not hardened"
+# The whole upload, source and both packages: every tag down to the pedantic ones
+# that debian/'s overrides do not explain fails (hardening is only an "info" to
+# lintian when the fortified functions are missing). Experimental tags are shown.
+report=$(lintian --pedantic --display-info --display-experimental \
+  --fail-on error,warning,info,pedantic "$changes" 2>&1) \
+  || fail "lintian: $(grep -v '^running with root' <<<"$report")"
+echo "${report:-lintian: no tag}" | grep -v '^running with root' || true
 
 # The package's files and links with their modes, folders left out.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $1, $6, $7, $8 }' \
@@ -27,6 +34,20 @@ if ! diff -u <(grep -v "^#" "$table" | LC_ALL=C sort -k2,2) "$scratch/files"; th
 fi
 dpkg-deb -f "$deb" Section | grep -qx utils || fail "the package's section is not utils"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no Qt among the dependencies"
+
+dpkg-deb -x "$deb" "$scratch/root"
+# Debian's security updates of libstdc++ reach a program only through the shared library.
+for program in usr/bin/korvanel-cli usr/lib/korvanel/korvanel; do
+  readelf -d "$scratch/root/$program" | grep -q 'NEEDED.*\[libstdc++\.so\.6\]' \
+    || fail "/$program has no libstdc++.so.6 of its own: linked in, security updates miss it"
+done
+# The debug symbols are those of these very programs.
+dpkg-deb -x "$dbgsym" "$scratch/debug"
+for program in usr/bin/korvanel-cli usr/lib/korvanel/korvanel; do
+  id=$(readelf -n "$scratch/root/$program" | sed -n 's/^ *Build ID: *//p')
+  [ -f "$scratch/debug/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ] \
+    || fail "korvanel-dbgsym has no debug symbols for /$program (build id '$id')"
+done
 
 paths=$(grep -v '^#' "$table" | awk '{ print "/" $2 }')
 app=/usr/share/applications/io.github.korvanel.korvanel.desktop
@@ -38,6 +59,9 @@ check_installed() {
   [ "$out" = "korvanel-cli $version" ] || fail "korvanel-cli --version gives '$out'"
   [ "$(readlink -f "$root/usr/bin/korvanel")" = "$root/usr/lib/korvanel/korvanel" ] \
     || fail "/usr/bin/korvanel does not lead to the program"
+  # The Help window reads the guide beside the program.
+  cmp -s "$root/usr/lib/korvanel/readme.txt" "$root/usr/share/korvanel/readme.txt" \
+    || fail "/usr/lib/korvanel/readme.txt does not lead to the guide"
   report=$(desktop-file-validate "$root$app" 2>&1) && [ -z "$report" ] \
     || fail "desktop-file-validate: $report"
   grep -qx 'Exec=/usr/lib/korvanel/korvanel %f' "$root$app" || fail "the entry's Exec: $(grep ^Exec= "$root$app")"
@@ -62,7 +86,6 @@ fi
 
 if [ "$(id -u)" != 0 ] || installed_before; then
   echo "Not root, or korvanel is installed already: checking the unpacked package instead"
-  dpkg-deb -x "$deb" "$scratch/root"
   check_installed "$scratch/root"
   exit 0
 fi
@@ -84,7 +107,8 @@ out=$(cd "$scratch" && korvanel-cli --version) && [ "$out" = "korvanel-cli $vers
 trap - EXIT INT TERM HUP
 dpkg --purge korvanel
 ! installed_before || fail "korvanel is still installed"
-for path in $paths /usr/lib/korvanel /usr/share/doc/korvanel /usr/share/mime/application/x-korvanel.xml; do
+for path in $paths /usr/lib/korvanel /usr/share/korvanel /usr/share/doc/korvanel \
+  /usr/share/mime/application/x-korvanel.xml; do
   [ ! -e "$path" ] && [ ! -L "$path" ] || fail "the purge left $path"
 done
 ! grep -q korvanel /usr/share/applications/mimeinfo.cache || fail "mimeinfo.cache still names korvanel"

@@ -1,17 +1,42 @@
-# The Debian package, built by scripts/package in a build folder of its own that
-# the next run builds on, judged by lintian, installed and purged. It builds on
-# two processors and takes dpkg's database and the system's desktop files for
+# The Debian packages, built by scripts/package (dpkg-buildpackage with debian/) from
+# a copy of the tree, into a folder that the checks after it read.
+set(korvanel_packages ${CMAKE_BINARY_DIR}/package-test)
+add_test(NAME debian_package_build COMMAND ${PROJECT_SOURCE_DIR}/scripts/package ${korvanel_packages})
+# In UTC and the C locale: the reproducibility check builds again in others.
+set_tests_properties(debian_package_build PROPERTIES
+                     LABELS install PROCESSORS 2 TIMEOUT 1800 FIXTURES_SETUP debian_packages
+                     ENVIRONMENT "JOBS=2;BUILD_DIR=${CMAKE_BINARY_DIR}/package-build;TZ=UTC0;LC_ALL=C")
+
+# lintian judges the package, its files are compared with the table, and it is
+# installed and purged. It takes dpkg's database and the system's desktop files for
 # itself, which the home install's checks read as well.
 add_test(NAME install_debian_package
-         COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package.sh ${PROJECT_SOURCE_DIR}
-                 ${CMAKE_BINARY_DIR}/package-build ${CMAKE_BINARY_DIR}/package-test
-                 ${CMAKE_CURRENT_LIST_DIR}/package_files.txt ${PROJECT_VERSION})
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package.sh ${korvanel_packages}
+                 ${CMAKE_BINARY_DIR}/package-check ${CMAKE_CURRENT_LIST_DIR}/package_files.txt
+                 ${PROJECT_VERSION})
 set_tests_properties(install_debian_package PROPERTIES
-                     LABELS install PROCESSORS 2 ENVIRONMENT JOBS=2 TIMEOUT 1800
+                     LABELS install TIMEOUT 600 FIXTURES_REQUIRED debian_packages
                      RESOURCE_LOCK system_desktop_files)
 if(TEST install_layout)
   set_tests_properties(install_layout PROPERTIES RESOURCE_LOCK system_desktop_files)
 endif()
+
+# The same source built a second time, elsewhere and otherwise, gives the same bytes.
+add_test(NAME debian_package_reproducible
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_reproducible.sh ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_BINARY_DIR}/package-rebuilt-in-another-folder
+                 ${CMAKE_BINARY_DIR}/package-rebuilt ${korvanel_packages} ${PROJECT_VERSION})
+set_tests_properties(debian_package_reproducible PROPERTIES
+                     LABELS install PROCESSORS 2 ENVIRONMENT JOBS=2 TIMEOUT 1800
+                     FIXTURES_REQUIRED debian_packages)
+
+# piuparts installs and purges the packages in a fresh Debian chroot.
+add_test(NAME debian_package_piuparts
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_piuparts.sh ${korvanel_packages}
+                 ${CMAKE_BINARY_DIR}/package-piuparts ${PROJECT_VERSION})
+set_tests_properties(debian_package_piuparts PROPERTIES
+                     LABELS install TIMEOUT 900 SKIP_RETURN_CODE 77
+                     FIXTURES_REQUIRED debian_packages)
 
 # Extract Here with its engine held, to act while it runs.
 add_executable(korvanel_extract_here_held ${CMAKE_CURRENT_LIST_DIR}/ExtractHereHeld.cpp)
