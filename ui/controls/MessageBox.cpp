@@ -20,18 +20,28 @@ constexpr int QtWrapsBeyond = 500;
 constexpr int Surroundings = 160;
 constexpr int DetailsShown = 200;
 
-// The lines of the text that a box may show and still fit the screen: the
-// first ones, then a sign that more follow, then the last paragraph, which asks
-// the question or says what to do.
-QStringList LinesThatFit(QStringList lines, int room) {
-    if (lines.size() <= room) return lines;
-    const auto lastParagraph = lines.lastIndexOf(QString()) + 1;
-    QStringList ending = lines.mid(lastParagraph);
-    const qsizetype kept = std::max<qsizetype>(1, room - ending.size() - 2);
-    lines.resize(std::min(kept, lastParagraph));
-    lines.append("\u2026 (Show Details\u2026 shows all of it)");
-    lines.append(QString());
-    return lines + ending;
+qsizetype ScreenLines(const QString& wrappedLine) {
+    return wrappedLine.count(QChar::LineSeparator) + 1;
+}
+
+// The lines of the text (each wrapped already) that a box may show and still
+// fit Room lines of the screen: whole lines from the first on, then a sign that
+// more follow, then the last paragraph, which asks the question or says what to do.
+QStringList LinesThatFit(const QStringList& lines, qsizetype room) {
+    qsizetype needed = 0;
+    for (const QString& line : lines) needed += ScreenLines(line);
+    if (needed <= room) return lines;
+    const qsizetype lastParagraph = lines.lastIndexOf(QString()) + 1;
+    QStringList fitted;
+    qsizetype left = room - 2;  // for the sign and the blank line before the ending
+    for (qsizetype i = lastParagraph; i < lines.size(); ++i) left -= ScreenLines(lines[i]);
+    for (qsizetype i = 0; i < lastParagraph && ScreenLines(lines[i]) <= left; ++i) {
+        fitted.append(lines[i]);
+        left -= ScreenLines(lines[i]);
+    }
+    fitted.append("\u2026 (Show Details\u2026 shows all of it)");
+    fitted.append(QString());
+    return fitted + lines.mid(lastParagraph);
 }
 
 // Qt would wrap wherever the Unicode rules let it, after the "/" of a path too.
@@ -42,16 +52,14 @@ void SetFittedText(QMessageBox& box, const QString& text, QString details) {
     const QRect screen = box.screen()->availableGeometry();
     const int limit = std::min(screen.width() / 2, QtWrapsBeyond);
     // The rest of the limit is the icon's and the margins'.
-    QString wrapped = WrappedLines(text, box.font(), limit * 3 / 4, QChar::LineSeparator);
-    const int room =
+    const QString wrapped = WrappedLines(text, box.font(), limit * 3 / 4, QChar::LineSeparator);
+    const QStringList lines = wrapped.split('\n');
+    const qsizetype room =
         (screen.height() - Surroundings - DetailsShown) / box.fontMetrics().lineSpacing();
-    const QStringList lines = QString(wrapped).replace(QChar::LineSeparator, '\n').split('\n');
-    if (lines.size() > room) {
-        wrapped = LinesThatFit(lines, room).join(QChar::LineSeparator);
-        if (details.isEmpty()) details = text;
-    }
+    const QStringList fitted = LinesThatFit(lines, room);
+    if (fitted != lines && details.isEmpty()) details = text;
     box.setTextFormat(Qt::PlainText);
-    box.setText(wrapped);
+    box.setText(fitted.join('\n'));
     if (!details.isEmpty()) box.setDetailedText(details);
 }
 
