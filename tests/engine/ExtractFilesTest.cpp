@@ -549,8 +549,13 @@ enum class RewriteAt { Nowhere, FlushOfABatch, FlushOfALargeEntry };
 fs::path rewritten;
 std::int64_t rewrittenDataBytes = 0;
 std::atomic<int> flushesBeforeTheRewrite{0};
+bool timesSetBack = false;
 
-// New bytes over the data of every entry, the size as it was.
+// The times the fixture gives the combined file, far from any clock's tick.
+constexpr struct timespec LongAgo[2] = {{946684800, 0}, {946684800, 0}};
+
+// New bytes over the data of every entry, the size as it was; with its times
+// set back, as a program that keeps them does, only the change time tells.
 void RewriteInPlace() {
     Bytes bytes = ReadBytes(rewritten);
     for (std::size_t i = bytes.size() - std::size_t(rewrittenDataBytes); i < bytes.size(); ++i) {
@@ -558,6 +563,9 @@ void RewriteInPlace() {
     }
     const modBinary::FileHandle file(::open(rewritten.c_str(), O_WRONLY | O_CLOEXEC));
     ASSERT_EQ(::pwrite(file.Get(), bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+    if (timesSetBack) {
+        ASSERT_EQ(::futimens(file.Get(), LongAgo), 0);
+    }
 }
 
 void RewriteAtTheFlush() {
@@ -579,6 +587,7 @@ struct RewriteCase {
     RewriteAt Where;
     int Flush;          // the rewrite comes at this flush of its kind, from 1
     std::size_t Named;  // the first entries, named before the change
+    bool TimesSetBack = false;
 };
 
 void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.Label; }
@@ -596,12 +605,12 @@ TEST_P(CombinedFileRewritten, StopsBeforeNamingAnythingReadAfterTheChange) {
     ExtractFolders folders(CraftValid(entries));
     // Made long ago, as one carried on a stick: a rewrite now stamps it anew,
     // whatever the grain of the kernel's clock.
-    const struct timespec longAgo[2] = {{946684800, 0}, {946684800, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, folders.Input.c_str(), longAgo, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, folders.Input.c_str(), LongAgo, 0), 0);
     rewritten = folders.Input;
     rewrittenDataBytes = 10 + (1 << 20) + 5 + 10;
     const RewriteCase& c = GetParam();
     flushesBeforeTheRewrite = c.Where == RewriteAt::Nowhere ? 0 : c.Flush;
+    timesSetBack = c.TimesSetBack;
     modBinary::ExtractOptions options;
     options.Workers = 2;
     std::optional<modBinary::ExtractFailedError> failure;
@@ -640,5 +649,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RewriteCase{"during the first batch", RewriteAt::FlushOfABatch, 1, 0},
                     RewriteCase{"during a later batch", RewriteAt::FlushOfABatch, 2, 2},
                     RewriteCase{"during a large entry", RewriteAt::FlushOfALargeEntry, 1, 1},
+                    RewriteCase{"its times set back", RewriteAt::FlushOfABatch, 2, 2, true},
                     RewriteCase{"never", RewriteAt::Nowhere, 0, 3}),
     ByLabel());
