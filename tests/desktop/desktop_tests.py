@@ -405,6 +405,33 @@ def about_out_of_task_bar(korvanel, folder):
         program.wait()
 
 
+def minimised_windows_come_back(korvanel, folder):
+    """About and Help, minimised through the window manager (openbox offers it
+    whatever the hints), come back when chosen again, and Esc closes them."""
+    (folder / "readme.txt").write_text("the guide\n")
+    program_folder = folder / "bin"
+    program_folder.mkdir()
+    shutil.copy(korvanel, program_folder / "korvanel")
+    program = subprocess.Popen([program_folder / "korvanel"], cwd=folder)
+    try:
+        window_named("Korvanel")
+        for keys, caption in (("alt+a", "About Dalvorin"), ("F1", "Korvanel Help")):
+            press_in("Korvanel", keys)
+            shown = window_named(caption)
+            xdotool("windowminimize", str(shown))
+            until(lambda: not is_mapped(shown), f"{caption} minimised")
+            xdotool("windowactivate", "--sync", str(window_named("Korvanel")))
+            press_in("Korvanel", keys)
+            until(lambda: is_mapped(shown), f"{caption} back")
+            press_in(caption, "Escape")
+            until(lambda: not mapped_named(caption), f"{caption} closed by Esc")
+        close_by_request(window_named("Korvanel"))
+        check(program.wait(timeout=DEADLINE_SECONDS) == 0, "the program failed")
+    finally:
+        program.kill()
+        program.wait()
+
+
 def tab_into_list_and_enter(korvanel_held, folder):
     """Tab into the file list and Enter adds its first file at once."""
     write_sources(folder, ["a.txt", "b.txt"])
@@ -710,6 +737,7 @@ CASES = {
     "note_after_extract": lambda k, h, f: note_after_extract(h, f),
     "newest_row_in_sight": lambda k, h, f: newest_row_in_sight(h, f),
     "about_out_of_task_bar": lambda k, h, f: about_out_of_task_bar(k, f),
+    "minimised_windows_come_back": lambda k, h, f: minimised_windows_come_back(k, f),
 }
 
 
