@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "ProgramFolders.h"
+#include "ProgramIcon.h"
 #include "StartArguments.h"
 #include "WindowStartWatch.h"
 #include "command/ExtractHere.h"
@@ -28,6 +29,8 @@ int main(int argc, char* argv[]) {
     // application name becomes the X11 window class, the desktop file name the
     // Wayland app id.
     QApplication::setApplicationName(QStringLiteral(KORVANEL_APP_ID));
+    // Every window the program shows, a progress dialog or a message too, is Korvanel's.
+    QApplication::setWindowIcon(ProgramIcon());
     QApplication::setDesktopFileName(QStringLiteral(KORVANEL_APP_ID));
     const StartRequest request = ReadStartArguments(argc, argv, std::cerr);
     const ProgramFolders folders = FoldersOf(QCoreApplication::applicationDirPath(), Packaged);

@@ -61,7 +61,7 @@ CLI::App* AddCombine(CLI::App& app, CombineRequest& request) {
 
 CLI::App* AddExtract(CLI::App& app, ExtractRequest& request) {
     CLI::App* command =
-        app.add_subcommand("extract", "unpack COMBINED, or only its ENTRYs, into DIR");
+        app.add_subcommand("extract", "unpack COMBINED, or only each ENTRY named, into DIR");
     const CLI::Option* folder =
         command
             ->add_option("-C", request.DestFolder,

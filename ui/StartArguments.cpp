@@ -1,6 +1,5 @@
 #include "StartArguments.h"
 
-#include <QFile>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -78,13 +77,15 @@ StartRequest ReadStartArguments(int argc, const char* const argv[], std::ostream
     return browse;
 }
 
+// From the path's bytes, percent-encoded as a file manager's drop brings a name
+// that is not UTF-8: as text, such a byte would be lost.
 QList<QUrl> AsDroppedFiles(const std::vector<QByteArray>& paths) {
     QList<QUrl> urls;
     for (const QByteArray& path : paths) {
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(path.toStdString(), error);
-        urls.append(QUrl::fromLocalFile(
-            QFile::decodeName(error ? path : QByteArray::fromStdString(absolute.native()))));
+        const QByteArray native = error ? path : QByteArray::fromStdString(absolute.native());
+        urls.append(QUrl::fromEncoded("file://" + native.toPercentEncoding("/"), QUrl::StrictMode));
     }
     return urls;
 }

@@ -1,10 +1,14 @@
 // korvanel --extract-here FILE... and --add FILE...: the mode comes first, the
 // files follow; what is left out is named on stderr with why.
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sstream>
 #include <vector>
 
+#include "DroppedFiles.h"
+#include "QtFiles.h"
 #include "StartArguments.h"
 
 Q_DECLARE_METATYPE(StartMode)
@@ -67,6 +71,20 @@ class StartArgumentsTest : public QObject {
         QCOMPARE(request.Mode, mode);
         QCOMPARE(QList<QByteArray>(request.Paths.begin(), request.Paths.end()), paths);
         QCOMPARE(QByteArray::fromStdString(said.str()), notes);
+    }
+
+    // --add keeps every byte of a name, as the window's Add and a drop do.
+    void anAddedNameThatIsNotUtf8KeepsItsBytes() {
+        QTemporaryDir folder;
+        const QByteArray path = QFile::encodeName(folder.path()) + "/caf\xe9.kvn";
+        WriteNativeFile(path, "x");
+
+        const SortedDrop drop = SortDrop(AsDroppedFiles({path}));
+
+        QVERIFY2(drop.Refusals.isEmpty(), qPrintable(drop.Refusals.join('|')));
+        QCOMPARE(drop.Files.size(), std::size_t{1});
+        QCOMPARE(drop.Files[0].Name, QByteArray("caf\xe9.kvn"));
+        QCOMPARE(drop.Files[0].Folder, QFile::encodeName(folder.path()));
     }
 
     // Relative paths are taken from the current folder, as a drop brings them.
