@@ -4,7 +4,7 @@
 #include "modBinary.h"
 #include "names/Paths.h"
 #include "platform/FileIo.h"
-#include "platform/StagedFile.h"
+#include "platform/NameClaim.h"
 
 namespace modBinary {
 namespace {
@@ -54,12 +54,13 @@ ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::s
                         const ReplaceGuard& guard, bool keepOldFiles) {
     ChosenEntries chosen = ChooseEntries(listing, selected, [&] { return FoldsCase(folderFd); });
     ExtractPlan plan;
+    LeftClaims claims(folderFd);
     plan.Twins = std::move(chosen.Twins);
     for (const std::size_t index : chosen.Written) {
         const std::string& name = listing.Entries[index].FileName;
         const std::string path = JoinPath(DestFolder, name);
         const auto existing = Existing(folderFd, name);
-        if (existing && keepOldFiles && !IsLeftClaim(*existing)) {
+        if (existing && keepOldFiles && !claims.Is(name, *existing)) {
             plan.UntouchedNames.insert(name);
             continue;
         }
