@@ -28,6 +28,21 @@ std::optional<bool> FileSystemFoldsCase(SystemHandle folder) {
     }
 }
 
+bool FileSystemKeepsModes(SystemHandle folder) {
+    struct statfs info;
+    if (CurrentFolderFileSystem().StatFs(folder, &info) != 0) return true;
+    switch (info.f_type) {
+        case Fat:
+        case Exfat:
+        case NtfsOld:
+        case Ntfs3:
+        case Fuse:
+            return false;
+        default:
+            return true;
+    }
+}
+
 std::optional<FolderSpace> SpaceOf(SystemHandle folder) {
     struct statvfs info;
     if (CurrentFolderFileSystem().StatVfs(folder, &info) != 0 || info.f_blocks == 0) {

@@ -670,3 +670,84 @@ INSTANTIATE_TEST_SUITE_P(
                                         return Contents{{"a", {'1'}}};
                                     }}),
     ByLabel());
+
+// A stick shows every file as executable: what keeps a program beside the
+// window from being replaced judges by what the file is, on the stick itself
+// and where a folder's file system says it is exFAT.
+namespace {
+
+struct ProgramCase {
+    const char* Label;
+    std::string There;  // what the file at the entry's name holds, with mode 0777
+    bool Kept;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.Label; }
+
+const ProgramCase ProgramCases[] = {
+    {"the camera's index", "INDEX\x01\x02", false},
+    {"an empty file", "", false},
+    {"a script", "#!/bin/sh\necho hi\n", true},
+    {"an ELF program",
+     std::string("\x7f"
+                 "ELF\x02\x01\x01",
+                 7),
+     true},
+};
+
+// Extracts over the file with programs kept, as the window does; "" when the entry was written.
+std::string ExtractKeepingPrograms(const fs::path& input, const fs::path& dest) {
+    WriteBytes(input, CraftValid({{"INDEX.DAT", Text("new")}}));
+    modBinary::ExtractOptions options;
+    options.KeepPrograms = true;
+    return ErrorOf([&] { modBinary::ExtractFiles(input.string(), dest.string(), options); });
+}
+
+void CheckProgramCase(const ProgramCase& c, const fs::path& input, const fs::path& dest) {
+    const fs::path there = dest / "INDEX.DAT";
+    WriteText(there, c.There);
+    fs::permissions(there, fs::perms::all);
+    const std::string error = ExtractKeepingPrograms(input, dest);
+    if (c.Kept) {
+        EXPECT_EQ(error,
+                  "Cannot extract INDEX.DAT: it would replace the program " + there.string() + ".");
+        EXPECT_EQ(ReadText(there), c.There);
+    } else {
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(ReadText(there), "new");
+    }
+}
+
+}  // namespace
+
+class ProgramsOnASticksFileSystem : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ProgramsOnASticksFileSystem, AreKeptAndNothingElse) {
+    TestFolder root;
+    fs::create_directory(root / "dest");
+    const modBinary::ScopedFolderFileSystem exfat(
+        Answering([](FolderFileSystem& calls) { calls.StatFs = ExfatMagic; }));
+    CheckProgramCase(GetParam(), root / "in.kvn", root / "dest");
+}
+
+TEST_P(ProgramsOnASticksFileSystem, AreKeptAndNothingElseOnAnExfatStick) {
+    TestFolder root;
+    const ExfatStick stick(root.Path());
+    if (!stick.Unavailable.empty()) GTEST_SKIP() << stick.Unavailable;
+    CheckProgramCase(GetParam(), root / "in.kvn", stick.Mount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramsOnASticksFileSystem, testing::ValuesIn(ProgramCases),
+                         ByLabel());
+
+// On a file system that keeps modes, an execute bit is a program's, whatever it holds.
+TEST(ProgramsWhereModesAreKept, AnyFileWithAnExecuteBitIsKept) {
+    TestFolder root;
+    fs::create_directory(root / "dest");
+    const fs::path there = root / "dest" / "INDEX.DAT";
+    WriteText(there, "INDEX");
+    fs::permissions(there, fs::perms::owner_all);
+    EXPECT_EQ(ExtractKeepingPrograms(root / "in.kvn", root / "dest"),
+              "Cannot extract INDEX.DAT: it would replace the program " + there.string() + ".");
+    EXPECT_EQ(ReadText(there), "INDEX");
+}
