@@ -127,7 +127,7 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     WriteAllAt({output.Fd(), 0, output.FinalPath()}, headerAndDirectory);
     FileStatus written;
     if (CurrentFileIo().StatusOf(output.Fd(), &written) != 0) {
-        ThrowSystemError("write", target.Path, errno);
+        ThrowSystemError(WriteAction, target.Path, errno);
     }
     NameOutput(output, target, DeleteAfter);
     if (!DeleteAfter) return;

@@ -69,7 +69,11 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     const ReplaceGuard guard(combined.Id, folder.Get(), Options);
     ExtractPlan plan =
         PlanExtract(listing, selected, folder.Get(), DestFolder, guard, Options.KeepOldFiles);
-    CheckFreeSpace(folder.Get(), DestFolder, DataSizes(listing, plan.Entries), plan.GivenBack);
+    const bool spaceTold =
+        CheckFreeSpace(folder.Get(), DestFolder, DataSizes(listing, plan.Entries), plan.GivenBack);
+    const auto worded = [&](const std::exception_ptr& failure) {
+        return spaceTold ? failure : WithUncheckedSpaceSaid(failure, DestFolder);
+    };
 
     const std::size_t count = plan.Entries.size();
     const std::int64_t bytes = DataBytes(listing, plan.Entries);
@@ -90,10 +94,10 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
             const std::exception_ptr failure = WithRefusedNameWorded(
                 batch.Entries[i].Failure, listing.Entries[entries[i]].FileName, folder.Get(),
                 DestFolder);
-            ThrowCountingDone(failure, progress.FilesDone(), count);
+            ThrowCountingDone(worded(failure), progress.FilesDone(), count);
         }
         NoteFoundTaken(listing, entries, batch.Entries, namedByKey, plan);
-        if (batch.Failure) ThrowCountingDone(batch.Failure, progress.FilesDone(), count);
+        if (batch.Failure) ThrowCountingDone(worded(batch.Failure), progress.FilesDone(), count);
         if (writer.Stopped()) throw StoppedError(progress.FilesDone(), count);
     }
     ReportUnwritten(listing, plan, DestFolder);

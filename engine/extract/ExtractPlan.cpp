@@ -4,15 +4,17 @@
 #include "modBinary.h"
 #include "names/Paths.h"
 #include "platform/FileIo.h"
+#include "platform/FolderFacts.h"
 #include "platform/NameClaim.h"
 
 namespace modBinary {
 namespace {
 
-// Another link, or a folder, keeps its blocks.
-std::int64_t GivenBackOnReplacing(const FileStatus& existing) {
+// Another link, or a folder, keeps its blocks; so does a reflinked copy.
+std::int64_t GivenBackOnReplacing(SystemHandle folder, const std::string& name,
+                                  const FileStatus& existing) {
     if (existing.Kind != FileKind::File || existing.Links != 1) return 0;
-    return existing.AllocatedBytes;
+    return SpaceFreedByRemoving(folder, name, existing);
 }
 
 }  // namespace
@@ -67,7 +69,7 @@ ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::s
         if (!guard.MayWrite(name, path, existing.has_value())) continue;
         if (existing) {
             guard.Check(name, path, *existing);
-            plan.GivenBack += GivenBackOnReplacing(*existing);
+            plan.GivenBack += GivenBackOnReplacing(folderFd, name, *existing);
         }
         // After the file there is looked at, which names the refusal better.
         guard.CheckName(name, DestFolder);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "modBinary.h"
 
@@ -17,11 +18,23 @@ std::optional<bool> FileSystemFoldsCase(SystemHandle folder);
 bool FileSystemKeepsModes(SystemHandle folder);
 
 struct FolderSpace {
-    std::int64_t Block = 0;       // the unit a file's space is counted in, in bytes
-    std::int64_t FreeBlocks = 0;  // of those, how many the user may fill
+    std::int64_t Block = 0;  // the unit a file's space is counted in, in bytes
+    // Of those, how many this user may fill: root's include those kept for him.
+    std::int64_t FreeBlocks = 0;
 };
 
 // Unset where the file system tells nothing of its space.
 std::optional<FolderSpace> SpaceOf(SystemHandle folder);
+
+// Whether the file system compresses what is written in the folder, so that a
+// file takes less space than its size (btrfs mounted with compress, or a folder
+// marked to compress).
+bool FileSystemCompresses(SystemHandle folder);
+
+// What removing the file at Name, whose only name it is, gives back: its blocks
+// less those it shares with other files (reflinked copies, snapshots). All of
+// them where the file system does not tell which are shared.
+std::int64_t SpaceFreedByRemoving(SystemHandle folder, const std::string& name,
+                                  const FileStatus& status);
 
 }  // namespace modBinary

@@ -162,11 +162,11 @@ void StagedFile::CloseAfterNaming() {
     const int error = errno;
     if (committed_) ::unlinkat(folderFd_, finalName_.c_str(), 0);
     committed_ = false;
-    ThrowSystemError("write", finalPath_, error);
+    ThrowSystemError(WriteAction, finalPath_, error);
 }
 
 void StagedFile::SyncData() const {
-    if (CurrentFileIo().Sync(fd_.Get()) != 0) ThrowSystemError("write", finalPath_, errno);
+    if (CurrentFileIo().Sync(fd_.Get()) != 0) ThrowSystemError(WriteAction, finalPath_, errno);
 }
 
 void StagedFile::SyncFolder() const {

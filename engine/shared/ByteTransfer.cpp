@@ -43,7 +43,7 @@ void DrainPipe(const KernelPipe& pipe, const FileSpan& to, std::int64_t at, std:
         const std::int64_t done = CurrentFileIo().Splice(pipe.ReadEnd(), nullptr, to.Fd, &toOffset,
                                                          static_cast<size_t>(count - drained));
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) ThrowSystemError("write", to.Name, done < 0 ? errno : ENOSPC);
+        if (done <= 0) ThrowSystemError(WriteAction, to.Name, done < 0 ? errno : ENOSPC);
         drained += done;
     }
 }
@@ -98,7 +98,7 @@ void WriteAll(SystemHandle fd, const std::string& name, std::span<const unsigned
         const std::int64_t done =
             CurrentFileIo().Write(fd, bytes.data() + written, bytes.size() - written);
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) ThrowSystemError("write", name, done < 0 ? errno : ENOSPC);
+        if (done <= 0) ThrowSystemError(WriteAction, name, done < 0 ? errno : ENOSPC);
         written += static_cast<std::size_t>(done);
     }
 }
@@ -167,7 +167,7 @@ void WriteAllAt(const FileSpan& to, std::span<const unsigned char> bytes) {
             CurrentFileIo().WriteAt(to.Fd, bytes.data() + written, bytes.size() - written,
                                     to.Offset + static_cast<std::int64_t>(written));
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) ThrowSystemError("write", to.Name, done < 0 ? errno : ENOSPC);
+        if (done <= 0) ThrowSystemError(WriteAction, to.Name, done < 0 ? errno : ENOSPC);
         written += static_cast<std::size_t>(done);
     }
 }

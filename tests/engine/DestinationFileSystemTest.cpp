@@ -81,8 +81,54 @@ int FreeBlocks(int, struct statvfs* info) {
     *info = {};
     info->f_bsize = info->f_frsize = 4096;
     info->f_blocks = 1 << 20;
-    info->f_bavail = freeBlocks;
+    info->f_bavail = info->f_bfree = freeBlocks;
     return 0;
+}
+
+// Of 20 blocks free, all but one kept for root, as ext4 keeps 5 % of its blocks.
+int KeptForRoot(int, struct statvfs* info) {
+    FreeBlocks(0, info);
+    info->f_bfree = 20;
+    info->f_bavail = 1;
+    return 0;
+}
+
+// FAT32 through FUSE, which counts no blocks at all.
+int NoBlocksCounted(int, struct statvfs* info) {
+    *info = {};
+    info->f_bsize = info->f_frsize = 1024;
+    return 0;
+}
+
+int BtrfsMagic(int, struct statfs* info) {
+    *info = {};
+    info->f_type = BTRFS_SUPER_MAGIC;
+    return 0;
+}
+
+std::string CompressingMount(int) { return "rw,relatime,compress=zstd:3,space_cache=v2"; }
+std::string PlainMount(int) { return "rw,relatime,space_cache=v2"; }
+
+// Every extent of the file is shared with another, as a reflinked copy's are.
+int AllShared(int fd, struct fiemap* map) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0) return -1;
+    map->fm_mapped_extents = map->fm_start == 0 ? 1 : 0;
+    if (map->fm_mapped_extents == 1) {
+        map->fm_extents[0] = {};
+        map->fm_extents[0].fe_length = static_cast<std::uint64_t>(info.st_blocks) * 512;
+        map->fm_extents[0].fe_flags = FIEMAP_EXTENT_SHARED | FIEMAP_EXTENT_LAST;
+    }
+    return 0;
+}
+
+std::uint32_t Root() { return 0; }
+std::uint32_t OrdinaryUser() { return 1000; }
+
+// FAT32 through FUSE answers a full disk so.
+std::int64_t WriteNotPermitted(int, const void*, std::size_t, std::int64_t) {
+    errno = EPERM;
+    return -1;
 }
 
 template <typename Change>
@@ -511,6 +557,82 @@ INSTANTIATE_TEST_SUITE_P(
                         [] {
                             return Contents{{"b", PatternBytes(20000, 2)}};
                         }},
+        DestinationCase{"space short where the replaced file shares its blocks with a copy",
+                        {{"a", PatternBytes(30000, 1)}, {"b", PatternBytes(20000, 3)}},
+                        [](FolderFileSystem& fs) {
+                            freeBlocks = 8;
+                            fs.StatVfs = FreeBlocks;
+                            fs.FileExtents = AllShared;
+                        },
+                        OwnCalls,
+                        OldB,
+                        false,
+                        [](const fs::path& dest) { return NeedAndFree(dest, "53,248", "32,768"); },
+                        [] {
+                            return Contents{{"b", PatternBytes(20000, 2)}};
+                        }},
+        DestinationCase{
+            "space enough for root in the blocks kept for him",
+            {{"a", PatternBytes(30000, 1)}, {"b", PatternBytes(20000, 2)}},
+            [](FolderFileSystem& fs) { fs.StatVfs = KeptForRoot; },
+            [](FileIo& io) { io.CurrentUser = Root; },
+            Empty,
+            false,
+            NoError,
+            [] {
+                return Contents{{"a", PatternBytes(30000, 1)}, {"b", PatternBytes(20000, 2)}};
+            }},
+        DestinationCase{"space short for a user in the blocks kept for root",
+                        {{"a", PatternBytes(30000, 1)}, {"b", PatternBytes(20000, 2)}},
+                        [](FolderFileSystem& fs) { fs.StatVfs = KeptForRoot; },
+                        [](FileIo& io) { io.CurrentUser = OrdinaryUser; },
+                        Empty,
+                        false,
+                        [](const fs::path& dest) { return NeedAndFree(dest, "53,248", "4,096"); },
+                        [] { return Contents{}; }},
+        DestinationCase{
+            "space short by the size on a btrfs that compresses",
+            {{"a", PatternBytes(30000, 1)}, {"b", PatternBytes(20000, 2)}},
+            [](FolderFileSystem& fs) {
+                freeBlocks = 10;
+                fs.StatVfs = FreeBlocks;
+                fs.StatFs = BtrfsMagic;
+                fs.MountOptions = CompressingMount;
+            },
+            OwnCalls,
+            Empty,
+            false,
+            NoError,
+            [] {
+                return Contents{{"a", PatternBytes(30000, 1)}, {"b", PatternBytes(20000, 2)}};
+            }},
+        DestinationCase{"space short on a btrfs that does not compress",
+                        {{"a", PatternBytes(30000, 1)}, {"b", PatternBytes(20000, 2)}},
+                        [](FolderFileSystem& fs) {
+                            freeBlocks = 10;
+                            fs.StatVfs = FreeBlocks;
+                            fs.StatFs = BtrfsMagic;
+                            fs.MountOptions = PlainMount;
+                        },
+                        OwnCalls,
+                        Empty,
+                        false,
+                        [](const fs::path& dest) { return NeedAndFree(dest, "53,248", "40,960"); },
+                        [] { return Contents{}; }},
+        DestinationCase{"a full FAT32 through FUSE, which counts no blocks",
+                        {{"a", {'1'}}},
+                        [](FolderFileSystem& fs) { fs.StatVfs = NoBlocksCounted; },
+                        [](FileIo& io) { io.WriteAt = WriteNotPermitted; },
+                        Empty,
+                        false,
+                        [](const fs::path& dest) {
+                            return "Cannot write " + (dest / "a").string() +
+                                   ": Operation not permitted. The file system of " +
+                                   dest.string() +
+                                   " does not say how much space is free, so it could not be "
+                                   "checked before writing: it may be full.";
+                        },
+                        [] { return Contents{}; }},
         DestinationCase{"a trailing dot on NTFS",
                         {{"a", {'1'}}, {"IMG_2024010112.", {'2'}}, {"c", {'3'}}},
                         OwnAnswers,
