@@ -10,6 +10,7 @@
 #include "format/RecordCodecs.h"
 #include "modBinary.h"
 #include "platform/FileIo.h"
+#include "platform/FolderFacts.h"
 #include "platform/StagedFile.h"
 #include "platform/SystemError.h"
 #include "shared/ByteTransfer.h"
@@ -82,15 +83,25 @@ std::vector<unsigned char> HeaderAndDirectory(const std::vector<FileEntry>& entr
     return writer.Bytes();
 }
 
+// The file at the output's name is the one written. Where the file system
+// numbers files by name, the linked output shows another number: the same
+// device, size and modification time then stand for it, and its bytes for the
+// rest, read back whole and compared with each source before that goes.
+bool IsWrittenOutput(const FileStatus& now, const FileStatus& written, SystemHandle folder) {
+    if (now.Size != written.Size) return false;
+    if (now.Id == written.Id) return true;
+    return now.Id.Device == written.Id.Device && now.Modified == written.Modified &&
+           FileSystemNumbersByName(folder);
+}
+
 // Before any source is given up, the file under the output's name must be ours,
 // hold the header and directory that were written, and read back whole from
-// the disk as it was written. Returns it open.
+// the disk as it was written. Returns it open, with what it is now.
 FileHandle ReadBack(const OutputTarget& target, const FileStatus& written,
-                    const std::vector<unsigned char>& headerAndDirectory) {
+                    const std::vector<unsigned char>& headerAndDirectory, FileStatus& now) {
     const std::string failure = "The combined file " + target.Path +
                                 " was written, but reading it back did not give what was "
                                 "written, so no source was deleted.";
-    FileStatus now;
     FileHandle fd;
     try {
         fd = OpenReadable(target.Folder.Get(), target.Name, target.Path, "read", now);
@@ -98,7 +109,7 @@ FileHandle ReadBack(const OutputTarget& target, const FileStatus& written,
         throw Error(failure);
     }
     std::vector<unsigned char> back(headerAndDirectory.size());
-    if (now.Id != written.Id || now.Size != written.Size ||
+    if (!IsWrittenOutput(now, written, target.Folder.Get()) ||
         !ReadAllAt({fd.Get(), 0, target.Path}, back) || back != headerAndDirectory) {
         throw Error(failure);
     }
@@ -132,8 +143,9 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     NameOutput(output, target, DeleteAfter);
     if (!DeleteAfter) return;
 
-    const FileHandle combined = ReadBack(target, written, headerAndDirectory);
-    std::set<FileId> spared{written.Id};
+    FileStatus named;
+    const FileHandle combined = ReadBack(target, written, headerAndDirectory, named);
+    std::set<FileId> spared{written.Id, named.Id};
     if (target.Replaced) spared.insert(target.Replaced->Id);
     DeleteSources(copied.Sources, folders, spared, combined.Get(), target.Path, Options.Observer);
 }

@@ -17,6 +17,11 @@ std::optional<bool> FileSystemFoldsCase(SystemHandle folder);
 // shows one mode for every file (FAT, exFAT and NTFS, FUSE mounts of them).
 bool FileSystemKeepsModes(SystemHandle folder);
 
+// Whether the file system numbers its files by their names, so that a file
+// linked under a new name shows another number there (sshfs, and FUSE file
+// systems without numbers of their own).
+bool FileSystemNumbersByName(SystemHandle folder);
+
 struct FolderSpace {
     std::int64_t Block = 0;  // the unit a file's space is counted in, in bytes
     // Of those, how many this user may fill: root's include those kept for him.

@@ -47,6 +47,11 @@ bool FileSystemKeepsModes(SystemHandle folder) {
     }
 }
 
+bool FileSystemNumbersByName(SystemHandle folder) {
+    struct statfs info;
+    return CurrentFolderFileSystem().StatFs(folder, &info) == 0 && info.f_type == Fuse;
+}
+
 std::optional<FolderSpace> SpaceOf(SystemHandle folder) {
     struct statvfs info;
     if (CurrentFolderFileSystem().StatVfs(folder, &info) != 0 || info.f_blocks == 0) {
