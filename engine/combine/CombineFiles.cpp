@@ -9,12 +9,14 @@
 #include "combine/SourceFolders.h"
 #include "format/RecordCodecs.h"
 #include "modBinary.h"
+#include "names/Paths.h"
 #include "platform/FileIo.h"
 #include "platform/FolderFacts.h"
 #include "platform/StagedFile.h"
 #include "platform/SystemError.h"
 #include "shared/ByteTransfer.h"
 #include "shared/DescriptorBudget.h"
+#include "shared/LeftoverFiles.h"
 #include "shared/OutOfMemory.h"
 #include "shared/ProgressTracker.h"
 #include "shared/ReadableFile.h"
@@ -124,6 +126,20 @@ FileHandle ReadBack(const OutputTarget& target, const FileStatus& written,
     throw Error(failure);
 }
 
+// In the output's folder and in each folder sources are read from, once.
+LeftoverLines TidyFolders(const OutputTarget& target, const std::vector<PlannedSource>& plan) {
+    LeftoverLines named = TidyLeftovers(target.Folder.Get(), SplitLast(target.Path).Folder, {});
+    std::set<std::string> seen{SplitLast(target.Path).Folder};
+    for (const PlannedSource& source : plan) {
+        if (!seen.insert(source.Place.Folder).second) continue;
+        const FileHandle folder(CurrentFileIo().OpenFolder(source.Place.Folder.c_str()));
+        if (!folder.IsOpen()) continue;
+        LeftoverLines more = TidyLeftovers(folder.Get(), source.Place.Folder, {});
+        named.insert(named.end(), more.begin(), more.end());
+    }
+    return named;
+}
+
 void Combine(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
              const std::vector<std::string>& FileNames, const CombineOptions& Options) {
     const bool DeleteAfter = Options.DeleteAfter;
@@ -131,6 +147,8 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     SourceFolders folders(budget.Folders);
     const std::vector<PlannedSource> plan = PlanCombine(FilePaths, FileNames, DeleteAfter, folders);
     const OutputTarget target = OpenOutputTarget(OutputPath, Options.AskedAbout);
+    LeftoverLines leftovers = TidyFolders(target, plan);
+    if (Options.Leftovers) *Options.Leftovers = std::move(leftovers);
     StagedFile output(target.Folder.Get(), target.Name, target.Path);
     const WrittenOutput copied = CopySources(plan, folders, budget.BatchSources, output,
                                              Options.Observer, DeleteAfter || target.Replaced);
