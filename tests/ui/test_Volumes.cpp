@@ -67,8 +67,7 @@ class VolumesTest : public QObject {
     // A volume that does not answer is listed as such, without waiting for it,
     // and is not asked again when the list is made anew.
     void aVolumeThatDoesNotAnswerIsListedAsSuchAndAskedOnce() {
-        for (const char* root : {"/media/me/STICK", "/mnt/nas", "/mnt/gone"})
-            askedTimes[root] = 0;
+        for (const char* root : {"/media/me/STICK", "/mnt/nas", "/mnt/gone"}) askedTimes[root] = 0;
         for (int listing = 1; listing <= 2; ++listing) {
             const std::vector<BrowsableVolume> volumes =
                 BrowsableVolumes(SomeMounts, AskedVolumeIsReady);
