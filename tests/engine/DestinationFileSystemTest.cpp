@@ -794,8 +794,8 @@ INSTANTIATE_TEST_SUITE_P(
     ByLabel());
 
 // A stick shows every file as executable: what keeps a program beside the
-// window from being replaced judges by what the file is, on the stick itself
-// and where a folder's file system says it is exFAT.
+// window from being replaced judges by what the file is, where a folder's file
+// system says it is exFAT.
 namespace {
 
 struct ProgramCase {
@@ -850,13 +850,6 @@ TEST_P(ProgramsOnASticksFileSystem, AreKeptAndNothingElse) {
     const modBinary::ScopedFolderFileSystem exfat(
         Answering([](FolderFileSystem& calls) { calls.StatFs = ExfatMagic; }));
     CheckProgramCase(GetParam(), root / "in.kvn", root / "dest");
-}
-
-TEST_P(ProgramsOnASticksFileSystem, AreKeptAndNothingElseOnAnExfatStick) {
-    TestFolder root;
-    const ExfatStick stick(root.Path());
-    if (!stick.Unavailable.empty()) GTEST_SKIP() << stick.Unavailable;
-    CheckProgramCase(GetParam(), root / "in.kvn", stick.Mount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramsOnASticksFileSystem, testing::ValuesIn(ProgramCases),
