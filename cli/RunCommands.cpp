@@ -10,6 +10,7 @@
 #include "EntriesToStandardOutput.h"
 #include "EntrySelection.h"
 #include "FileList.h"
+#include "LeftoverWarnings.h"
 #include "ListingReport.h"
 #include "ProgramName.h"
 #include "SelectedFiles.h"
@@ -48,6 +49,8 @@ std::function<bool()> OutputClosed(const StopAwareStreams& streams) {
 void ExtractIntoFolder(const ExtractRequest& request, const std::vector<std::size_t>& entries,
                        const Verbosity& shown, const StopAwareStreams& streams) {
     std::size_t extracted = 0;
+    // Said after the progress line has ended.
+    LeftoverWarnings leftovers(std::cerr);
     try {
         CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cout : nullptr,
                                  OutputClosed(streams));
@@ -56,6 +59,7 @@ void ExtractIntoFolder(const ExtractRequest& request, const std::vector<std::siz
                                            request.CombinedPath, request.DestFolder, entries, {}),
                                        std::cerr);
         modBinary::ExtractOptions options;
+        options.Leftovers = leftovers.Lines();
         options.KeepOldFiles = request.KeepOldFiles;
         options.Only = entries;
         options.Observer = &observer;
@@ -88,10 +92,13 @@ void Combine(const CombineRequest& request, const Verbosity& shown,
     WarnOfChangedNames(files, names.Changed, names.WindowsRefuses, std::cerr);
     WarnOfNamesWindowsRefuses(files, names.WindowsRefuses, std::cerr);
     CatchStopSignals();
+    // Said after the progress line has ended.
+    LeftoverWarnings leftovers(std::cerr);
     try {
         CommandObserver observer(TerminalProgress(shown), shown.Verbose ? &std::cout : nullptr,
                                  OutputClosed(streams));
         modBinary::CombineOptions options;
+        options.Leftovers = leftovers.Lines();
         options.DeleteAfter = request.DeleteAfter;
         options.Observer = &observer;
         modBinary::CombineFiles(selected.FilePaths, request.OutputPath, selected.FileNames,

@@ -8,8 +8,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <initializer_list>
+#include <string_view>
+
+#include "ProgramName.h"
 
 namespace {
 
@@ -38,11 +42,41 @@ bool IgnoredOnEntry(int signal) {
 
 sigset_t caughtSignals;
 
+// A stop waits for the engine's next safe point, which a call into a file
+// system that no longer answers (a stopped FUSE server, a lost network share)
+// never reaches: its wait gives way to nothing but a kill. So the program ends
+// at once, as a kill would end it, once a stop has waited this long; a kill at
+// any moment loses nothing.
+constexpr std::chrono::seconds StopGrace{10};
+
+// What a shell reports for a program that a signal ended.
+constexpr int SignalStatusBase = 128;
+
+[[noreturn]] void EndAtOnce(int signal) {
+    const std::string_view name = ProgramName;
+    constexpr std::string_view said =
+        ": stopped at once, as a kill stops it, since a call to a file system did not return; "
+        "what it was writing is left as a kill leaves it.\n";
+    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, name.data(), name.size());
+    written = ::write(STDERR_FILENO, said.data(), said.size());
+    ::_exit(SignalStatusBase + signal);
+}
+
+// Every stop signal is recorded; the first starts the grace.
 void* ListenForStops(void*) {
-    for (;;) {
-        const int signal = ::sigwaitinfo(&caughtSignals, nullptr);
-        if (signal > 0) RecordStopSignal(signal);
+    int signal = 0;
+    while (signal <= 0) signal = ::sigwaitinfo(&caughtSignals, nullptr);
+    RecordStopSignal(signal);
+    const auto end = std::chrono::steady_clock::now() + StopGrace;
+    for (auto now = std::chrono::steady_clock::now(); now < end;
+         now = std::chrono::steady_clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - now);
+        const struct timespec wait = {static_cast<time_t>(left.count() / 1'000'000'000),
+                                      static_cast<long>(left.count() % 1'000'000'000)};
+        const int another = ::sigtimedwait(&caughtSignals, nullptr, &wait);
+        if (another > 0) RecordStopSignal(another);
     }
+    EndAtOnce(StopSignal());
 }
 
 // A handler runs on whichever thread the signal lands on, and may run late

@@ -4,7 +4,9 @@
 
 // From here on the stop signals are only recorded, and a reader that goes
 // away makes writes fail instead of ending the program. No call is restarted
-// after a stop signal, so nothing waits on through one.
+// after a stop signal, so nothing waits on through one; a call that does not
+// return, into a file system that no longer answers, is ended with the
+// program, as a kill would end it, some seconds after the stop.
 void CatchStopSignals();
 
 // The last stop signal that arrived, or 0.

@@ -213,9 +213,19 @@ struct OutputSeen {
 // What a combine into OutputPath would replace now, for CombineOptions::AskedAbout.
 OutputSeen SeeOutput(const std::string& OutputPath);
 
+// What stopped runs of ours left in the folders a command works in, looked for
+// as it starts: a temporary that no program has open and that has not changed
+// for a minute, and a source a combine --delete set aside whose bytes are still
+// at its name or in the combined file being extracted, are removed; each other
+// one that no program has open gets a line here, with what to do, for a front
+// end to show. Null: they are left unsaid.
+using LeftoverLines = std::vector<std::string>;
+
 struct CombineOptions {
     bool DeleteAfter = false;
     ProgressObserver* Observer = nullptr;
+    // In the output's folder and the sources'.
+    LeftoverLines* Leftovers = nullptr;
     // What the user agreed to replace, or was told stood nowhere: the combine
     // refuses to replace any other file. Unset when no one was asked.
     std::optional<OutputSeen> AskedAbout;
@@ -259,6 +269,8 @@ struct ExtractOptions {
     ProgressObserver* Observer = nullptr;
     // Entries written at once; 0 picks as many as pay, at most 8 and the CPUs.
     unsigned Workers = 0;
+    // In the destination.
+    LeftoverLines* Leftovers = nullptr;
 };
 
 // A file listed as FileNames[Entry] that would come back under another name

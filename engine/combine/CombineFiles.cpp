@@ -9,11 +9,14 @@
 #include "combine/SourceFolders.h"
 #include "format/RecordCodecs.h"
 #include "modBinary.h"
+#include "names/Paths.h"
 #include "platform/FileIo.h"
+#include "platform/FolderFacts.h"
 #include "platform/StagedFile.h"
 #include "platform/SystemError.h"
 #include "shared/ByteTransfer.h"
 #include "shared/DescriptorBudget.h"
+#include "shared/LeftoverFiles.h"
 #include "shared/OutOfMemory.h"
 #include "shared/ProgressTracker.h"
 #include "shared/ReadableFile.h"
@@ -82,15 +85,25 @@ std::vector<unsigned char> HeaderAndDirectory(const std::vector<FileEntry>& entr
     return writer.Bytes();
 }
 
+// The file at the output's name is the one written. Where the file system
+// numbers files by name, the linked output shows another number: the same
+// device, size and modification time then stand for it, and its bytes for the
+// rest, read back whole and compared with each source before that goes.
+bool IsWrittenOutput(const FileStatus& now, const FileStatus& written, SystemHandle folder) {
+    if (now.Size != written.Size) return false;
+    if (now.Id == written.Id) return true;
+    return now.Id.Device == written.Id.Device && now.Modified == written.Modified &&
+           FileSystemNumbersByName(folder);
+}
+
 // Before any source is given up, the file under the output's name must be ours,
 // hold the header and directory that were written, and read back whole from
-// the disk as it was written. Returns it open.
+// the disk as it was written. Returns it open, with what it is now.
 FileHandle ReadBack(const OutputTarget& target, const FileStatus& written,
-                    const std::vector<unsigned char>& headerAndDirectory) {
+                    const std::vector<unsigned char>& headerAndDirectory, FileStatus& now) {
     const std::string failure = "The combined file " + target.Path +
                                 " was written, but reading it back did not give what was "
                                 "written, so no source was deleted.";
-    FileStatus now;
     FileHandle fd;
     try {
         fd = OpenReadable(target.Folder.Get(), target.Name, target.Path, "read", now);
@@ -98,7 +111,7 @@ FileHandle ReadBack(const OutputTarget& target, const FileStatus& written,
         throw Error(failure);
     }
     std::vector<unsigned char> back(headerAndDirectory.size());
-    if (now.Id != written.Id || now.Size != written.Size ||
+    if (!IsWrittenOutput(now, written, target.Folder.Get()) ||
         !ReadAllAt({fd.Get(), 0, target.Path}, back) || back != headerAndDirectory) {
         throw Error(failure);
     }
@@ -113,6 +126,20 @@ FileHandle ReadBack(const OutputTarget& target, const FileStatus& written,
     throw Error(failure);
 }
 
+// In the output's folder and in each folder sources are read from, once.
+LeftoverLines TidyFolders(const OutputTarget& target, const std::vector<PlannedSource>& plan) {
+    LeftoverLines named = TidyLeftovers(target.Folder.Get(), SplitLast(target.Path).Folder, {});
+    std::set<std::string> seen{SplitLast(target.Path).Folder};
+    for (const PlannedSource& source : plan) {
+        if (!seen.insert(source.Place.Folder).second) continue;
+        const FileHandle folder(CurrentFileIo().OpenFolder(source.Place.Folder.c_str()));
+        if (!folder.IsOpen()) continue;
+        LeftoverLines more = TidyLeftovers(folder.Get(), source.Place.Folder, {});
+        named.insert(named.end(), more.begin(), more.end());
+    }
+    return named;
+}
+
 void Combine(const std::vector<std::string>& FilePaths, const std::string& OutputPath,
              const std::vector<std::string>& FileNames, const CombineOptions& Options) {
     const bool DeleteAfter = Options.DeleteAfter;
@@ -120,6 +147,8 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     SourceFolders folders(budget.Folders);
     const std::vector<PlannedSource> plan = PlanCombine(FilePaths, FileNames, DeleteAfter, folders);
     const OutputTarget target = OpenOutputTarget(OutputPath, Options.AskedAbout);
+    LeftoverLines leftovers = TidyFolders(target, plan);
+    if (Options.Leftovers) *Options.Leftovers = std::move(leftovers);
     StagedFile output(target.Folder.Get(), target.Name, target.Path);
     const WrittenOutput copied = CopySources(plan, folders, budget.BatchSources, output,
                                              Options.Observer, DeleteAfter || target.Replaced);
@@ -127,13 +156,14 @@ void Combine(const std::vector<std::string>& FilePaths, const std::string& Outpu
     WriteAllAt({output.Fd(), 0, output.FinalPath()}, headerAndDirectory);
     FileStatus written;
     if (CurrentFileIo().StatusOf(output.Fd(), &written) != 0) {
-        ThrowSystemError("write", target.Path, errno);
+        ThrowSystemError(WriteAction, target.Path, errno);
     }
     NameOutput(output, target, DeleteAfter);
     if (!DeleteAfter) return;
 
-    const FileHandle combined = ReadBack(target, written, headerAndDirectory);
-    std::set<FileId> spared{written.Id};
+    FileStatus named;
+    const FileHandle combined = ReadBack(target, written, headerAndDirectory, named);
+    std::set<FileId> spared{written.Id, named.Id};
     if (target.Replaced) spared.insert(target.Replaced->Id);
     DeleteSources(copied.Sources, folders, spared, combined.Get(), target.Path, Options.Observer);
 }

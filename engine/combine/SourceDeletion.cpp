@@ -39,27 +39,6 @@ Reason CheckUnchanged(const ReadSource& source, SourceFolders& folders) {
     return std::nullopt;
 }
 
-constexpr std::size_t CompareChunk = std::size_t{1} << 20;
-
-bool SameBytes(const FileSpan& source, const FileSpan& combined, std::int64_t size) {
-    const auto chunkSize = static_cast<std::size_t>(std::min<std::int64_t>(size, CompareChunk));
-    std::vector<unsigned char> sourceBytes(chunkSize);
-    std::vector<unsigned char> combinedBytes(chunkSize);
-    for (std::int64_t at = 0; at < size;) {
-        const auto chunk = static_cast<std::size_t>(
-            std::min<std::int64_t>(size - at, static_cast<std::int64_t>(chunkSize)));
-        const std::span sourcePart = std::span(sourceBytes).first(chunk);
-        const std::span combinedPart = std::span(combinedBytes).first(chunk);
-        if (!ReadAllAt({source.Fd, at, source.Name}, sourcePart) ||
-            !ReadAllAt({combined.Fd, combined.Offset + at, combined.Name}, combinedPart) ||
-            !std::equal(sourcePart.begin(), sourcePart.end(), combinedPart.begin())) {
-            return false;
-        }
-        at += static_cast<std::int64_t>(chunk);
-    }
-    return EndAt(source, size) == SourceEnd::Exact;
-}
-
 // A link is deleted, not what it leads to, so no writer of that can lose anything.
 SourceRemoval HoldAgainstWriters(const ReadSource& source, SourceFolders& folders) {
     if (source.AtName.Id != source.Content) return {};

@@ -74,7 +74,7 @@ void EntryWriter::Write(std::size_t order, const ListedEntry& listed, StagedEntr
             return;
         }
         if (CurrentFileIo().Sync(staged.File->Fd()) != 0) {
-            ThrowSystemError("write", staged.File->FinalPath(), errno);
+            ThrowSystemError(WriteAction, staged.File->FinalPath(), errno);
         }
         CheckSourceHeldStill();
         Name(listed, staged);

@@ -15,7 +15,9 @@
 #include "modBinary.h"
 #include "platform/FileIo.h"
 #include "platform/SystemError.h"
+#include "shared/ByteTransfer.h"
 #include "shared/DescriptorBudget.h"
+#include "shared/LeftoverFiles.h"
 #include "shared/OutOfMemory.h"
 #include "shared/ProgressTracker.h"
 #include "shared/WorkerPool.h"
@@ -58,6 +60,25 @@ void NoteFoundTaken(const CombinedListing& listing, std::span<const std::size_t>
     }
 }
 
+// A file set aside whose bytes an entry holds is none of the user's to lose.
+HeldElsewhere HeldIn(const CombinedFile& combined, const std::string& CombinedPath) {
+    return [&combined, &CombinedPath](SystemHandle file, const FileStatus& status) {
+        const std::string name = "a file set aside";
+        for (const ListedEntry& entry : combined.Listing.Entries) {
+            if (entry.Entry.DataSize != status.Size) continue;
+            try {
+                if (SameBytes({file, 0, name},
+                              {combined.Fd.Get(), entry.Entry.DataPosition - 1, CombinedPath},
+                              status.Size)) {
+                    return true;
+                }
+            } catch (const Error&) {
+            }
+        }
+        return false;
+    };
+}
+
 void Extract(const std::string& CombinedPath, const std::string& DestFolder,
              const ExtractOptions& Options) {
     const ExtractBudget budget = ExtractDescriptorBudget(CombinedPath);
@@ -66,10 +87,17 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     const std::vector<std::size_t> selected = SelectedEntries(listing, Options.Only, CombinedPath);
     const FileHandle folder(CurrentFileIo().OpenFolder(DestFolder.c_str()));
     if (!folder.IsOpen()) ThrowSystemError("open the folder", DestFolder, errno);
+    std::vector<std::string> leftovers =
+        TidyLeftovers(folder.Get(), DestFolder, HeldIn(combined, CombinedPath));
+    if (Options.Leftovers) *Options.Leftovers = std::move(leftovers);
     const ReplaceGuard guard(combined.Id, folder.Get(), Options);
     ExtractPlan plan =
         PlanExtract(listing, selected, folder.Get(), DestFolder, guard, Options.KeepOldFiles);
-    CheckFreeSpace(folder.Get(), DestFolder, DataSizes(listing, plan.Entries), plan.GivenBack);
+    const bool spaceTold =
+        CheckFreeSpace(folder.Get(), DestFolder, DataSizes(listing, plan.Entries), plan.GivenBack);
+    const auto worded = [&](const std::exception_ptr& failure) {
+        return spaceTold ? failure : WithUncheckedSpaceSaid(failure, DestFolder);
+    };
 
     const std::size_t count = plan.Entries.size();
     const std::int64_t bytes = DataBytes(listing, plan.Entries);
@@ -90,10 +118,10 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
             const std::exception_ptr failure = WithRefusedNameWorded(
                 batch.Entries[i].Failure, listing.Entries[entries[i]].FileName, folder.Get(),
                 DestFolder);
-            ThrowCountingDone(failure, progress.FilesDone(), count);
+            ThrowCountingDone(worded(failure), progress.FilesDone(), count);
         }
         NoteFoundTaken(listing, entries, batch.Entries, namedByKey, plan);
-        if (batch.Failure) ThrowCountingDone(batch.Failure, progress.FilesDone(), count);
+        if (batch.Failure) ThrowCountingDone(worded(batch.Failure), progress.FilesDone(), count);
         if (writer.Stopped()) throw StoppedError(progress.FilesDone(), count);
     }
     ReportUnwritten(listing, plan, DestFolder);

@@ -4,15 +4,17 @@
 #include "modBinary.h"
 #include "names/Paths.h"
 #include "platform/FileIo.h"
-#include "platform/StagedFile.h"
+#include "platform/FolderFacts.h"
+#include "platform/NameClaim.h"
 
 namespace modBinary {
 namespace {
 
-// Another link, or a folder, keeps its blocks.
-std::int64_t GivenBackOnReplacing(const FileStatus& existing) {
+// Another link, or a folder, keeps its blocks; so does a reflinked copy.
+std::int64_t GivenBackOnReplacing(SystemHandle folder, const std::string& name,
+                                  const FileStatus& existing) {
     if (existing.Kind != FileKind::File || existing.Links != 1) return 0;
-    return existing.AllocatedBytes;
+    return SpaceFreedByRemoving(folder, name, existing);
 }
 
 }  // namespace
@@ -54,19 +56,20 @@ ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::s
                         const ReplaceGuard& guard, bool keepOldFiles) {
     ChosenEntries chosen = ChooseEntries(listing, selected, [&] { return FoldsCase(folderFd); });
     ExtractPlan plan;
+    LeftClaims claims(folderFd);
     plan.Twins = std::move(chosen.Twins);
     for (const std::size_t index : chosen.Written) {
         const std::string& name = listing.Entries[index].FileName;
         const std::string path = JoinPath(DestFolder, name);
         const auto existing = Existing(folderFd, name);
-        if (existing && keepOldFiles && !IsLeftClaim(*existing)) {
+        if (existing && keepOldFiles && !claims.Is(name, *existing)) {
             plan.UntouchedNames.insert(name);
             continue;
         }
         if (!guard.MayWrite(name, path, existing.has_value())) continue;
         if (existing) {
             guard.Check(name, path, *existing);
-            plan.GivenBack += GivenBackOnReplacing(*existing);
+            plan.GivenBack += GivenBackOnReplacing(folderFd, name, *existing);
         }
         // After the file there is looked at, which names the refusal better.
         guard.CheckName(name, DestFolder);

@@ -49,7 +49,8 @@ ReplaceGuard::ReplaceGuard(FileId combinedFile, SystemHandle folderFd,
       ownFiles_(Existing(options.OwnFiles)),
       ownNames_(NamesOf(options.OwnFiles)),
       programFolder_(options.ProgramFolder),
-      keepPrograms_(options.KeepPrograms || !program_),
+      programs_(options.KeepPrograms || !program_ ? std::optional<ProgramFiles>(folderFd)
+                                                  : std::nullopt),
       startupFiles_(options.GuardStartupFiles),
       inHomeFolder_(startupFiles_ && IsHomeFolder(folderFd, startupFiles_->HomeFolder)) {}
 
@@ -84,7 +85,7 @@ void ReplaceGuard::Check(const std::string& name, const std::string& path,
     }
     if (program_ && existing.Id == *program_)
         Refuse(name, "it would replace the running program " + path);
-    if (keepPrograms_ && (existing.Permissions & 0111) != 0)
+    if (programs_ && programs_->IsProgram(name, existing))
         Refuse(name, "it would replace the program " + path);
 }
 

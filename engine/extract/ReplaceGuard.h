@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "extract/ProgramFiles.h"
 #include "modBinary.h"
 
 namespace modBinary {
@@ -39,8 +40,9 @@ class ReplaceGuard {
     std::set<FileId> ownFiles_;
     std::vector<std::string> ownNames_;
     bool programFolder_;
-    // Without knowing which file is the running program, every program is it.
-    bool keepPrograms_;
+    // Set where programs are kept. Without knowing which file is the running
+    // program, every program is it.
+    std::optional<ProgramFiles> programs_;
     std::optional<StartupFileGuard> startupFiles_;
     bool inHomeFolder_;
 };

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "modBinary.h"
 
@@ -61,6 +63,8 @@ struct FileIo {
     int (*StatusOf)(SystemHandle file, FileStatus* status);
     int (*StatusAt)(SystemHandle folder, const char* name, bool followLinks, FileStatus* status);
     int (*StatusOfPath)(const char* path, bool followLinks, FileStatus* status);
+    // Every name in the folder but "." and "..".
+    int (*ListNames)(SystemHandle folder, std::vector<std::string>* names);
     // The path a symbolic link holds, at most Size bytes; returns its length.
     std::int64_t (*ReadLink)(const char* path, char* target, std::size_t size);
 
@@ -81,6 +85,9 @@ struct FileIo {
     int (*SetReadLease)(SystemHandle file);
     // Whether the lease is still whole: 1, or 0 once a writer broke it.
     int (*ReadLeaseHeld)(SystemHandle file);
+    // A write lease, granted only while no one else has the file open at all;
+    // fails with EAGAIN while someone does. Held until the file is closed.
+    int (*SetWriteLease)(SystemHandle file);
     int (*SetMode)(SystemHandle file, std::uint32_t permissions);
     // The access and modification times.
     int (*SetTimes)(SystemHandle file, const std::timespec times[2]);

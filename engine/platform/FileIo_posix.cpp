@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -142,6 +143,25 @@ int SystemCreateNew(int folderFd, const char* name, std::uint32_t permissions) {
                     permissions);
 }
 
+int SystemListNames(int folderFd, std::vector<std::string>* names) {
+    const int copy = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy < 0) return -1;
+    DIR* folder = ::fdopendir(copy);
+    if (!folder) {
+        ::close(copy);
+        return -1;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names->push_back(name);
+    }
+    const int error = errno;
+    ::closedir(folder);
+    errno = error;
+    return error == 0 ? 0 : -1;
+}
+
 std::int64_t SystemReadLink(const char* path, char* target, std::size_t size) {
     return ::readlink(path, target, size);
 }
@@ -186,6 +206,17 @@ int SystemReadLeaseHeld(int fd) {
 #else
     (void)fd;
     return 0;
+#endif
+}
+
+// As a read lease is taken, so that an opener's arrival sends no signal that ends us.
+int SystemSetWriteLease(int fd) {
+#ifdef HAVE_LEASES
+    if (::fcntl(fd, F_SETSIG, SIGURG) != 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0) return -1;
+    return ::fcntl(fd, F_SETOWN, 0);
+#else
+    (void)fd;
+    return Missing(ENOSYS);
 #endif
 }
 
@@ -290,6 +321,7 @@ FileIo& CurrentFileIo() {
                      SystemStatusOf,
                      SystemStatusAt,
                      SystemStatusOfPath,
+                     SystemListNames,
                      SystemReadLink,
                      ::renameat,
                      SystemRenameNoReplace,
@@ -298,6 +330,7 @@ FileIo& CurrentFileIo() {
                      ::unlinkat,
                      SystemSetReadLease,
                      SystemReadLeaseHeld,
+                     SystemSetWriteLease,
                      SystemSetMode,
                      ::futimens,
                      SystemCreationMask,

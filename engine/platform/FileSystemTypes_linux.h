@@ -21,6 +21,12 @@ inline constexpr FileSystemType F2fs = F2FS_SUPER_MAGIC;
 inline constexpr FileSystemType Tmpfs = TMPFS_MAGIC;
 inline constexpr FileSystemType Btrfs = BTRFS_SUPER_MAGIC;
 inline constexpr FileSystemType Xfs = XFS_SUPER_MAGIC;
+// Those that show one mode for every file: NTFS by the kernel's two drivers, and
+// FUSE, on which the sticks' file systems are mounted (sshfs keeps modes, and
+// is judged as they are all the same).
+inline constexpr FileSystemType NtfsOld = 0x5346544e;
+inline constexpr FileSystemType Ntfs3 = 0x7366746e;
+inline constexpr FileSystemType Fuse = 0x65735546;
 // configfs, which <linux/magic.h> leaves out.
 inline constexpr FileSystemType ConfigFs = 0x62656570;
 

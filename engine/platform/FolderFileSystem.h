@@ -2,8 +2,11 @@
 // so that tests can stand in for a stick's.
 #pragma once
 
+#include <linux/fiemap.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
+
+#include <string>
 
 namespace modBinary {
 
@@ -12,6 +15,12 @@ struct FolderFileSystem {
     int (*StatVfs)(int folderFd, struct statvfs* info);
     // ioctl(2) FS_IOC_GETFLAGS: the folder's inode flags.
     int (*GetFlags)(int folderFd, unsigned* flags);
+    // The options the folder's file system is mounted with, as the mount table
+    // gives them after its type and source ("rw,compress=zstd:3,..."); empty
+    // where they cannot be found.
+    std::string (*MountOptions)(int folderFd);
+    // ioctl(2) FS_IOC_FIEMAP: where a file's bytes lie, and which are shared.
+    int (*FileExtents)(int fd, struct fiemap* extents);
 };
 
 // The calls in force; the system's own unless a test replaced them.

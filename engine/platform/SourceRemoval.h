@@ -5,8 +5,8 @@
 // On Linux the kernel grants a read lease only while no one has the file open
 // for writing, by a writable descriptor or a shared writable mapping, and while
 // the lease is held a new writer's open breaks it and waits. Every name of the
-// file goes aside before the lease is looked at, so that a writer at any of
-// them keeps the file.
+// file is set aside, by a second link where the file system links, before the
+// lease is looked at, so that a writer at any of them keeps the file.
 #pragma once
 
 #include <cstdint>

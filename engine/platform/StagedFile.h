@@ -10,10 +10,6 @@
 
 namespace modBinary {
 
-// Whether the file is a claim on a free name that a kill left unfinished: ours,
-// to be replaced, never a user's file to keep.
-bool IsLeftClaim(const FileStatus& status);
-
 // The permission bits a file keeps from the one it replaces: the user's own
 // file's, less the set-id bits, which were granted to other content; none
 // from another user's file, which may have been planted with write bits for

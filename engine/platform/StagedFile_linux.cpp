@@ -10,6 +10,7 @@
 
 #include "modBinary.h"
 #include "platform/FileIo.h"
+#include "platform/NameClaim.h"
 #include "platform/PosixStatus.h"
 #include "platform/PrivateName.h"
 #include "platform/SystemError.h"
@@ -21,9 +22,6 @@ constexpr int NameAttempts = 16;
 constexpr mode_t NewFileMode = 0666;
 // Until it is complete, a named temporary is for our eyes only.
 constexpr mode_t StagingMode = 0600;
-// A claim carries a time no program gives a new file, and one that FAT keeps
-// exactly (even seconds, from 1980) as every other file system does.
-constexpr struct timespec ClaimTime = {946684800, 0};  // 2000-01-01 00:00:00 UTC
 
 std::string RandomTemporaryName() { return RandomPrivateName("", ".tmp"); }
 
@@ -33,11 +31,6 @@ bool UnnamedFilesUnsupported(int error) {
 }
 
 }  // namespace
-
-bool IsLeftClaim(const FileStatus& status) {
-    return status.Kind == FileKind::File && status.Size == 0 &&
-           status.Modified == FileTime{ClaimTime.tv_sec, ClaimTime.tv_nsec};
-}
 
 std::optional<std::uint32_t> ModeKeptFrom(const FileStatus& replaced) {
     if (replaced.Owner != CurrentFileIo().CurrentUser()) return std::nullopt;
@@ -106,9 +99,9 @@ bool StagedFile::RenameTemporaryWithoutReplacing() {
     return true;
 }
 
-// Any file system can create a file only where none stands: that empty file of
-// ours holds the name until the staged file is renamed over it. Marked at once,
-// a claim a kill leaves is known as ours; only a kill between its creation and
+// Any file system can create a file only where none stands: that file of ours
+// holds the name until the staged file is renamed over it. Marked at once, a
+// claim a kill leaves is known as ours; only a kill between its creation and
 // its mark, one call, leaves an empty file that is not.
 bool StagedFile::RenameOverClaim() {
     FileHandle claim(::openat(folderFd_, finalName_.c_str(),
@@ -117,9 +110,8 @@ bool StagedFile::RenameOverClaim() {
         if (errno == EEXIST) return false;
         ThrowCreateError(finalPath_, errno);
     }
-    const struct timespec marked[2] = {ClaimTime, ClaimTime};
-    // A file system that keeps no times leaves the claim unmarked, as before.
-    CurrentFileIo().SetTimes(claim.Get(), marked);
+    // A mark that could not be written leaves the claim unmarked: taken for a user's file.
+    CurrentFileIo().WriteAt(claim.Get(), ClaimMark.data(), ClaimMark.size(), 0);
     struct stat claimed;
     const bool known = ::fstat(claim.Get(), &claimed) == 0;
     claim.Close();
@@ -170,11 +162,11 @@ void StagedFile::CloseAfterNaming() {
     const int error = errno;
     if (committed_) ::unlinkat(folderFd_, finalName_.c_str(), 0);
     committed_ = false;
-    ThrowSystemError("write", finalPath_, error);
+    ThrowSystemError(WriteAction, finalPath_, error);
 }
 
 void StagedFile::SyncData() const {
-    if (CurrentFileIo().Sync(fd_.Get()) != 0) ThrowSystemError("write", finalPath_, errno);
+    if (CurrentFileIo().Sync(fd_.Get()) != 0) ThrowSystemError(WriteAction, finalPath_, errno);
 }
 
 void StagedFile::SyncFolder() const {
@@ -194,10 +186,12 @@ bool StagedFile::TakeFreeName(bool durable) {
     return true;
 }
 
+// A taken name fails a rename without replacing before the file system is
+// asked, so whether it needs claims is asked apart.
 bool StagedFile::ReplaceLeftClaim(bool durable) {
     struct stat there;
     if (::fstatat(folderFd_, finalName_.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !IsLeftClaim(StatusFromStat(there))) {
+        !LeftClaims(folderFd_).Is(finalName_, StatusFromStat(there))) {
         return false;
     }
     return ReplaceIfStill(IdOf(there), std::nullopt, durable);

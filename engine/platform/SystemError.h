@@ -7,6 +7,9 @@
 
 namespace modBinary {
 
+// The action of every failed write of a file's bytes, by which a caller knows one.
+inline constexpr const char* WriteAction = "write";
+
 // What failed and why, kept beside the words so that a caller that knows more
 // of the circumstances can say it better.
 class SystemError : public Error {

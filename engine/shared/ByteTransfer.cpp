@@ -43,7 +43,7 @@ void DrainPipe(const KernelPipe& pipe, const FileSpan& to, std::int64_t at, std:
         const std::int64_t done = CurrentFileIo().Splice(pipe.ReadEnd(), nullptr, to.Fd, &toOffset,
                                                          static_cast<size_t>(count - drained));
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) ThrowSystemError("write", to.Name, done < 0 ? errno : ENOSPC);
+        if (done <= 0) ThrowSystemError(WriteAction, to.Name, done < 0 ? errno : ENOSPC);
         drained += done;
     }
 }
@@ -98,7 +98,7 @@ void WriteAll(SystemHandle fd, const std::string& name, std::span<const unsigned
         const std::int64_t done =
             CurrentFileIo().Write(fd, bytes.data() + written, bytes.size() - written);
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) ThrowSystemError("write", name, done < 0 ? errno : ENOSPC);
+        if (done <= 0) ThrowSystemError(WriteAction, name, done < 0 ? errno : ENOSPC);
         written += static_cast<std::size_t>(done);
     }
 }
@@ -167,7 +167,7 @@ void WriteAllAt(const FileSpan& to, std::span<const unsigned char> bytes) {
             CurrentFileIo().WriteAt(to.Fd, bytes.data() + written, bytes.size() - written,
                                     to.Offset + static_cast<std::int64_t>(written));
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) ThrowSystemError("write", to.Name, done < 0 ? errno : ENOSPC);
+        if (done <= 0) ThrowSystemError(WriteAction, to.Name, done < 0 ? errno : ENOSPC);
         written += static_cast<std::size_t>(done);
     }
 }
@@ -202,6 +202,27 @@ bool ReadAllAt(const FileSpan& from, std::span<unsigned char> buffer) {
         filled += static_cast<std::size_t>(done);
     }
     return true;
+}
+
+constexpr std::size_t CompareChunk = std::size_t{1} << 20;
+
+bool SameBytes(const FileSpan& source, const FileSpan& combined, std::int64_t size) {
+    const auto chunkSize = static_cast<std::size_t>(std::min<std::int64_t>(size, CompareChunk));
+    std::vector<unsigned char> sourceBytes(chunkSize);
+    std::vector<unsigned char> combinedBytes(chunkSize);
+    for (std::int64_t at = 0; at < size;) {
+        const auto chunk = static_cast<std::size_t>(
+            std::min<std::int64_t>(size - at, static_cast<std::int64_t>(chunkSize)));
+        const std::span sourcePart = std::span(sourceBytes).first(chunk);
+        const std::span combinedPart = std::span(combinedBytes).first(chunk);
+        if (!ReadAllAt({source.Fd, at, source.Name}, sourcePart) ||
+            !ReadAllAt({combined.Fd, combined.Offset + at, combined.Name}, combinedPart) ||
+            !std::equal(sourcePart.begin(), sourcePart.end(), combinedPart.begin())) {
+            return false;
+        }
+        at += static_cast<std::int64_t>(chunk);
+    }
+    return EndAt(source, size) == SourceEnd::Exact;
 }
 
 }  // namespace modBinary

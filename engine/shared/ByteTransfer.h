@@ -64,6 +64,9 @@ SourceEnd ReadWholeSource(const FileSpan& from, std::span<unsigned char> bufferW
 // Whether the file ends at Size or still has bytes there.
 SourceEnd EndAt(const FileSpan& from, std::int64_t size);
 
+// Whether Source holds exactly Size bytes, the same as Combined holds from its offset.
+bool SameBytes(const FileSpan& source, const FileSpan& combined, std::int64_t size);
+
 // Fills the whole buffer or returns false when the file ends first.
 bool ReadAllAt(const FileSpan& from, std::span<unsigned char> buffer);
 

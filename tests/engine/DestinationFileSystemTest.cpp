@@ -81,8 +81,54 @@ int FreeBlocks(int, struct statvfs* info) {
     *info = {};
     info->f_bsize = info->f_frsize = 4096;
     info->f_blocks = 1 << 20;
-    info->f_bavail = freeBlocks;
+    info->f_bavail = info->f_bfree = freeBlocks;
     return 0;
+}
+
+// Of 20 blocks free, all but one kept for root, as ext4 keeps 5 % of its blocks.
+int KeptForRoot(int, struct statvfs* info) {
+    FreeBlocks(0, info);
+    info->f_bfree = 20;
+    info->f_bavail = 1;
+    return 0;
+}
+
+// FAT32 through FUSE, which counts no blocks at all.
+int NoBlocksCounted(int, struct statvfs* info) {
+    *info = {};
+    info->f_bsize = info->f_frsize = 1024;
+    return 0;
+}
+
+int BtrfsMagic(int, struct statfs* info) {
+    *info = {};
+    info->f_type = BTRFS_SUPER_MAGIC;
+    return 0;
+}
+
+std::string CompressingMount(int) { return "rw,relatime,compress=zstd:3,space_cache=v2"; }
+std::string PlainMount(int) { return "rw,relatime,space_cache=v2"; }
+
+// Every extent of the file is shared with another, as a reflinked copy's are.
+int AllShared(int fd, struct fiemap* map) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0) return -1;
+    map->fm_mapped_extents = map->fm_start == 0 ? 1 : 0;
+    if (map->fm_mapped_extents == 1) {
+        map->fm_extents[0] = {};
+        map->fm_extents[0].fe_length = static_cast<std::uint64_t>(info.st_blocks) * 512;
+        map->fm_extents[0].fe_flags = FIEMAP_EXTENT_SHARED | FIEMAP_EXTENT_LAST;
+    }
+    return 0;
+}
+
+std::uint32_t Root() { return 0; }
+std::uint32_t OrdinaryUser() { return 1000; }
+
+// FAT32 through FUSE answers a full disk so.
+std::int64_t WriteNotPermitted(int, const void*, std::size_t, std::int64_t) {
+    errno = EPERM;
+    return -1;
 }
 
 template <typename Change>
@@ -511,6 +557,82 @@ INSTANTIATE_TEST_SUITE_P(
                         [] {
                             return Contents{{"b", PatternBytes(20000, 2)}};
                         }},
+        DestinationCase{"space short where the replaced file shares its blocks with a copy",
+                        {{"a", PatternBytes(30000, 1)}, {"b", PatternBytes(20000, 3)}},
+                        [](FolderFileSystem& fs) {
+                            freeBlocks = 8;
+                            fs.StatVfs = FreeBlocks;
+                            fs.FileExtents = AllShared;
+                        },
+                        OwnCalls,
+                        OldB,
+                        false,
+                        [](const fs::path& dest) { return NeedAndFree(dest, "53,248", "32,768"); },
+                        [] {
+                            return Contents{{"b", PatternBytes(20000, 2)}};
+                        }},
+        DestinationCase{
+            "space enough for root in the blocks kept for him",
+            {{"a", PatternBytes(30000, 1)}, {"b", PatternBytes(20000, 2)}},
+            [](FolderFileSystem& fs) { fs.StatVfs = KeptForRoot; },
+            [](FileIo& io) { io.CurrentUser = Root; },
+            Empty,
+            false,
+            NoError,
+            [] {
+                return Contents{{"a", PatternBytes(30000, 1)}, {"b", PatternBytes(20000, 2)}};
+            }},
+        DestinationCase{"space short for a user in the blocks kept for root",
+                        {{"a", PatternBytes(30000, 1)}, {"b", PatternBytes(20000, 2)}},
+                        [](FolderFileSystem& fs) { fs.StatVfs = KeptForRoot; },
+                        [](FileIo& io) { io.CurrentUser = OrdinaryUser; },
+                        Empty,
+                        false,
+                        [](const fs::path& dest) { return NeedAndFree(dest, "53,248", "4,096"); },
+                        [] { return Contents{}; }},
+        DestinationCase{
+            "space short by the size on a btrfs that compresses",
+            {{"a", PatternBytes(30000, 1)}, {"b", PatternBytes(20000, 2)}},
+            [](FolderFileSystem& fs) {
+                freeBlocks = 10;
+                fs.StatVfs = FreeBlocks;
+                fs.StatFs = BtrfsMagic;
+                fs.MountOptions = CompressingMount;
+            },
+            OwnCalls,
+            Empty,
+            false,
+            NoError,
+            [] {
+                return Contents{{"a", PatternBytes(30000, 1)}, {"b", PatternBytes(20000, 2)}};
+            }},
+        DestinationCase{"space short on a btrfs that does not compress",
+                        {{"a", PatternBytes(30000, 1)}, {"b", PatternBytes(20000, 2)}},
+                        [](FolderFileSystem& fs) {
+                            freeBlocks = 10;
+                            fs.StatVfs = FreeBlocks;
+                            fs.StatFs = BtrfsMagic;
+                            fs.MountOptions = PlainMount;
+                        },
+                        OwnCalls,
+                        Empty,
+                        false,
+                        [](const fs::path& dest) { return NeedAndFree(dest, "53,248", "40,960"); },
+                        [] { return Contents{}; }},
+        DestinationCase{"a full FAT32 through FUSE, which counts no blocks",
+                        {{"a", {'1'}}},
+                        [](FolderFileSystem& fs) { fs.StatVfs = NoBlocksCounted; },
+                        [](FileIo& io) { io.WriteAt = WriteNotPermitted; },
+                        Empty,
+                        false,
+                        [](const fs::path& dest) {
+                            return "Cannot write " + (dest / "a").string() +
+                                   ": Operation not permitted. The file system of " +
+                                   dest.string() +
+                                   " does not say how much space is free, so it could not be "
+                                   "checked before writing: it may be full.";
+                        },
+                        [] { return Contents{}; }},
         DestinationCase{"a trailing dot on NTFS",
                         {{"a", {'1'}}, {"IMG_2024010112.", {'2'}}, {"c", {'3'}}},
                         OwnAnswers,
@@ -670,3 +792,77 @@ INSTANTIATE_TEST_SUITE_P(
                                         return Contents{{"a", {'1'}}};
                                     }}),
     ByLabel());
+
+// A stick shows every file as executable: what keeps a program beside the
+// window from being replaced judges by what the file is, where a folder's file
+// system says it is exFAT.
+namespace {
+
+struct ProgramCase {
+    const char* Label;
+    std::string There;  // what the file at the entry's name holds, with mode 0777
+    bool Kept;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.Label; }
+
+const ProgramCase ProgramCases[] = {
+    {"the camera's index", "INDEX\x01\x02", false},
+    {"an empty file", "", false},
+    {"a script", "#!/bin/sh\necho hi\n", true},
+    {"an ELF program",
+     std::string("\x7f"
+                 "ELF\x02\x01\x01",
+                 7),
+     true},
+};
+
+// Extracts over the file with programs kept, as the window does; "" when the entry was written.
+std::string ExtractKeepingPrograms(const fs::path& input, const fs::path& dest) {
+    WriteBytes(input, CraftValid({{"INDEX.DAT", Text("new")}}));
+    modBinary::ExtractOptions options;
+    options.KeepPrograms = true;
+    return ErrorOf([&] { modBinary::ExtractFiles(input.string(), dest.string(), options); });
+}
+
+void CheckProgramCase(const ProgramCase& c, const fs::path& input, const fs::path& dest) {
+    const fs::path there = dest / "INDEX.DAT";
+    WriteText(there, c.There);
+    fs::permissions(there, fs::perms::all);
+    const std::string error = ExtractKeepingPrograms(input, dest);
+    if (c.Kept) {
+        EXPECT_EQ(error,
+                  "Cannot extract INDEX.DAT: it would replace the program " + there.string() + ".");
+        EXPECT_EQ(ReadText(there), c.There);
+    } else {
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(ReadText(there), "new");
+    }
+}
+
+}  // namespace
+
+class ProgramsOnASticksFileSystem : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ProgramsOnASticksFileSystem, AreKeptAndNothingElse) {
+    TestFolder root;
+    fs::create_directory(root / "dest");
+    const modBinary::ScopedFolderFileSystem exfat(
+        Answering([](FolderFileSystem& calls) { calls.StatFs = ExfatMagic; }));
+    CheckProgramCase(GetParam(), root / "in.kvn", root / "dest");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramsOnASticksFileSystem, testing::ValuesIn(ProgramCases),
+                         ByLabel());
+
+// On a file system that keeps modes, an execute bit is a program's, whatever it holds.
+TEST(ProgramsWhereModesAreKept, AnyFileWithAnExecuteBitIsKept) {
+    TestFolder root;
+    fs::create_directory(root / "dest");
+    const fs::path there = root / "dest" / "INDEX.DAT";
+    WriteText(there, "INDEX");
+    fs::permissions(there, fs::perms::owner_all);
+    EXPECT_EQ(ExtractKeepingPrograms(root / "in.kvn", root / "dest"),
+              "Cannot extract INDEX.DAT: it would replace the program " + there.string() + ".");
+    EXPECT_EQ(ReadText(there), "INDEX");
+}

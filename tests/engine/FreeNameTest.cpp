@@ -12,6 +12,7 @@
 #include "IoFaults.h"
 #include "TestFolder.h"
 #include "modBinary.h"
+#include "platform/NameClaim.h"
 
 namespace {
 
@@ -115,11 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
 // replaces it, while a user's own empty file is still kept.
 namespace {
 
-const auto systemTimes = modBinary::CurrentFileIo().SetTimes;
+const auto systemWriteAt = modBinary::CurrentFileIo().WriteAt;
 
-int MarkThenDie(int fd, const struct timespec times[2]) {
-    systemTimes(fd, times);
-    _exit(9);
+std::int64_t DieOnceMarked(int fd, const void* buffer, std::size_t count, std::int64_t offset) {
+    const std::int64_t written = systemWriteAt(fd, buffer, count, offset);
+    if (std::string_view(static_cast<const char*>(buffer), count) == modBinary::ClaimMark) _exit(9);
+    return written;
 }
 
 modBinary::FileIo NoAtomicFreeNames() {
@@ -140,7 +142,7 @@ TEST(NoWayToRefuseReplacing, AClaimAKillLeftIsReplacedByTheNextRun) {
     const pid_t killed = ::fork();
     if (killed == 0) {
         modBinary::FileIo io = NoAtomicFreeNames();
-        io.SetTimes = MarkThenDie;
+        io.WriteAt = DieOnceMarked;
         const modBinary::ScopedFileIo dying(io);
         modBinary::ExtractOptions options;
         options.Workers = 1;
@@ -155,8 +157,8 @@ TEST(NoWayToRefuseReplacing, AClaimAKillLeftIsReplacedByTheNextRun) {
     int status = 0;
     ASSERT_EQ(::waitpid(killed, &status, 0), killed);
     ASSERT_EQ(status, 9 << 8) << "the extract never claimed a name";
-    ASSERT_TRUE(fs::exists(folder / "dest" / "a"));
-    ASSERT_EQ(fs::file_size(folder / "dest" / "a"), 0u);
+    ASSERT_EQ(ReadBytes(folder / "dest" / "a"),
+              Bytes(modBinary::ClaimMark.begin(), modBinary::ClaimMark.end()));
 
     std::string error;
     {
@@ -169,3 +171,50 @@ TEST(NoWayToRefuseReplacing, AClaimAKillLeftIsReplacedByTheNextRun) {
     EXPECT_EQ(ReadBytes(folder / "dest" / "b"), Bytes({'2'}));
     EXPECT_EQ(ReadBytes(folder / "dest" / "c"), Bytes{});
 }
+
+// A user's file that looks like a claim by its size, time or bytes is the
+// user's: -k keeps it, on a folder that never needs claims and on one that does.
+namespace {
+
+// A camera whose clock was reset stamps its files so.
+constexpr struct timespec ResetClock[2] = {{946684800, 0}, {946684800, 0}};
+
+struct UsersFileCase {
+    const char* Label;
+    bool NeedsClaims;
+    std::string Holds;
+};
+
+void PrintTo(const UsersFileCase& c, std::ostream* out) { *out << c.Label; }
+
+}  // namespace
+
+class UsersFileLikeAClaim : public testing::TestWithParam<UsersFileCase> {};
+
+TEST_P(UsersFileLikeAClaim, IsKeptByKeepOldFiles) {
+    TestFolder folder;
+    fs::create_directory(folder / "dest");
+    const fs::path users = folder / "dest" / "c";
+    WriteText(users, GetParam().Holds);
+    ASSERT_EQ(::utimensat(AT_FDCWD, users.c_str(), ResetClock, 0), 0);
+    WriteBytes(folder / "in.kvn", CraftValid({{"a", {'1'}}, {"c", {'3'}}}));
+    std::string error;
+    {
+        const modBinary::ScopedFileIo io(GetParam().NeedsClaims ? NoAtomicFreeNames()
+                                                                : modBinary::CurrentFileIo());
+        error = ErrorOf([&] { Extract(folder, true); });
+    }
+    EXPECT_EQ(error, "Left 1 file in " + (folder / "dest").string() +
+                         " as it was, since it already existed: c.");
+    EXPECT_EQ(TestFolder::NamesIn(folder / "dest"), (std::vector<std::string>{"a", "c"}));
+    const Bytes kept = ReadBytes(users);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), GetParam().Holds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsersFileLikeAClaim,
+    testing::Values(UsersFileCase{"empty, from a reset clock", false, ""},
+                    UsersFileCase{"empty, from a reset clock, where names are claimed", true, ""},
+                    UsersFileCase{"holding the mark, where no name is claimed", false,
+                                  std::string(modBinary::ClaimMark)}),
+    ByLabel());

@@ -15,6 +15,7 @@
 #include "CraftedFile.h"
 #include "IoFaults.h"
 #include "TestFolder.h"
+#include "platform/FolderFileSystem.h"
 
 using modBinary::FileIo;
 using modBinary::ScopedFileIo;
@@ -787,3 +788,69 @@ TEST(NothingLost, AFileOfProcIsRefusedBeforeTheOutputIsBegun) {
     EXPECT_EQ(error, Refused("/proc/self/status", SizeUntold));
     EXPECT_FALSE(outputStaged);
 }
+
+// sshfs numbers files by their names: the output, linked under its name, shows
+// another number there than the file written. There its sources go after the
+// whole read-back; where files keep their numbers, another number at the
+// output's name deletes nothing.
+namespace {
+
+const auto systemStatusOf = modBinary::CurrentFileIo().StatusOf;
+
+bool OpenAsTheOutput(int fd) {
+    char path[4096];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(self.c_str(), path, sizeof path);
+    return length > 0 &&
+           std::string_view(path, static_cast<std::size_t>(length)).ends_with("/o.kvn");
+}
+
+int RenumberedByName(int fd, modBinary::FileStatus* status) {
+    const int result = systemStatusOf(fd, status);
+    if (result == 0 && OpenAsTheOutput(fd)) status->Id.Index ^= std::uint64_t{1} << 40;
+    return result;
+}
+
+int FuseMagic(int, struct statfs* info) {
+    *info = {};
+    info->f_type = 0x65735546;
+    return 0;
+}
+
+struct NumberingCase {
+    const char* Label;
+    bool NumbersByName;
+    bool Deleted;
+};
+
+void PrintTo(const NumberingCase& c, std::ostream* out) { *out << c.Label; }
+
+}  // namespace
+
+class OutputUnderAnotherNumber : public testing::TestWithParam<NumberingCase> {};
+
+TEST_P(OutputUnderAnotherNumber, DeletesTheSourcesOnlyWhereTheFileSystemNumbersByName) {
+    TestFolder folder;
+    WriteText(folder / "a", "alpha");
+    std::string error;
+    {
+        const ScopedFileIo io(ChangedIo([](FileIo& io) { io.StatusOf = RenumberedByName; }));
+        modBinary::FolderFileSystem answers = modBinary::CurrentFolderFileSystem();
+        if (GetParam().NumbersByName) answers.StatFs = FuseMagic;
+        const modBinary::ScopedFolderFileSystem fuse(answers);
+        error = ErrorOf([&] { Combine({folder / "a"}, folder / "o.kvn", true); });
+    }
+    EXPECT_EQ(error, GetParam().Deleted
+                         ? ""
+                         : "The combined file " + (folder / "o.kvn").string() +
+                               " was written, but reading it back did not give what was "
+                               "written, so no source was deleted.");
+    EXPECT_EQ(fs::exists(folder / "a"), !GetParam().Deleted);
+    EXPECT_EQ(modBinary::ListFiles((folder / "o.kvn").string()).Entries.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputUnderAnotherNumber,
+    testing::Values(NumberingCase{"on sshfs, which numbers by name", true, true},
+                    NumberingCase{"where files keep their numbers", false, false}),
+    ByLabel());

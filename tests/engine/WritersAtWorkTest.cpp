@@ -270,3 +270,125 @@ INSTANTIATE_TEST_SUITE_P(
                     ArrivalCase{"looked for it after it left its name", false, "",
                                 "second line\n"}),
     ByLabel());
+
+// A writer that broke the lease before the source was set aside, and a kill
+// then, while the combine looks at the lease or puts the names back: once the
+// writer is let in, its line is at the source's own name.
+namespace {
+
+enum class KillAt { TheFirstLook, TheNameCallAfterIt };
+
+KillAt killAt = KillAt::TheFirstLook;
+bool looked = false;
+int writerDone = -1;  // the writer's end of a pipe: it says 1 there and ends
+const auto systemLeaseHeld = modBinary::CurrentFileIo().ReadLeaseHeld;
+const auto systemUnlinkAt = modBinary::CurrentFileIo().UnlinkAt;
+const auto systemRenameNoReplace = modBinary::CurrentFileIo().RenameNoReplace;
+const auto systemLinkAt = modBinary::CurrentFileIo().LinkAt;
+
+constexpr int Killed = 9;
+
+void StartWriterSayingWhenDone() {
+    if (::fork() != 0) return;
+    ::dup2(writerDone, 3);
+    ::close_range(4, ~0U, 0);
+    const int fd = ::open(arrivingAt->c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const char line[] = "second line\n";
+    const bool wrote = fd >= 0 && ::write(fd, line, sizeof line - 1) == sizeof line - 1;
+    const char said = wrote ? '1' : '0';
+    _exit(::write(3, &said, 1) == 1 ? 0 : 1);
+}
+
+int LeaseThenWriter(int fd) {
+    const int result = systemLease(fd);
+    leaseFd = fd;
+    writer = 1;
+    StartWriterSayingWhenDone();
+    while (::fcntl(leaseFd, F_GETLEASE) == F_RDLCK) ::sched_yield();
+    return result;
+}
+
+int LookOrDie(int fd) {
+    if (killAt == KillAt::TheFirstLook) _exit(Killed);
+    looked = true;
+    return systemLeaseHeld(fd);
+}
+
+void DieOnceLooked() {
+    if (looked && killAt == KillAt::TheNameCallAfterIt) _exit(Killed);
+}
+
+int UnlinkOrDie(int folderFd, const char* name, int flags) {
+    DieOnceLooked();
+    return systemUnlinkAt(folderFd, name, flags);
+}
+
+int RenameOrDie(int fromFolderFd, const char* from, int toFolderFd, const char* to) {
+    DieOnceLooked();
+    return systemRenameNoReplace(fromFolderFd, from, toFolderFd, to);
+}
+
+int LinkOrDie(int fromFolderFd, const char* from, int toFolderFd, const char* to, int flags) {
+    DieOnceLooked();
+    return systemLinkAt(fromFolderFd, from, toFolderFd, to, flags);
+}
+
+struct KillCase {
+    const char* Label;
+    KillAt Where;
+};
+
+void PrintTo(const KillCase& c, std::ostream* out) { *out << c.Label; }
+
+// Runs the combine in a child that dies where the case says; true once it died there.
+bool CombineKilled(const fs::path& log, const fs::path& output, KillAt where) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        killAt = where;
+        const modBinary::ScopedFileIo io(ChangedIo([](modBinary::FileIo& io) {
+            io.SetReadLease = LeaseThenWriter;
+            io.ReadLeaseHeld = LookOrDie;
+            io.UnlinkAt = UnlinkOrDie;
+            io.RenameNoReplace = RenameOrDie;
+            io.LinkAt = LinkOrDie;
+        }));
+        try {
+            Combine({log}, output, true);
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == Killed;
+}
+
+}  // namespace
+
+class WriterThenKill : public testing::TestWithParam<KillCase> {};
+
+TEST_P(WriterThenKill, LeavesTheLineAtTheSourcesName) {
+    TestFolder folder;
+    if (!LeasesGranted(folder.Path())) GTEST_SKIP() << "this file system grants no leases";
+    const fs::path log = folder / "log";
+    WriteText(log, "first line\n");
+    arrivingAt = &log;
+    int done[2];
+    ASSERT_EQ(::pipe2(done, O_CLOEXEC), 0);
+    writerDone = done[1];
+    const bool killed = CombineKilled(log, folder / "out.kvn", GetParam().Where);
+    ::close(done[1]);
+    char said = 0;
+    const bool writerSaid = ::read(done[0], &said, 1) == 1;
+    ::close(done[0]);
+    arrivingAt = nullptr;
+    ASSERT_TRUE(killed) << "the combine never reached the point";
+    ASSERT_TRUE(writerSaid && said == '1') << "the writer did not append its line";
+    EXPECT_EQ(ReadText(log), "first line\nsecond line\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterThenKill,
+    testing::Values(KillCase{"killed as it looks at the lease", KillAt::TheFirstLook},
+                    KillCase{"killed as it puts the names back", KillAt::TheNameCallAfterIt}),
+    ByLabel());

@@ -26,7 +26,7 @@ class FileSystem:
 
     def __init__(self, name, make, mount, needs_loop=False, folds_case=False,
                  refuses=lambda name: False, reopens_for_writing=True, driver_leftovers=None,
-                 fixed_top_folder=False):
+                 fixed_top_folder=False, tells_free_space=True):
         self.name = name
         self.make = make  # image -> mkfs command
         self.mount = mount  # device, mount point -> foreground FUSE server command
@@ -36,6 +36,8 @@ class FileSystem:
         self.reopens_for_writing = reopens_for_writing
         # the top folder has room for a fixed number of names, set when it is made
         self.fixed_top_folder = fixed_top_folder
+        # statvfs counts its blocks, so that a run can refuse what does not fit
+        self.tells_free_space = tells_free_space
         # names the driver's own faults leave behind, not any program's files
         self.driver_leftovers = re.compile(driver_leftovers) if driver_leftovers else None
 
@@ -70,6 +72,12 @@ FILE_SYSTEMS = {
                       lambda device, mnt: ["fusefat", "-f", "-s", "-o", "rw+", device, mnt],
                       folds_case=True, refuses=fusefat_refuses, reopens_for_writing=False,
                       driver_leftovers=r"\.korvanel-[0-9a-f]{3}", fixed_top_folder=True),
+    # The same as FAT32, as sticks larger than 64 MB are formatted: fusefat then counts
+    # no blocks in statvfs (f_blocks = 0), and a full stick answers "Operation not permitted".
+    "fat32": FileSystem("FAT32 (fusefat)", lambda image: ["mkfs.vfat", "-F", "32", image],
+                        lambda device, mnt: ["fusefat", "-f", "-s", "-o", "rw+", device, mnt],
+                        folds_case=True, refuses=fusefat_refuses, reopens_for_writing=False,
+                        driver_leftovers=r"\.korvanel-[0-9a-f]{3}", tells_free_space=False),
     # exfat-fuse mounts only block devices when run as root; -d keeps it in the foreground.
     "exfat": FileSystem("exFAT (exfat-fuse)", lambda image: ["mkfs.exfat", image],
                         lambda device, mnt: ["mount.exfat-fuse", "-d", device, mnt],

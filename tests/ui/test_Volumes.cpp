@@ -1,7 +1,33 @@
 // Which mounted volumes the drive list offers.
 #include <QTest>
+#include <atomic>
+#include <future>
+#include <map>
 
 #include "controls/Volumes.h"
+
+namespace {
+
+// The mounts of a machine with a stick, a network share whose server has
+// stopped, and a disk that is gone; numbered apart from any real mount's.
+const std::vector<MountedVolume> SomeMounts = {
+    {"9001 0:901", "/media/me/STICK", "vfat"},
+    {"9002 0:902", "/mnt/nas", "fuse.sshfs"},
+    {"9003 0:903", "/mnt/gone", "ext4"},
+    {"9004 0:904", "/proc", "proc"},
+};
+
+std::map<QString, std::atomic<int>> askedTimes;
+// Never set: the share's server never answers.
+std::promise<void> serverAnswers;
+
+bool AskedVolumeIsReady(const QString& root) {
+    ++askedTimes[root];
+    if (root == "/mnt/nas") serverAnswers.get_future().wait();
+    return root != "/mnt/gone";
+}
+
+}  // namespace
 
 class VolumesTest : public QObject {
     Q_OBJECT
@@ -36,6 +62,22 @@ class VolumesTest : public QObject {
         QFETCH(QByteArray, type);
         QFETCH(bool, offered);
         QCOMPARE(IsBrowsableVolume(root, type), offered);
+    }
+
+    // A volume that does not answer is listed as such, without waiting for it,
+    // and is not asked again when the list is made anew.
+    void aVolumeThatDoesNotAnswerIsListedAsSuchAndAskedOnce() {
+        for (const char* root : {"/media/me/STICK", "/mnt/nas", "/mnt/gone"}) askedTimes[root] = 0;
+        for (int listing = 1; listing <= 2; ++listing) {
+            const std::vector<BrowsableVolume> volumes =
+                BrowsableVolumes(SomeMounts, AskedVolumeIsReady);
+            QStringList shown;
+            for (const BrowsableVolume& volume : volumes)
+                shown << volume.Root + (volume.NotAnswering ? " (not answering)" : "");
+            QCOMPARE(shown, QStringList({"/", "/media/me/STICK", "/mnt/nas (not answering)"}));
+            QCOMPARE(askedTimes["/mnt/nas"].load(), 1);
+            QCOMPARE(askedTimes["/media/me/STICK"].load(), 1);
+        }
     }
 };
 

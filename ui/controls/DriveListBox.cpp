@@ -43,18 +43,24 @@ QAccessibleInterface* AccessibleDriveListOf(const QString& className, QObject* o
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
     static std::once_flag accessible;
     std::call_once(accessible, [] { QAccessible::installFactory(AccessibleDriveListOf); });
-    addItems(BrowsableVolumeRoots());
+    for (const BrowsableVolume& volume : BrowsableVolumes())
+        addItem(volume.NotAnswering ? tr("%1 (not answering)").arg(volume.Root) : volume.Root,
+                volume.Root);
     connect(this, &QComboBox::currentIndexChanged, this, &DriveListBox::changed);
 }
 
-QString DriveListBox::drive() const { return currentText(); }
+// A row shows its root, or says beside it that the volume does not answer.
+QString DriveListBox::drive() const {
+    const QVariant root = currentData();
+    return root.isValid() ? root.toString() : currentText();
+}
 
 void DriveListBox::setDrive(const QString& path) {
     const QString root = BrowsedVolumeRoot(path);
     const QSignalBlocker quiet(this);
-    int row = findText(root);
+    int row = findData(root);
     if (row < 0) {
-        addItem(root);  // mounted since the list was made
+        addItem(root, root);  // mounted since the list was made
         row = count() - 1;
     }
     setCurrentIndex(row);

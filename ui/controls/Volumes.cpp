@@ -1,10 +1,17 @@
 #include "Volumes.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -19,7 +26,110 @@ bool IsWithin(const QString& path, const QString& root) {
     return path == root || path.startsWith(root.endsWith('/') ? root : root + '/');
 }
 
+// Long enough for any file system that answers at all, short enough that the
+// window still opens at once.
+constexpr std::chrono::seconds AnswerLimit{2};
+
+// The mount table says "\040" for a space, and so on, in octal.
+QString Unescaped(const QByteArray& field) {
+    QByteArray bytes;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool octal = false;
+            const int code = field.mid(i + 1, 3).toInt(&octal, 8);
+            if (octal) {
+                bytes.append(static_cast<char>(code));
+                i += 3;
+                continue;
+            }
+        }
+        bytes.append(field[i]);
+    }
+    return QFile::decodeName(bytes);
+}
+
 }  // namespace
+
+// Read from the kernel's table, which asks no file system anything.
+std::vector<MountedVolume> MountedVolumes() {
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    std::vector<MountedVolume> mounts;
+    if (!table.open(QIODevice::ReadOnly)) return mounts;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype separator = fields.indexOf("-");
+        if (fields.size() < 5 || separator < 0 || separator + 1 >= fields.size()) continue;
+        mounts.push_back(
+            {fields[0] + ' ' + fields[2], Unescaped(fields[4]), fields[separator + 1]});
+    }
+    return mounts;
+}
+
+namespace {
+
+// One volume's answer, shared with the thread that waits for it.
+struct Answer {
+    std::mutex Lock;
+    std::condition_variable Given;
+    bool Done = false;
+    bool Ready = false;
+};
+
+// Every volume asked while the program runs, by its mount: one that never
+// answers holds a thread, never more than one.
+std::map<QByteArray, std::shared_ptr<Answer>>& Asked() {
+    static std::map<QByteArray, std::shared_ptr<Answer>> asked;
+    return asked;
+}
+
+std::shared_ptr<Answer> AskOnce(const MountedVolume& mount, const VolumeQuestion& ask) {
+    auto [at, isNew] = Asked().try_emplace(mount.Key);
+    if (!isNew) return at->second;
+    at->second = std::make_shared<Answer>();
+    std::thread([answer = at->second, root = mount.Root, ask] {
+        const bool ready = ask(root);
+        const std::lock_guard<std::mutex> hold(answer->Lock);
+        answer->Ready = ready;
+        answer->Done = true;
+        answer->Given.notify_all();
+    }).detach();
+    return at->second;
+}
+
+}  // namespace
+
+bool VolumeIsReady(const QString& root) {
+    const QStorageInfo volume(root);
+    return volume.isValid() && volume.isReady() && volume.bytesTotal() > 0;
+}
+
+std::vector<BrowsableVolume> BrowsableVolumes(const std::vector<MountedVolume>& mounts,
+                                              const VolumeQuestion& ask) {
+    std::vector<std::pair<QString, std::shared_ptr<Answer>>> asked;
+    for (const MountedVolume& mount : mounts) {
+        if (mount.Root != "/" && IsBrowsableVolume(mount.Root, mount.Type))
+            asked.emplace_back(mount.Root, AskOnce(mount, ask));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + AnswerLimit;
+    std::vector<BrowsableVolume> volumes{{QStringLiteral("/")}};
+    for (const auto& [root, answer] : asked) {
+        std::unique_lock<std::mutex> hold(answer->Lock);
+        answer->Given.wait_until(hold, deadline, [&] { return answer->Done; });
+        if (!answer->Done) {
+            volumes.push_back({root, true});
+        } else if (answer->Ready) {
+            volumes.push_back({root, false});
+        }
+    }
+    std::sort(volumes.begin(), volumes.end(),
+              [](const BrowsableVolume& a, const BrowsableVolume& b) { return a.Root < b.Root; });
+    volumes.erase(std::unique(volumes.begin(), volumes.end(),
+                              [](const BrowsableVolume& a, const BrowsableVolume& b) {
+                                  return a.Root == b.Root;
+                              }),
+                  volumes.end());
+    return volumes;
+}
 
 bool IsBrowsableVolume(const QString& root, const QByteArray& type) {
     const std::string_view typeName(type.constData(), static_cast<std::size_t>(type.size()));
@@ -32,17 +142,6 @@ bool IsBrowsableVolume(const QString& root, const QByteArray& type) {
     // Each installed snap is a read-only image of its own.
     if (IsWithin(root, "/snap")) return type != "squashfs";
     return true;
-}
-
-QStringList BrowsableVolumeRoots() {
-    QStringList roots{QStringLiteral("/")};
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid() && volume.isReady() &&
-            IsBrowsableVolume(volume.rootPath(), volume.fileSystemType()))
-            roots.append(volume.rootPath());
-    roots.sort();
-    roots.removeDuplicates();
-    return roots;
 }
 
 QString BrowsedVolumeRoot(const QString& path) {
