@@ -51,7 +51,7 @@ std::vector<std::size_t> SelectedEntries(const CombinedListing& listing,
 // Everything that can be known to stand in the way is refused before the first write.
 ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::size_t>& selected,
                         SystemHandle folderFd, const std::string& DestFolder,
-                        const ReplaceGuard& guard, bool keepOldFiles) {
+                        const ReplaceGuard& guard, const UntouchedFiles& untouched) {
     ChosenEntries chosen = ChooseEntries(listing, selected, [&] { return FoldsCase(folderFd); });
     ExtractPlan plan;
     plan.Twins = std::move(chosen.Twins);
@@ -59,11 +59,12 @@ ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::s
         const std::string& name = listing.Entries[index].FileName;
         const std::string path = JoinPath(DestFolder, name);
         const auto existing = Existing(folderFd, name);
-        if (existing && keepOldFiles && !IsLeftClaim(*existing)) {
+        // A startup file the user said No to is left out as they were told, not named again.
+        if (!guard.MayWrite(name, path, existing.has_value())) continue;
+        if (existing && untouched.Untouched(name) && !IsLeftClaim(*existing)) {
             plan.UntouchedNames.insert(name);
             continue;
         }
-        if (!guard.MayWrite(name, path, existing.has_value())) continue;
         if (existing) {
             guard.Check(name, path, *existing);
             plan.GivenBack += GivenBackOnReplacing(*existing);
