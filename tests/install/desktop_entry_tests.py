@@ -96,8 +96,9 @@ def packs_in(folder, build_dir, pairs):
 
 
 def refuses_to_replace_a_program(build_dir, held, folder):
-    """Extract Here of a file whose entry would replace a program beside it: the
-    refusal is shown, nothing is written, and the status is 1."""
+    """Extract Here of a file whose entry would replace a program beside it: asked
+    whether to replace it and told Replace, the refusal is shown, nothing is
+    written, and the status is 1."""
     program = folder / "tool"
     program.write_text("#!/bin/sh\n")
     program.chmod(0o755)
@@ -108,6 +109,10 @@ def refuses_to_replace_a_program(build_dir, held, folder):
     combine(build_dir, combined, source)
     extract = Program([held, combined], folder)
     try:
+        question = extract.wait_for_line("question: ")
+        check(question.startswith(f"Extract Here|tool is already in {folder} ("),
+              f"the question was {question!r}")
+        press_in("Extract Here", "alt+r")  # Replace
         message = extract.wait_for_line("message: ")
         check(message == f"Extract Here|Cannot extract tool: it would replace the program "
                          f"{program}.\\nExtract Here writes beside the combined file; "
@@ -257,10 +262,12 @@ def qt_options_are_file_names(build_dir, folder):
     check(extract.wait(timeout=DEADLINE_SECONDS) == 0, f"the status was {extract.returncode}")
     for name in ("a", "b", "c"):
         check((folder / f"{name}.txt").read_text() == name, f"{name}.txt did not come out")
+    (folder / "a.txt").unlink()  # else the next extract asks before replacing it
     korvanel = program_folder / "korvanel"
     extract = subprocess.run([korvanel, "--extract-here", "-platformpluginpath"], cwd=folder,
                              env=desktop_of(home, None), timeout=DEADLINE_SECONDS)
     check(extract.returncode == 0, f"--extract-here -platformpluginpath: {extract.returncode}")
+    check((folder / "a.txt").read_text() == "a", "a.txt did not come out again")
     window = subprocess.Popen([korvanel, "--", "-style=windows.kvn"], cwd=folder,
                               env=desktop_of(home, None))
     try:

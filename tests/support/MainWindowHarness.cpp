@@ -7,6 +7,7 @@
 
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
+#include "controls/FolderChooser.h"
 #include "controls/SaveAsDialog.h"
 
 namespace {
@@ -26,6 +27,22 @@ class AnsweredSaveAsDialog : public SaveAsDialog {
     int& shown_;
 };
 
+class AnsweredFolderChooser : public FolderChooser {
+  public:
+    AnsweredFolderChooser(QStringList& answers, QStringList& starts)
+        : answers_(answers), starts_(starts) {}
+    std::optional<QString> ChooseFolder(QWidget&, const QString&, const QString& start) override {
+        starts_.append(start);
+        const QString answer = answers_.isEmpty() ? QString() : answers_.takeFirst();
+        if (answer.isEmpty()) return std::nullopt;
+        return answer;
+    }
+
+  private:
+    QStringList& answers_;
+    QStringList& starts_;
+};
+
 template <class Control>
 Control& Find(const frmBinary& form, const char* name) {
     auto* control = form.findChild<Control*>(name);
@@ -38,6 +55,7 @@ Control& Find(const frmBinary& form, const char* name) {
 frmBinary::Services MainWindowHarness::MakeServices(DialogDelay delay) {
     frmBinary::Services services;
     services.SaveAs = std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, SaveAsShown);
+    services.Folders = std::make_unique<AnsweredFolderChooser>(FolderAnswers, FolderStarts);
     services.Messages = std::make_unique<AnsweredMessageBox>(*this);
     auto engine = std::make_unique<HeldEngine>();
     Engine = engine.get();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -91,6 +92,8 @@ void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedP
     } catch (const modBinary::InvalidFileError&) {
         throw;
     } catch (const modBinary::Error& error) {
+        // Every other file is out, and those left are the user's as they were.
+        if (error.Kind() == modBinary::ErrorKind::Untouched) throw;
         std::string message = error.what();
         if (RefusesWriting(destination) || error.Kind() == modBinary::ErrorKind::Guarded)
             message += "\n" + writesWhere.toStdString() + AnywhereClause;
@@ -110,6 +113,8 @@ QString ExtractFilesWritesInto(const QString& folder, const QString& programFold
 }
 
 QString ExtractHereWrites() { return "Extract Here writes beside the combined file"; }
+
+QString ExtractToWrites() { return "Extract To writes into any folder you choose"; }
 
 QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QString& folder) {
     return "Extracting stopped: " + ExtractedCount(stopped.FilesDone, stopped.FileCount, folder) +
@@ -167,10 +172,36 @@ QString StartupFilesQuestion(const std::string& combinedPath,
 SuccessNote ExtractedNote(std::size_t count, const QString& folder) {
     const QString done = "Extracted " + Files(count) + " into ";
     const QString shown = QDir::toNativeSeparators(folder);
-    return {done + FromHome(shown), done + shown};
+    return {done + FromHome(shown), done + shown, folder};
 }
 
 SuccessNote CombinedNote(std::size_t count, const QString& outputPath) {
     const QString done = "Combined " + Files(count) + " into ";
-    return {done + QFileInfo(outputPath).fileName(), done + QDir::toNativeSeparators(outputPath)};
+    return {
+        done + QFileInfo(outputPath).fileName(), done + QDir::toNativeSeparators(outputPath), {}};
+}
+
+QString ReplaceQuestion(const std::string& combinedPath, const QString& folder,
+                        const modBinary::FileAtName& file, std::int64_t entrySize,
+                        std::size_t othersThere) {
+    const QString name = QString::fromStdString(modBinary::PrintableName(file.FileName));
+    const modBinary::FileStatus& there = *file.Existing;
+    const QString standing = there.Kind == modBinary::FileKind::Link
+                                 ? QString("a link")
+                                 : QString("%1 bytes, changed %2")
+                                       .arg(QString::fromStdString(modBinary::Grouped(there.Size)),
+                                            QDateTime::fromSecsSinceEpoch(there.Modified.Seconds)
+                                                .toString("yyyy-MM-dd hh:mm"));
+    const QString combined = ShownPath(LastName(QByteArray::fromStdString(combinedPath)));
+    QString question =
+        QString("%1 is already in %2 (%3).\n\nReplace it with the %1 in %4 (%5 bytes)?")
+            .arg(name, FromHome(QDir::toNativeSeparators(folder)), standing, combined,
+                 QString::fromStdString(modBinary::Grouped(entrySize)));
+    if (othersThere == 1)
+        question +=
+            "\n\n1 more file of " + combined + " is already there; Replace all replaces it too.";
+    if (othersThere > 1)
+        question += "\n\n" + Grouped(othersThere) + " more files of " + combined +
+                    " are already there; Replace all replaces them too.";
+    return question;
 }

@@ -21,8 +21,9 @@ void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedP
 // Where Extract Files writes, as its way out begins: the program's folder, or
 // the user's own folder named from the home folder.
 QString ExtractFilesWritesInto(const QString& folder, const QString& programFolder);
-// Extract Here's way out begins so.
+// Extract Here's and Extract To's ways out begin so.
 QString ExtractHereWrites();
+QString ExtractToWrites();
 
 QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QString& folder);
 QString StoppedDeletingMessage(const modBinary::StoppedWhileDeletingError& stopped);
@@ -38,10 +39,17 @@ QString CombineQuestion(const modBinary::NameFindings& names,
 QString StartupFilesQuestion(const std::string& combinedPath,
                              const std::vector<modBinary::StartupFileAtRisk>& atRisk);
 
+// Before an extract replaces file, which stands in folder, with an entry of
+// entrySize bytes; othersThere tells how many more files are asked about after it.
+QString ReplaceQuestion(const std::string& combinedPath, const QString& folder,
+                        const modBinary::FileAtName& file, std::int64_t entrySize,
+                        std::size_t othersThere);
+
 // The note after a success: its text, and the whole of it for hover.
 struct SuccessNote {
-    QString Text;   // "Extracted 8 files into ~/.local/lib/korvanel"
-    QString Whole;  // the folder or file in full
+    QString Text;    // "Extracted 8 files into ~/.local/lib/korvanel"
+    QString Whole;   // the folder or file in full
+    QString Folder;  // where the files went, for the file manager; empty after a combine
 };
 
 SuccessNote ExtractedNote(std::size_t count, const QString& folder);

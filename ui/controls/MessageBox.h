@@ -15,16 +15,22 @@ QString ListedLines(QStringList items);
 class MessageBox {
   public:
     enum class Icon { None, Stop };
+    // For a file already where an extract would put one: this one, this one and
+    // every other, neither, or nothing at all.
+    enum class ReplaceAnswer { Replace, ReplaceAll, KeepExisting, Cancel };
 
     virtual ~MessageBox() = default;
     // An OK button; returns once the user has dismissed the box.
     virtual void Show(QWidget& owner, const QString& text, const QString& title, Icon icon) = 0;
     // Yes and No, No the default; true when the user chose Yes.
     virtual bool AskYesNo(QWidget& owner, const QString& text, const QString& title) = 0;
+    // Replace, Replace all, Keep existing and Cancel; Keep existing the default, Esc Cancel.
+    virtual ReplaceAnswer AskReplace(QWidget& owner, const QString& text, const QString& title) = 0;
 };
 
 class QtMessageBox : public MessageBox {
   public:
     void Show(QWidget& owner, const QString& text, const QString& title, Icon icon) override;
     bool AskYesNo(QWidget& owner, const QString& text, const QString& title) override;
+    ReplaceAnswer AskReplace(QWidget& owner, const QString& text, const QString& title) override;
 };
