@@ -4,10 +4,14 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <vector>
 
 #include "controls/MessageBox.h"
+
+// For tables of answers.
+Q_DECLARE_METATYPE(MessageBox::ReplaceAnswer)
 
 struct ShownMessage {
     QString Text;

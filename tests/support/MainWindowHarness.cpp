@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "AnsweredFolderChooser.h"
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
-#include "controls/FolderChooser.h"
 #include "controls/SaveAsDialog.h"
 
 namespace {
@@ -25,22 +25,6 @@ class AnsweredSaveAsDialog : public SaveAsDialog {
   private:
     QStringList& answers_;
     int& shown_;
-};
-
-class AnsweredFolderChooser : public FolderChooser {
-  public:
-    AnsweredFolderChooser(QStringList& answers, QStringList& starts)
-        : answers_(answers), starts_(starts) {}
-    std::optional<QString> ChooseFolder(QWidget&, const QString&, const QString& start) override {
-        starts_.append(start);
-        const QString answer = answers_.isEmpty() ? QString() : answers_.takeFirst();
-        if (answer.isEmpty()) return std::nullopt;
-        return answer;
-    }
-
-  private:
-    QStringList& answers_;
-    QStringList& starts_;
 };
 
 template <class Control>

@@ -45,8 +45,8 @@ struct MainWindowHarness : MessageLog {
 
     QStringList SaveAsAnswers;  // taken front first; an empty one cancels
     int SaveAsShown = 0;
-    QStringList FolderAnswers;  // the same for the folder dialog
-    QStringList FolderStarts;   // the folder each one shown started in
+    QStringList FolderAnswers;                 // the same for the folder dialog
+    QStringList FolderStarts;                  // the folder each one shown started in
     HeldEngine* Engine = nullptr;              // the Form's; runs straight through unless told
     ManualProgressDelay* Delay = nullptr;      // the Form's; null with the Real delay
     RefusingThreadStarter* Threads = nullptr;  // the Form's; refuses none unless told

@@ -38,8 +38,12 @@ CombinedFileMenu::CombinedFileMenu(FileListBox& files)
 
 bool CombinedFileMenu::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::ContextMenu) return QMenu::eventFilter(watched, event);
-    if (const std::optional<QPoint> at = OpensAt(*static_cast<QContextMenuEvent*>(event)))
-        popup(*at);
+    const auto& request = *static_cast<QContextMenuEvent*>(event);
+    const std::optional<QPoint> at = OpensAt(request);
+    if (!at) return true;
+    popup(*at);
+    // From the keyboard, as menus opened by a key do: a screen reader hears where it is.
+    if (request.reason() == QContextMenuEvent::Keyboard) setActiveAction(ExtractFiles);
     return true;
 }
 
