@@ -9,12 +9,15 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 #include "CenterForm.h"
+#include "command/OutcomeWords.h"
 #include "controls/FolderChooser.h"
 #include "controls/MessageBox.h"
 #include "controls/NativePath.h"
+#include "controls/WrappedToolTips.h"
 
 namespace {
 
@@ -42,10 +45,10 @@ QString Summary(const QString& combined, const modBinary::CombinedListing& listi
     for (const modBinary::ListedEntry& entry : listing.Entries) total += entry.Entry.DataSize;
     const std::size_t count = listing.Entries.size();
     return QString(
-               "%1 holds %2 %3, %4 in all. Replaces tells whether a file of the name is in %5 "
-               "now.")
+               "%1 holds %2 %3, %4 in all. Replaces tells whether a file of the name is in "
+               "%5 now.")
         .arg(combined, QString::fromStdString(modBinary::Grouped(static_cast<std::int64_t>(count))),
-             count == 1 ? "file" : "files", Bytes(total), QDir::toNativeSeparators(near));
+             count == 1 ? "file" : "files", Bytes(total), FromHome(QDir::toNativeSeparators(near)));
 }
 
 }  // namespace
@@ -58,10 +61,10 @@ frmContents::frmContents(QWidget& owner, const QByteArray& combinedFile,
     const QString combined = ShownPath(LastName(combinedFile));
     setObjectName("frmContents");
     setWindowTitle("Contents of " + combined);
-    lblSummary = new QLabel(Summary(combined, listing, near), this);
+    summary_ = Summary(combined, listing, near);
+    lblSummary = new QLabel(summary_, this);
     lblSummary->setObjectName("lblSummary");
     lblSummary->setTextFormat(Qt::PlainText);
-    lblSummary->setWordWrap(true);
     lvwEntries = new QTreeWidget(this);
     lvwEntries->setObjectName("lvwEntries");
     lvwEntries->setAccessibleName("Contents");
@@ -120,8 +123,12 @@ void frmContents::FillRows(const modBinary::CombinedListing& listing,
         lvwEntries->resizeColumnToContents(column);
 }
 
+// As wide as the columns need; the summary broken to that width as messages
+// are, a path only where it fills a line.
 void frmContents::Form_Load() {
-    resize(sizeHint().expandedTo(QSize(lvwEntries->header()->length() + 40, 320)));
+    const int width = std::max(lvwEntries->header()->length() + 40, 420);
+    lblSummary->setText(WrappedLines(summary_, lblSummary->font(), width - 20));
+    resize(sizeHint().expandedTo(QSize(width, 320)));
     CenterForm(*this);
 }
 

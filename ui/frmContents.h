@@ -47,6 +47,7 @@ class frmContents : public QDialog {
                   const std::vector<modBinary::FileAtName>& found);
     std::vector<std::size_t> SelectedEntries() const;
 
+    QString summary_;
     QString near_;
     FolderChooser& folders_;
     QLabel* lblSummary = nullptr;

@@ -127,7 +127,10 @@ class ContentsTest : public QObject {
   private:
     QTreeWidget& Rows() const { return *contents_->findChild<QTreeWidget*>("lvwEntries"); }
     QPushButton& Extract() const { return *contents_->findChild<QPushButton*>("cmdExtractChosen"); }
-    QString Summary() const { return contents_->findChild<QLabel*>("lblSummary")->text(); }
+    // Broken into lines where the window is full: the text as it reads.
+    QString Summary() const {
+        return contents_->findChild<QLabel*>("lblSummary")->text().remove('\n');
+    }
     static QStringList Cells(const QTreeWidgetItem& row) {
         QStringList cells;
         for (int column = 0; column < row.columnCount(); ++column) cells.append(row.text(column));

@@ -30,14 +30,6 @@ QString Grouped(std::size_t count) {
 
 QString Files(std::size_t count) { return Grouped(count) + (count == 1 ? " file" : " files"); }
 
-// A folder in the home folder as the shell writes it: "~/.local/lib/korvanel".
-QString FromHome(const QString& folder) {
-    const QString home = QDir::homePath();
-    if (folder == home) return "~";
-    if (home != "/" && folder.startsWith(home + '/')) return "~" + folder.mid(home.size());
-    return folder;
-}
-
 // "3 of 8 files were extracted into FOLDER"
 QString ExtractedCount(std::size_t done, std::size_t count, const QString& folder) {
     return QString("%1 of %2 files %3 extracted into %4")
@@ -78,6 +70,13 @@ QString RefusedListedLines(const std::vector<modBinary::RefusedOnWindows>& refus
 }
 
 }  // namespace
+
+QString FromHome(const QString& folder) {
+    const QString home = QDir::homePath();
+    if (folder == home) return "~";
+    if (home != "/" && folder.startsWith(home + '/')) return "~" + folder.mid(home.size());
+    return folder;
+}
 
 // The combined file is not at fault when its files cannot go where the window
 // puts them; and the files out before a failure stay, so its message ends with them.

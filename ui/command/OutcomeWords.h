@@ -10,6 +10,9 @@
 
 class CommandEngine;
 
+// A folder in the home folder as the shell writes it: "~/.local/lib/korvanel".
+QString FromHome(const QString& folder);
+
 // Extracts, and on a failure other than a bad combined file adds to its message
 // what the user can do and how many files stayed; rethrows it as modBinary::Error.
 // writesWhere starts the way out: "Extract Files writes into the program's folder".
