@@ -41,19 +41,34 @@ class OpenFolderButtonTest : public QObject {
     }
 
     // A note said after this one, for as long, is gone by the time this one
-    // would have gone too.
-    void theNoteStaysWhileTheButtonHasTheFocus() {
+    // would have gone too; and this one goes once the button lets it.
+    void theNoteStaysWhileTheButtonHasTheFocusOrThePointer_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the focus on the button") << "focus";
+        QTest::newRow("the focus on the button, the pointer over the note and away")
+            << "focus, pointer passing";
+        QTest::newRow("the pointer on the button, the focus gone from it") << "pointer";
+    }
+    void theNoteStaysWhileTheButtonHasTheFocusOrThePointer() {
+        QFETCH(QString, how);
         auto* later = new PassingNote(window_.get(), 50ms);
         later->setGeometry(150, 10, 100, 40);
         note_->Say("Extracted 1 file into /tmp", "Extracted 1 file into /tmp");
         button_->Offer("/tmp");
+        if (how == "pointer") QTest::mouseMove(button_, button_->rect().center());
         button_->setFocus();
         QVERIFY(button_->hasFocus());
+        if (how == "pointer") elsewhere_->setFocus();
+        if (how == "focus, pointer passing") {
+            QTest::mouseMove(note_, note_->rect().center());
+            QTest::mouseMove(window_.get(), QPoint(290, 290));
+        }
         later->Say("a later note", "a later note");
 
         QTRY_VERIFY_WITH_TIMEOUT(later->isHidden(), WaitLimitMs);
         QVERIFY(note_->isVisible());
 
+        QTest::mouseMove(window_.get(), QPoint(290, 290));
         elsewhere_->setFocus();
         QTRY_VERIFY_WITH_TIMEOUT(note_->isHidden(), WaitLimitMs);
         QVERIFY(button_->isHidden());
