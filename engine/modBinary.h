@@ -123,6 +123,10 @@ enum class ErrorKind {
     Guarded,
     // A name the destination's file system does not take: elsewhere it would go.
     NameRefused,
+    // An extract that wrote every other entry and left the files already at
+    // some names as they were, as KeepOldFiles or Replacing asked: no failure
+    // to a user who chose to keep them.
+    Untouched,
 };
 
 // Every failure of the engine. what() is one or more whole sentences for the user.
@@ -264,6 +268,11 @@ struct ExtractOptions {
     // Leave a file already at an entry's name as it is; the call then ends with
     // an Error that names each one, once the other entries are out.
     bool KeepOldFiles = false;
+    // The names, as extracted, whose files the user agreed to replace: a file
+    // found at any other entry's name is left as it is, as with KeepOldFiles,
+    // so that one that turned up after the user was asked is safe too. Unset,
+    // files are replaced as said above.
+    std::optional<std::vector<std::string>> Replacing;
     // Indexes into the listing of the entries to extract, in any order; all when empty.
     std::vector<std::size_t> Only;
     ProgressObserver* Observer = nullptr;
@@ -344,6 +353,27 @@ std::vector<StartupFileAtRisk> FindStartupFilesAtRisk(const std::string& Combine
                                                       const std::vector<std::size_t>& Only,
                                                       const std::string& HomeFolder);
 
+// What stands now at the name of an entry that an extract into a folder would
+// write, for a front end to ask the user before anything is replaced.
+struct FileAtName {
+    std::size_t Entry = 0;  // index into the listing: the last entry of its name
+    std::string FileName;   // as extracted
+    std::string Path;       // in the destination
+    // What stands there, not following a link; unset where nothing does.
+    std::optional<FileStatus> Existing;
+    // It puts a startup file at risk (see StartupFileAtRisk).
+    bool StartupFile = false;
+};
+
+// Of the entries Only names (all when empty), in list order, each name once:
+// those whose name is taken now, and those that would make a hidden file in
+// the home folder. HomeFolder may be empty. Reads the combined file as
+// ExtractFiles does, and throws as it would for a file it would not extract.
+std::vector<FileAtName> LookAtDestination(const std::string& CombinedPath,
+                                          const std::string& DestFolder,
+                                          const std::vector<std::size_t>& Only,
+                                          const std::string& HomeFolder);
+
 // Writes the bytes of the given entries (indexes into the listing), in the order
 // given, to an open file, pipe or terminal.
 void WriteEntries(const std::string& CombinedPath, const std::vector<std::size_t>& Entries,
@@ -358,6 +388,11 @@ struct ListedEntry {
     FileEntry Entry;
     std::string FileName;
 };
+
+// The name an entry is stored under, as a user reads it: its field less the
+// leading "\" and the spaces that fill it (UTF-8). Where it is not the
+// listing's FileName, the entry comes back under another name than it shows.
+std::string StoredName(const FileEntry& Entry);
 
 struct CombinedListing {
     FileHeader Header;

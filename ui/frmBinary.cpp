@@ -22,23 +22,28 @@
 #include "Twips.h"
 #include "command/CommandEngine.h"
 #include "command/ExtractCommand.h"
+#include "command/ExtractPlaces.h"
+#include "command/ExtractQuestions.h"
 #include "command/OutcomeWords.h"
 #include "command/ProgressDelay.h"
-#include "command/StartupFileQuestion.h"
 #include "command/ThreadStarter.h"
 #include "command/WindowCommand.h"
+#include "controls/CombinedFileMenu.h"
 #include "controls/DirListBox.h"
 #include "controls/DriveListBox.h"
 #include "controls/FileListBox.h"
+#include "controls/FolderChooser.h"
 #include "controls/MessageBox.h"
 #include "controls/MnemonicStyle.h"
 #include "controls/NativePath.h"
+#include "controls/OpenFolderButton.h"
 #include "controls/PassingNote.h"
 #include "controls/SaveAsDialog.h"
 #include "controls/SelectionListBox.h"
 #include "controls/ShownText.h"
 #include "controls/WrappedToolTips.h"
 #include "frmAbout.h"
+#include "frmContents.h"
 #include "frmHelp.h"
 
 namespace {
@@ -106,6 +111,7 @@ frmBinary::frmBinary(ProgramFolders folders, Services services)
       engine_(OrMade<ModBinaryEngine>(std::move(services.Engine))),
       progressDelay_(OrMade<QtProgressDelay>(std::move(services.Delay))),
       threads_(OrMade<QtThreadStarter>(std::move(services.Threads))),
+      folderChooser_(OrMade<QtFolderChooser>(std::move(services.Folders))),
       command_(std::make_unique<WindowCommand>(*this, *progressDelay_, *threads_)) {
     setWindowTitle("Korvanel");
     setWindowIconText(windowTitle());
@@ -142,6 +148,8 @@ void frmBinary::CreateControls() {
     cmdCombine = new QPushButton("Combine Files", client_);
     List1 = new SelectionListBox(client_);
     lblNote = new PassingNote(client_);
+    cmdOpenFolder = new OpenFolderButton(*lblNote, client_);
+    mnuCombinedFile = new CombinedFileMenu(*File1);
     Dir1->setObjectName("Dir1");
     Drive1->setObjectName("Drive1");
     File1->setObjectName("File1");
@@ -151,8 +159,11 @@ void frmBinary::CreateControls() {
     cmdCombine->setObjectName("cmdCombine");
     List1->setObjectName("List1");
     lblNote->setObjectName("lblNote");
+    cmdOpenFolder->setObjectName("cmdOpenFolder");
+    mnuCombinedFile->setObjectName("mnuCombinedFile");
     client_->setFont(ClassicFont(ControlPointSize));
-    for (QPushButton* button : {cmdAdd, cmdClear, cmdExtract, cmdCombine})
+    for (QPushButton* button :
+         {cmdAdd, cmdClear, cmdExtract, cmdCombine, static_cast<QPushButton*>(cmdOpenFolder)})
         button->setFont(ButtonFont());
     cmdExtract->setToolTip("Extracts the selected combined file into " +
                            QDir::toNativeSeparators(extractFolder_));
@@ -176,6 +187,8 @@ void frmBinary::NameControls() {
     cmdClear->setAccessibleDescription("Empties the files to combine");
     cmdCombine->setAccessibleDescription(
         "Packs the files to combine into one file, whose name is asked next");
+    cmdOpenFolder->setAccessibleDescription(
+        "Opens the folder the files were extracted into in the file manager");
 }
 
 void frmBinary::PlaceControls() {
@@ -184,11 +197,12 @@ void frmBinary::PlaceControls() {
         int Left, Top, Width, Height;  // twips; a negative edge lies just outside the client area
     };
     const Placement placements[] = {
-        {Dir1, 105, -15, 1905, 3015},        {Drive1, 105, 3045, 1920, 315},
-        {File1, 2070, -30, 1620, 3405},      {cmdAdd, 3765, 240, 1335, 360},
-        {cmdClear, 3765, 630, 1335, 360},    {cmdExtract, 3765, 1035, 1335, 375},
-        {cmdCombine, 3765, 1440, 1335, 375}, {List1, 5160, 0, 2250, 3375},
-        {lblNote, 3765, 1875, 1335, 1500},  // the free room below the buttons
+        {Dir1, 105, -15, 1905, 3015},           {Drive1, 105, 3045, 1920, 315},
+        {File1, 2070, -30, 1620, 3405},         {cmdAdd, 3765, 240, 1335, 360},
+        {cmdClear, 3765, 630, 1335, 360},       {cmdExtract, 3765, 1035, 1335, 375},
+        {cmdCombine, 3765, 1440, 1335, 375},    {List1, 5160, 0, 2250, 3375},
+        {lblNote, 3765, 1875, 1335, 1110},  // the free room below the buttons
+        {cmdOpenFolder, 3765, 3000, 1335, 375},
     };
     const double dpi = Twips::LogicalDpi(*this);
     for (const Placement& placement : placements)
@@ -236,6 +250,13 @@ void frmBinary::ConnectEvents() {
     connect(cmdClear, &QPushButton::clicked, this, &frmBinary::cmdClear_Click);
     connect(cmdCombine, &QPushButton::clicked, this, &frmBinary::cmdCombine_Click);
     connect(cmdExtract, &QPushButton::clicked, this, &frmBinary::cmdExtract_Click);
+    connect(cmdOpenFolder, &OpenFolderButton::openFailed, this, &frmBinary::ReportUnreadable);
+    connect(mnuCombinedFile->ExtractFiles, &QAction::triggered, this, &frmBinary::cmdExtract_Click);
+    connect(mnuCombinedFile->ExtractHere, &QAction::triggered, this,
+            &frmBinary::mnuExtractHere_Click);
+    connect(mnuCombinedFile->ExtractTo, &QAction::triggered, this, &frmBinary::mnuExtractTo_Click);
+    connect(mnuCombinedFile->ShowContents, &QAction::triggered, this,
+            &frmBinary::mnuShowContents_Click);
     connect(mnuAbout, &QAction::triggered, this, &frmBinary::mnuAbout_Click);
     connect(mnuHelp, &QAction::triggered, this, &frmBinary::mnuHelp_Click);
     connect(mnuExit, &QAction::triggered, this, &frmBinary::mnuExit_Click);
@@ -387,22 +408,57 @@ void frmBinary::cmdExtract_Click() {
                           MessageBox::Icon::Stop);
         return;
     }
-    ExtractPlace place{JoinPath(File1->nativeFolder(), name).toStdString(),
-                       ToEnginePath(extractFolder_),
-                       extractFolder_,
-                       makeExtractFolder_,
-                       ExtractFilesWritesInto(extractFolder_, programFolder_),
-                       extractFolder_ == programFolder_,
-                       {}};
-    place.StartupFiles = AskAboutStartupFiles(*messageBox_, *this, "Extract Files", place);
+    ExtractPlace place;
+    place.CombinedPath = JoinPath(File1->nativeFolder(), name).toStdString();
+    place.Destination = ToEnginePath(extractFolder_);
+    place.Folder = extractFolder_;
+    place.MakeFolder = makeExtractFolder_;
+    place.WritesWhere = ExtractFilesWritesInto(extractFolder_, programFolder_);
+    place.ProgramFolder = extractFolder_ == programFolder_;
+    // Into the program's folder, files of the same name are replaced as they always were.
+    RunExtract("Extract Files", std::move(place), false);
+}
+
+void frmBinary::mnuExtractHere_Click() {
+    if (const QByteArray file = SelectedFile(); !file.isEmpty())
+        RunExtract("Extract Here", BesideTheFile(file, programFolder_), true);
+}
+
+void frmBinary::mnuExtractTo_Click() {
+    const QByteArray file = SelectedFile();
+    if (file.isEmpty()) return;
+    const std::optional<QString> folder =
+        folderChooser_->ChooseFolder(*this, "Extract To", ShownPath(File1->nativeFolder()));
+    if (folder) RunExtract("Extract To", IntoChosenFolder(file, *folder, programFolder_), true);
+}
+
+void frmBinary::mnuShowContents_Click() {
+    const QByteArray file = SelectedFile();
+    if (file.isEmpty()) return;
+    const std::optional<ContentsChoice> choice =
+        ShowContents(*this, file, *folderChooser_, *messageBox_);
+    if (!choice) return;
+    ExtractPlace place = IntoChosenFolder(file, choice->Folder, programFolder_);
+    place.Only = choice->Entries;
+    RunExtract("Extract To", std::move(place), true);
+}
+
+QByteArray frmBinary::SelectedFile() const {
+    const QByteArray name = File1->selectedNativeName();
+    return name.isEmpty() ? QByteArray() : JoinPath(File1->nativeFolder(), name);
+}
+
+void frmBinary::RunExtract(const QString& title, ExtractPlace place, bool askReplacing) {
+    if (!AskBeforeExtracting(*messageBox_, *this, title, place, askReplacing)) return;
+    const QString folder = place.Folder;
     RunCommand(
-        "Extract Files", "Extracting",
-        ExtractCommand(*engine_, place, ToEnginePath(GuidePath(programFolder_))),
-        [this](const modBinary::StoppedError& stopped) {
-            return CommandReport{StoppedExtractMessage(stopped, extractFolder_), "Extract Files",
+        title, "Extracting",
+        ExtractCommand(*engine_, std::move(place), ToEnginePath(GuidePath(programFolder_))),
+        [title, folder](const modBinary::StoppedError& stopped) {
+            return CommandReport{StoppedExtractMessage(stopped, folder), title,
                                  MessageBox::Icon::None};
         },
-        {}, [this](std::size_t entries) { return ExtractedNote(entries, extractFolder_); });
+        {}, [folder](std::size_t entries) { return ExtractedNote(entries, folder); });
 }
 
 void frmBinary::RunCommand(const QString& title, const QString& verb,
@@ -418,6 +474,7 @@ void frmBinary::RunCommand(const QString& title, const QString& verb,
     if (const std::optional<std::size_t> entries = command_->EntriesDone(); entries && success) {
         const SuccessNote note = success(*entries);
         lblNote->Say(note.Text, note.Whole);
+        if (!note.Folder.isEmpty()) cmdOpenFolder->Offer(note.Folder);
     }
     if (report) messageBox_->Show(*this, report->Text, report->Caption, report->Icon);
     if (command_->TakeCloseRequest()) close();

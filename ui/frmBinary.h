@@ -18,11 +18,14 @@
 #include "command/WindowCommand.h"
 #include "modBinary.h"
 
+class CombinedFileMenu;
 class CommandEngine;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
+class FolderChooser;
 class MessageBox;
+class OpenFolderButton;
 class PassingNote;
 class ProgressDelay;
 class QAction;
@@ -32,6 +35,7 @@ class QUrl;
 class SaveAsDialog;
 class SelectionListBox;
 class ThreadStarter;
+struct ExtractPlace;
 class frmAbout;
 class frmHelp;
 
@@ -46,6 +50,7 @@ class frmBinary : public QMainWindow {
         std::unique_ptr<CommandEngine> Engine;
         std::unique_ptr<ProgressDelay> Delay;
         std::unique_ptr<ThreadStarter> Threads;
+        std::unique_ptr<FolderChooser> Folders;
     };
 
     // programFolder receives extracted files and holds readme.txt for the Help window.
@@ -72,6 +77,10 @@ class frmBinary : public QMainWindow {
     void cmdClear_Click();
     void cmdCombine_Click();
     void cmdExtract_Click();
+    // The file list's menu on a combined file, beside Extract Files.
+    void mnuExtractHere_Click();
+    void mnuExtractTo_Click();
+    void mnuShowContents_Click();
     void List1_KeyDelete();
     void List1_Drop(const QList<QUrl>& urls);
     void mnuAbout_Click();
@@ -107,6 +116,11 @@ class frmBinary : public QMainWindow {
                     const WindowCommand::Command& command,
                     const WindowCommand::StopWords& stopWords = {},
                     const std::function<void()>& tidy = {}, const SuccessWords& success = {});
+    // Asks what the destination would lose (with askReplacing, about every file
+    // there), then extracts, its note offering the folder.
+    void RunExtract(const QString& title, ExtractPlace place, bool askReplacing);
+    // The selected file's path as the file system's bytes; empty when none is.
+    QByteArray SelectedFile() const;
     void ReportUnreadable(const QString& message);
     // A row for the file name in folder, both as the file system's bytes.
     void AddToList(const QByteArray& folder, const QByteArray& name);
@@ -123,6 +137,7 @@ class frmBinary : public QMainWindow {
     std::unique_ptr<CommandEngine> engine_;
     std::unique_ptr<ProgressDelay> progressDelay_;
     std::unique_ptr<ThreadStarter> threads_;
+    std::unique_ptr<FolderChooser> folderChooser_;
     std::unique_ptr<WindowCommand> command_;
 
     QWidget* client_ = nullptr;
@@ -135,6 +150,8 @@ class frmBinary : public QMainWindow {
     QPushButton* cmdCombine = nullptr;
     SelectionListBox* List1 = nullptr;
     PassingNote* lblNote = nullptr;
+    OpenFolderButton* cmdOpenFolder = nullptr;
+    CombinedFileMenu* mnuCombinedFile = nullptr;
     QMenu* mnuopts = nullptr;
     QAction* mnuDelFiles = nullptr;
     QAction* mnuAbout = nullptr;

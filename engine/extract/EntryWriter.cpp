@@ -30,18 +30,18 @@ std::unique_ptr<StagedFile> WriteEntry(const CombinedFile& combined,
     return output;
 }
 
-// Returns false when, with old files left untouched, one turned up at the name meanwhile.
+// Returns false when a file turned up at a name whose files stay untouched.
 // A name seen taken, and taken still, is replaced at once: trying it as a free name
 // first would cost a link that fails, in the part of the run that names one at a time.
 bool NameEntry(StagedFile& output, const std::string& name, SystemHandle folderFd,
-               const ReplaceGuard& guard, bool keepOldFiles, bool seenTaken) {
+               const ReplaceGuard& guard, bool untouched, bool seenTaken) {
     // Checked again: the folder may have changed since the first write.
     std::optional<FileStatus> replaced;
     if (seenTaken) replaced = Existing(folderFd, name);
     if (!replaced) {
         // The bytes are flushed already; the folder is flushed once the batch has its names.
         if (output.TakeFreeName(false)) return true;
-        if (keepOldFiles) return false;
+        if (untouched) return false;
         replaced = Existing(folderFd, name);
     }
     if (replaced) guard.Check(name, output.FinalPath(), *replaced);
@@ -65,7 +65,8 @@ void EntryWriter::Write(std::size_t order, const ListedEntry& listed, StagedEntr
         staged.Progress.emplace(entry);
         // Looked up by the writers side by side, which also leaves the folder's
         // answer cached for the one that names them.
-        staged.SeenTaken = !keepOldFiles_ && Existing(folderFd_, listed.FileName).has_value();
+        staged.SeenTaken = !untouched_.Untouched(listed.FileName) &&
+                           Existing(folderFd_, listed.FileName).has_value();
         if (small) {
             // The disk starts on these bytes while the rest of the batch is
             // written, so its flush finds most of them written already. Only a
@@ -91,7 +92,7 @@ void EntryWriter::Write(std::size_t order, const ListedEntry& listed, StagedEntr
 void EntryWriter::Name(const ListedEntry& listed, StagedEntry& staged) {
     try {
         const bool named = NameEntry(*staged.File, listed.FileName, folderFd_, guard_,
-                                     keepOldFiles_, staged.SeenTaken);
+                                     untouched_.Untouched(listed.FileName), staged.SeenTaken);
         staged.FoundTaken = !named;
         staged.Named = named;
         staged.File.reset();

@@ -14,6 +14,7 @@
 
 #include "extract/ExtractBatches.h"
 #include "extract/ReplaceGuard.h"
+#include "extract/UntouchedFiles.h"
 #include "format/CombinedReader.h"
 #include "modBinary.h"
 #include "platform/StagedFile.h"
@@ -31,7 +32,7 @@ struct StagedEntry {
     std::optional<EntryProgress> Progress;
     bool SeenTaken = false;  // a file stood at the name once the bytes were written
     bool Named = false;
-    bool FoundTaken = false;  // with old files left untouched, one turned up at the name meanwhile
+    bool FoundTaken = false;  // a file turned up meanwhile at a name whose files stay untouched
     std::exception_ptr Failure;
 };
 
@@ -41,13 +42,13 @@ class EntryWriter {
   public:
     EntryWriter(const CombinedFile& combined, const std::string& combinedPath,
                 SystemHandle folderFd, const std::string& destFolder, const ReplaceGuard& guard,
-                bool keepOldFiles, ProgressTracker& progress)
+                const UntouchedFiles& untouched, ProgressTracker& progress)
         : combined_(combined),
           combinedPath_(combinedPath),
           folderFd_(folderFd),
           destFolder_(destFolder),
           guard_(guard),
-          keepOldFiles_(keepOldFiles),
+          untouched_(untouched),
           progress_(progress) {}
 
     // A small entry waits for its batch's flush; a large one is flushed and named at once.
@@ -66,7 +67,7 @@ class EntryWriter {
     SystemHandle folderFd_;
     const std::string& destFolder_;
     const ReplaceGuard& guard_;
-    bool keepOldFiles_;
+    const UntouchedFiles& untouched_;
     ProgressTracker& progress_;
     std::atomic<bool> stopped_{false};
 };

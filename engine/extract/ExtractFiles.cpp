@@ -41,7 +41,7 @@ std::string FoldedKeyOf(const CombinedListing& listing, std::size_t index) {
     return CaseFoldedKey(StoredFileName(listing.Entries[index].Entry.EntryName));
 }
 
-// With old files left untouched, a name found taken is another file's, unless
+// Where files stay untouched, a name found taken is another file's, unless
 // an entry of this run took it: the folder ignores case though it did not say so.
 void NoteFoundTaken(const CombinedListing& listing, std::span<const std::size_t> entries,
                     const std::vector<StagedEntry>& staged,
@@ -91,8 +91,8 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
         TidyLeftovers(folder.Get(), DestFolder, HeldIn(combined, CombinedPath));
     if (Options.Leftovers) *Options.Leftovers = std::move(leftovers);
     const ReplaceGuard guard(combined.Id, folder.Get(), Options);
-    ExtractPlan plan =
-        PlanExtract(listing, selected, folder.Get(), DestFolder, guard, Options.KeepOldFiles);
+    const UntouchedFiles untouched(Options);
+    ExtractPlan plan = PlanExtract(listing, selected, folder.Get(), DestFolder, guard, untouched);
     const bool spaceTold =
         CheckFreeSpace(folder.Get(), DestFolder, DataSizes(listing, plan.Entries), plan.GivenBack);
     const auto worded = [&](const std::exception_ptr& failure) {
@@ -102,8 +102,8 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     const std::size_t count = plan.Entries.size();
     const std::int64_t bytes = DataBytes(listing, plan.Entries);
     ProgressTracker progress(Options.Observer, bytes, count, true);
-    EntryWriter writer(combined, CombinedPath, folder.Get(), DestFolder, guard,
-                       Options.KeepOldFiles, progress);
+    EntryWriter writer(combined, CombinedPath, folder.Get(), DestFolder, guard, untouched,
+                       progress);
     const std::vector<Batch> batches = Batches(listing, plan.Entries, budget.BatchEntries);
     if (LargestBatch(batches) > HeldWithoutGrowing) GrowDescriptorTable();
     WorkerPool workers(WorkerCount(Options.Workers, bytes, count, budget.Writers));

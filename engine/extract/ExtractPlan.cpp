@@ -53,7 +53,7 @@ std::vector<std::size_t> SelectedEntries(const CombinedListing& listing,
 // Everything that can be known to stand in the way is refused before the first write.
 ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::size_t>& selected,
                         SystemHandle folderFd, const std::string& DestFolder,
-                        const ReplaceGuard& guard, bool keepOldFiles) {
+                        const ReplaceGuard& guard, const UntouchedFiles& untouched) {
     ChosenEntries chosen = ChooseEntries(listing, selected, [&] { return FoldsCase(folderFd); });
     ExtractPlan plan;
     LeftClaims claims(folderFd);
@@ -62,11 +62,12 @@ ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::s
         const std::string& name = listing.Entries[index].FileName;
         const std::string path = JoinPath(DestFolder, name);
         const auto existing = Existing(folderFd, name);
-        if (existing && keepOldFiles && !claims.Is(name, *existing)) {
+        // A startup file the user said No to is left out as they were told, not named again.
+        if (!guard.MayWrite(name, path, existing.has_value())) continue;
+        if (existing && untouched.Untouched(name) && !claims.Is(name, *existing)) {
             plan.UntouchedNames.insert(name);
             continue;
         }
-        if (!guard.MayWrite(name, path, existing.has_value())) continue;
         if (existing) {
             guard.Check(name, path, *existing);
             plan.GivenBack += GivenBackOnReplacing(folderFd, name, *existing);

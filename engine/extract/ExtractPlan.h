@@ -10,6 +10,7 @@
 
 #include "extract/DestinationNames.h"
 #include "extract/ReplaceGuard.h"
+#include "extract/UntouchedFiles.h"
 #include "modBinary.h"
 
 namespace modBinary {
@@ -40,7 +41,7 @@ std::vector<std::size_t> SelectedEntries(const CombinedListing& listing,
 
 ExtractPlan PlanExtract(const CombinedListing& listing, const std::vector<std::size_t>& selected,
                         SystemHandle folderFd, const std::string& DestFolder,
-                        const ReplaceGuard& guard, bool keepOldFiles);
+                        const ReplaceGuard& guard, const UntouchedFiles& untouched);
 
 std::vector<std::int64_t> DataSizes(const CombinedListing& listing,
                                     const std::vector<std::size_t>& entries);

@@ -26,7 +26,9 @@ void ReportUnwritten(const CombinedListing& listing, const ExtractPlan& plan,
         if (!message.empty()) message += ' ';
         message += DescribeUntouched(plan.UntouchedNames, DestFolder);
     }
-    if (!message.empty()) throw Error(message);
+    if (message.empty()) return;
+    // Files left as the user asked are no failure; names the folder could not hold are.
+    throw Error(message, plan.Twins.empty() ? ErrorKind::Untouched : ErrorKind::Other);
 }
 
 }  // namespace modBinary

@@ -35,11 +35,15 @@ EntryNameField MakeEntryName(std::string_view utf8Text) {
     return field;
 }
 
-std::string StoredFileName(const EntryNameField& field) {
+std::string_view StoredText(const EntryNameField& field) {
     std::string_view name(field.data(), field.size());
     if (name.starts_with('\\')) name.remove_prefix(1);
     const auto lastKept = name.find_last_not_of(' ');
-    name = lastKept == std::string_view::npos ? std::string_view{} : name.substr(0, lastKept + 1);
+    return lastKept == std::string_view::npos ? std::string_view{} : name.substr(0, lastKept + 1);
+}
+
+std::string StoredFileName(const EntryNameField& field) {
+    std::string_view name = StoredText(field);
     const auto lastSeparator = name.find_last_of("\\/");
     if (lastSeparator != std::string_view::npos) name.remove_prefix(lastSeparator + 1);
     return std::string(name);
@@ -63,6 +67,10 @@ std::optional<std::string> ExtractedName(std::string_view FileName) {
     EntryFileName extracted = ExtractedFileName(MakeEntryName(FileName));
     if (extracted.Fault != NameFault::None) return std::nullopt;
     return std::move(extracted.Name);
+}
+
+std::string StoredName(const FileEntry& Entry) {
+    return DecodeWindows1252(StoredText(Entry.EntryName));
 }
 
 }  // namespace modBinary

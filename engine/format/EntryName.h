@@ -13,6 +13,9 @@ using EntryNameField = std::array<char, EntryNameLength>;
 // Encodes the text (usually "\" and a bare name) and cuts or space-fills it.
 EntryNameField MakeEntryName(std::string_view utf8Text);
 
+// The field less the leading "\" and the spaces that fill it. Still Windows-1252.
+std::string_view StoredText(const EntryNameField& field);
+
 // The stored bytes an entry is extracted under: the leading "\" and trailing
 // spaces dropped, then only what follows the last "\" or "/". Still Windows-1252.
 std::string StoredFileName(const EntryNameField& field);

@@ -30,6 +30,7 @@
 #include "HeldEngine.h"
 #include "command/ProgressDialog.h"
 #include "controls/FileListBox.h"
+#include "controls/FolderChooser.h"
 #include "controls/MessageBox.h"
 #include "controls/SaveAsDialog.h"
 #include "frmBinary.h"

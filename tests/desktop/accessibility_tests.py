@@ -17,7 +17,7 @@ import pyatspi
 from gi.repository import GLib
 
 import waiting
-from desktop_tests import (DEADLINE_SECONDS, Failure, check, run_in_folder, save_as,
+from desktop_tests import (DEADLINE_SECONDS, Failure, check, packed, run_in_folder, save_as,
                            window_named, xdotool)
 
 # Nodes that only hold others, named by what they hold; a screen reader passes them by.
@@ -123,8 +123,8 @@ def node_of(window, role, name):
                 if node.getRoleName() == role and node.name == name)
 
 
-def add_first_file(window):
-    """Clicks the file list's first row where AT-SPI says it is, and adds it with Enter."""
+def select_first_file(window):
+    """Clicks the file list's first row where AT-SPI says it is, once it is selected."""
     first = node_of(window, "list", "Files").getChildAtIndex(0)
     press_in_main_window("shift")  # the keys go to the window from now on
     clicked_at = []
@@ -141,6 +141,11 @@ def add_first_file(window):
     click_where_shown()
     until(lambda: first.getState().contains(pyatspi.STATE_SELECTED), "the first file selected",
           click_where_shown)
+
+
+def add_first_file(window):
+    """Selects the file list's first row and adds it with Enter."""
+    select_first_file(window)
     xdotool("key", "Return")
     selection = node_of(window, "list", "Files to combine")
     return until(lambda: selection.childCount and selection.getChildAtIndex(0),
@@ -245,10 +250,43 @@ def note(table, korvanel, folder):
         program.wait()
 
 
+def contents(table, korvanel, folder):
+    """The file list's menu on a combined file, by the menu key, its first item
+    heard at once, and the contents window its Show Contents opens, by its letter."""
+    (folder / "pack.kvn").write_bytes(packed(b"notes.txt", b"hi"))
+    focused = []
+
+    def on_focus(event):
+        try:
+            if event.source is not None and event.detail1 == 1:
+                focused.append(event.source)
+        except Exception:  # a node that has gone meanwhile
+            pass
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    program = subprocess.Popen([korvanel], cwd=folder)
+    try:
+        application = application_of(program)
+        main_window = window_of(application, "frame", "Korvanel")
+        select_first_file(main_window)
+        xdotool("key", "Menu")
+        # Qt leaves a popup menu out of the application's windows: it is found by its item.
+        item = until(lambda: next((node for node in focused if node.getRoleName() == "menu item"),
+                                  None), "an item of the menu heard")
+        check(item.name == "Extract Files", f"the menu opened at {item.name!r}")
+        check_window(item.parent, table, "menu")
+        xdotool("key", "s")
+        check_window(window_of(application, "dialog", "Contents of pack.kvn"), table, "contents")
+    finally:
+        program.kill()
+        program.wait()
+
+
 CASES = {
     "windows": lambda t, k, p, f: windows(t, k, f),
     "progress": lambda t, k, p, f: progress(t, p, f),
     "note": lambda t, k, p, f: note(t, k, f),
+    "contents": lambda t, k, p, f: contents(t, k, f),
 }
 
 

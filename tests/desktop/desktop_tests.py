@@ -606,6 +606,77 @@ def note_after_extract(korvanel_held, folder):
     check("focus: lblNote" not in program.said, "the note took the focus")
 
 
+def file_manager_stub(folder):
+    """A folder holding an xdg-open that writes what it was asked to open to
+    folder/opened, a line a call, and the file it writes."""
+    stubs = folder / "stubs"
+    stubs.mkdir()
+    opened = folder / "opened"
+    stub = stubs / "xdg-open"
+    stub.write_text(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{opened}"\n')
+    stub.chmod(0o755)
+    return stubs, opened
+
+
+def open_folder_after_extract(korvanel_held, folder):
+    """Open Folder beside the note opens the folder the files went to in the
+    desktop's file manager, by its letter and by the mouse; the keyboard and the
+    focus stay where they were until then."""
+    program_folder = folder / ".local" / "lib" / "korvanel"
+    program_folder.mkdir(parents=True)
+    (program_folder / "pack.kvn").write_bytes(HI_PACKED)
+    stubs, opened = file_manager_stub(folder)
+    environment = {**os.environ, "HOME": str(folder), "PATH": f"{stubs}:{os.environ['PATH']}"}
+    program = Program([korvanel_held], program_folder, environment)
+    lines = lambda: opened.read_text().splitlines() if opened.exists() else []
+    try:
+        window = window_named("Korvanel")
+        tab_to(program, "File1")
+        xdotool("type", "p")
+        wait_for_files(program, program_folder, ["pack.kvn"], "pack.kvn")
+        click_button(window, 3765, 1035, 1335, 375)  # Extract Files
+        program.wait_for_line("note: ")
+        xdotool("key", "alt+f")
+        until(lambda: lines() == [f"file://{program_folder}"], "the folder opened by Alt+F")
+        click_button(window, 3765, 3000, 1335, 375)  # Open Folder
+        until(lambda: len(lines()) == 2, "the folder opened by a click")
+        check(lines() == [f"file://{program_folder}"] * 2, f"xdg-open was given {lines()}")
+        close_by_request(window)
+        check(program.wait_for_end() == 0, "the program failed")
+    finally:
+        program.end()
+
+
+def menu_key_extract_here(korvanel_held, folder):
+    """The menu key on a combined file in the file list, then Extract Here: the
+    question before it would replace the user's newer notes.txt keeps it on
+    Enter, says so as no failure, and the other file comes out beside it."""
+    (folder / "notes.txt").write_text("my newer notes")
+    (folder / "pack.kvn").write_bytes(packed(b"notes.txt", b"old draft"))
+    program = Program([korvanel_held], folder)
+    try:
+        window = window_named("Korvanel")
+        tab_to(program, "File1")
+        xdotool("type", "p")
+        wait_for_files(program, folder, ["notes.txt", "pack.kvn"], "pack.kvn")
+        xdotool("key", "Menu")
+        check(program.wait_for_line("menu: ") == "mnuCombinedFile", "another menu opened")
+        xdotool("key", "h")  # Extract Here
+        question = program.wait_for_line("message: ")
+        check(question.startswith(f"Extract Here|notes.txt is already in {folder} (14 bytes, "),
+              f"the question was {question!r}")
+        press_in("Extract Here", "Return")  # Keep existing
+        message = program.wait_for_line("message: ")
+        check(message == f"Extract Here|Left 1 file in {folder} as it was, since it already "
+                         "existed: notes.txt.", f"the message was {message!r}")
+        press_in("Extract Here", "Return")  # OK
+        check((folder / "notes.txt").read_text() == "my newer notes", "notes.txt was replaced")
+        close_by_request(window)
+        check(program.wait_for_end() == 0, "the program failed")
+    finally:
+        program.end()
+
+
 def wait_for_files(program, folder, names, selected):
     """Once the file list shows exactly these names in folder, with selected selected."""
     expected = f"{folder}|{','.join(names)}|{selected}"
@@ -735,6 +806,8 @@ CASES = {
     "list_follows_the_folder": lambda k, h, f: list_follows_the_folder(h, f),
     "open_folder_vanishes": lambda k, h, f: open_folder_vanishes(h, f),
     "note_after_extract": lambda k, h, f: note_after_extract(h, f),
+    "open_folder_after_extract": lambda k, h, f: open_folder_after_extract(h, f),
+    "menu_key_extract_here": lambda k, h, f: menu_key_extract_here(h, f),
     "newest_row_in_sight": lambda k, h, f: newest_row_in_sight(h, f),
     "about_out_of_task_bar": lambda k, h, f: about_out_of_task_bar(k, f),
     "minimised_windows_come_back": lambda k, h, f: minimised_windows_come_back(k, f),

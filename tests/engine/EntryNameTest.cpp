@@ -67,3 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Blank", "\\               ", ""},
                     NameCase{"Dot dot left as it is", "\\..             ", ".."}),
     ByLabel());
+
+// What a listing of the combined file shows beside the name an entry comes back under.
+TEST(StoredName, IsTheFieldAsTextWithAnyFolderItNames) {
+    const NameCase cases[] = {
+        {"Backslash and padding dropped", "\\hi.txt         ", "hi.txt"},
+        {"Folders kept, which extracting drops", "\\..\\x           ", "..\\x"},
+        {"Windows-1252 read as text", "\\caf\xE9.txt       ", "caf\u00E9.txt"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        modBinary::FileEntry entry;
+        entry.EntryName = FieldOf(c.Given);
+        EXPECT_EQ(modBinary::StoredName(entry), c.Stored);
+    }
+}

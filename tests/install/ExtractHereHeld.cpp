@@ -2,8 +2,9 @@
 // they press Cancel while it runs, from outside, as a user would.
 // Usage: korvanel_extract_here_held [--held] FILE...
 //   --held  holds the first extract at its first entry until it is asked to stop
-// On stdout, one a line: "held" once held, and "message: TITLE|TEXT" for every
-// message box, as it is shown. Ends with Extract Here's exit status.
+// On stdout, one a line: "held" once held, "message: TITLE|TEXT" for every
+// message box and "question: TITLE|TEXT" for every question whether to replace
+// a file, as it is shown. Ends with Extract Here's exit status.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
@@ -28,6 +29,10 @@ class SaidMessages : public QtMessageBox {
     void Show(QWidget& owner, const QString& text, const QString& title, Icon icon) override {
         Say("message: " + title + "|" + QString(text).replace('\n', "\\n"));
         QtMessageBox::Show(owner, text, title, icon);
+    }
+    ReplaceAnswer AskReplace(QWidget& owner, const QString& text, const QString& title) override {
+        Say("question: " + title + "|" + QString(text).replace('\n', "\\n"));
+        return QtMessageBox::AskReplace(owner, text, title);
     }
 };
 

@@ -96,8 +96,9 @@ def packs_in(folder, build_dir, pairs):
 
 
 def refuses_to_replace_a_program(build_dir, held, folder):
-    """Extract Here of a file whose entry would replace a program beside it: the
-    refusal is shown, nothing is written, and the status is 1."""
+    """Extract Here of a file whose entry would replace a program beside it: asked
+    whether to replace it and told Replace, the refusal is shown, nothing is
+    written, and the status is 1."""
     program = folder / "tool"
     program.write_text("#!/bin/sh\n")
     program.chmod(0o755)
@@ -108,6 +109,10 @@ def refuses_to_replace_a_program(build_dir, held, folder):
     combine(build_dir, combined, source)
     extract = Program([held, combined], folder)
     try:
+        question = extract.wait_for_line("question: ")
+        check(question.startswith(f"Extract Here|tool is already in {folder} ("),
+              f"the question was {question!r}")
+        press_in("Extract Here", "alt+r")  # Replace
         message = extract.wait_for_line("message: ")
         check(message == f"Extract Here|Cannot extract tool: it would replace the program "
                          f"{program}.\\nExtract Here writes beside the combined file; "
@@ -138,6 +143,37 @@ def cancel(build_dir, held, folder):
         check(not (folder / "b" / "two.txt").exists(), "the second file was extracted")
     finally:
         extract.end()
+
+
+def asks_before_replacing(build_dir, held, folder):
+    """Extract Here beside the user's newer notes.txt asks first: Esc extracts
+    nothing and ends as a stop does; Keep existing keeps it and says so as no
+    failure; Replace all replaces it, and todo.txt, there by then, with it."""
+    combined = folder / "pack.kvn"
+    source = folder / "src" / "notes.txt"
+    source.parent.mkdir()
+    source.write_text("old draft")
+    (folder / "src" / "todo.txt").write_text("todo")
+    combine(build_dir, combined, source, folder / "src" / "todo.txt")
+    notes = folder / "notes.txt"
+    notes.write_text("my newer notes")
+    for keys, status, kept in (("Escape", 130, True), ("alt+k", 0, True), ("alt+a", 0, False)):
+        extract = Program([held, combined], folder)
+        try:
+            question = extract.wait_for_line("question: ")
+            check(question.startswith(f"Extract Here|notes.txt is already in {folder} (14 bytes, "),
+                  f"the question was {question!r}")
+            press_in("Extract Here", keys)
+            if keys == "alt+k":
+                message = extract.wait_for_line("message: ")
+                check(message == f"Extract Here|Left 1 file in {folder} as it was, since it "
+                                 "already existed: notes.txt.", f"the message was {message!r}")
+                press_in("Extract Here", "Return")  # OK
+            check(extract.wait_for_end() == status, f"{keys}: the status was not {status}")
+            check((notes.read_text() == "my newer notes") == kept, f"{keys}: notes.txt")
+            check((folder / "todo.txt").exists() == (keys != "Escape"), f"{keys}: todo.txt")
+        finally:
+            extract.end()
 
 
 def stop_signal(build_dir, held, folder):
@@ -257,10 +293,12 @@ def qt_options_are_file_names(build_dir, folder):
     check(extract.wait(timeout=DEADLINE_SECONDS) == 0, f"the status was {extract.returncode}")
     for name in ("a", "b", "c"):
         check((folder / f"{name}.txt").read_text() == name, f"{name}.txt did not come out")
+    (folder / "a.txt").unlink()  # else the next extract asks before replacing it
     korvanel = program_folder / "korvanel"
     extract = subprocess.run([korvanel, "--extract-here", "-platformpluginpath"], cwd=folder,
                              env=desktop_of(home, None), timeout=DEADLINE_SECONDS)
     check(extract.returncode == 0, f"--extract-here -platformpluginpath: {extract.returncode}")
+    check((folder / "a.txt").read_text() == "a", "a.txt did not come out again")
     window = subprocess.Popen([korvanel, "--", "-style=windows.kvn"], cwd=folder,
                               env=desktop_of(home, None))
     try:
@@ -278,6 +316,7 @@ CASES = {
     "xdg_open_on_gnome": lambda build, held, folder: xdg_open("GNOME", build, folder),
     "extract_here_refuses_to_replace_a_program": refuses_to_replace_a_program,
     "extract_here_cancel": cancel,
+    "extract_here_asks_before_replacing": asks_before_replacing,
     "extract_here_stop_signal": stop_signal,
     "extract_here_menu_two_folders": lambda build, held, folder: extract_here_menu(build, folder),
     "add_menu": lambda build, held, folder: add_menu(build, folder),

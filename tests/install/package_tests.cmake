@@ -58,6 +58,7 @@ add_desktop_entry_test(xdg_open_on_gnome)
 # korvanel --extract-here and --add as the file managers' actions run them.
 add_desktop_entry_test(extract_here_refuses_to_replace_a_program)
 add_desktop_entry_test(extract_here_cancel)
+add_desktop_entry_test(extract_here_asks_before_replacing)
 add_desktop_entry_test(extract_here_stop_signal)
 add_desktop_entry_test(extract_here_menu_two_folders)
 add_desktop_entry_test(add_menu)

@@ -16,6 +16,7 @@
 #include "command/CommandEngine.h"
 #include "command/ProgressDelay.h"
 #include "command/ThreadStarter.h"
+#include "controls/FolderChooser.h"
 #include "controls/MessageBox.h"
 #include "controls/SaveAsDialog.h"
 #include "frmBinary.h"
@@ -32,6 +33,10 @@ class RecordedMessages : public MessageBox {
     bool AskYesNo(QWidget&, const QString& text, const QString& title, const QString&) override {
         shown_.push_back({text, title, Icon::None});
         return false;
+    }
+    ReplaceAnswer AskReplace(QWidget&, const QString& text, const QString& title) override {
+        shown_.push_back({text, title, Icon::None});
+        return ReplaceAnswer::Cancel;
     }
 
   private:

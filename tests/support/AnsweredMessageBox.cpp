@@ -23,3 +23,11 @@ bool AnsweredMessageBox::AskYesNo(QWidget&, const QString& text, const QString& 
     log_.Questions.push_back({text, title, Icon::None, details});
     return !log_.QuestionAnswers.isEmpty() && log_.QuestionAnswers.takeFirst();
 }
+
+MessageBox::ReplaceAnswer AnsweredMessageBox::AskReplace(QWidget&, const QString& text,
+                                                         const QString& title) {
+    CheckOnGuiThread();
+    log_.ReplaceQuestions.push_back({text, title, Icon::None});
+    return log_.ReplaceAnswers.isEmpty() ? ReplaceAnswer::KeepExisting
+                                         : log_.ReplaceAnswers.takeFirst();
+}

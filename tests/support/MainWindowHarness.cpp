@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "AnsweredFolderChooser.h"
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
 #include "controls/SaveAsDialog.h"
@@ -38,6 +39,7 @@ Control& Find(const frmBinary& form, const char* name) {
 frmBinary::Services MainWindowHarness::MakeServices(DialogDelay delay) {
     frmBinary::Services services;
     services.SaveAs = std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, SaveAsShown);
+    services.Folders = std::make_unique<AnsweredFolderChooser>(FolderAnswers, FolderStarts);
     services.Messages = std::make_unique<AnsweredMessageBox>(*this);
     auto engine = std::make_unique<HeldEngine>();
     Engine = engine.get();

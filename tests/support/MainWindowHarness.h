@@ -1,4 +1,5 @@
-// A main window whose Save As dialog and message boxes (its MessageLog) are answered by the test.
+// A main window whose Save As dialog, folder dialog and message boxes (its
+// MessageLog) are answered by the test.
 #pragma once
 
 #include <QModelIndex>
@@ -44,6 +45,8 @@ struct MainWindowHarness : MessageLog {
 
     QStringList SaveAsAnswers;  // taken front first; an empty one cancels
     int SaveAsShown = 0;
+    QStringList FolderAnswers;                 // the same for the folder dialog
+    QStringList FolderStarts;                  // the folder each one shown started in
     HeldEngine* Engine = nullptr;              // the Form's; runs straight through unless told
     ManualProgressDelay* Delay = nullptr;      // the Form's; null with the Real delay
     RefusingThreadStarter* Threads = nullptr;  // the Form's; refuses none unless told

@@ -72,8 +72,8 @@ class StartupFilesTest : public QObject {
                            ".profile would be made in your home folder"}
             << Files{{".bashrc", "new"}, {".profile", "new"}, {"invoice.pdf", "%PDF"}};
         QTest::newRow("home: nothing hidden, no question")
-            << true << Files{{"invoice.pdf", "old"}} << Files{{"invoice.pdf", "%PDF"}} << false
-            << QStringList{} << Files{{"invoice.pdf", "%PDF"}};
+            << true << Files{{"letter.txt", "mine"}} << Files{{"invoice.pdf", "%PDF"}} << false
+            << QStringList{} << Files{{"invoice.pdf", "%PDF"}, {"letter.txt", "mine"}};
         QTest::newRow("elsewhere: a new hidden file, no question")
             << false << Files{} << Files{{".gitignore", "build/"}} << false << QStringList{}
             << Files{{".gitignore", "build/"}};

@@ -4,17 +4,20 @@
 #include <QAccessible>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QMetaEnum>
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
 #include <memory>
 
+#include "AnsweredFolderChooser.h"
 #include "MainWindowHarness.h"
 #include "command/ProgressDialog.h"
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
 #include "frmAbout.h"
+#include "frmContents.h"
 #include "frmHelp.h"
 
 namespace {
@@ -63,6 +66,8 @@ class AccessibleControlsTest : public QObject {
         help_ = std::make_unique<frmHelp>(program_.path());
         windows_["help"] = help_.get();
         windows_["progress"] = new ProgressDialog(*harness_->Form, "Combine Files", "Combining");
+        windows_["menu"] = harness_->Form->findChild<QMenu*>("mnuCombinedFile");
+        windows_["contents"] = Contents();
     }
 
     void everyControlHasItsRoleAndName_data() {
@@ -136,7 +141,19 @@ class AccessibleControlsTest : public QObject {
     }
 
   private:
+    QWidget* Contents() {
+        const std::string folder = QFile::encodeName(program_.path()).toStdString();
+        modBinary::CombineFiles({folder}, folder + "/pack.kvn", {"\\readme.txt"}, false);
+        const std::string combined = folder + "/pack.kvn";
+        return new frmContents(
+            *harness_->Form, QByteArray::fromStdString(combined), modBinary::ListFiles(combined),
+            modBinary::LookAtDestination(combined, folder, {}, {}), program_.path(), folders_);
+    }
+
     QTemporaryDir program_;
+    QStringList folderAnswers_;
+    QStringList folderStarts_;
+    AnsweredFolderChooser folders_{folderAnswers_, folderStarts_};
     std::unique_ptr<MainWindowHarness> harness_;
     std::unique_ptr<frmHelp> help_;
     std::map<QString, QWidget*> windows_;

@@ -17,38 +17,10 @@
 #include <functional>
 #include <memory>
 
+#include "AnswerWhenShown.h"
 #include "MainWindowHarness.h"
+#include "controls/FolderChooser.h"
 #include "controls/SaveAsDialog.h"
-
-namespace {
-
-// Answers every window of type Window the moment it is shown. The answer is
-// queued, so it runs inside the window's exec(), once its event loop is going.
-template <class Window>
-class AnswerWhenShown : public QObject {
-  public:
-    explicit AnswerWhenShown(std::function<void(Window&)> answer) : answer_(std::move(answer)) {
-        qApp->installEventFilter(this);
-    }
-    int Shown() const { return shown_; }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* window = event->type() == QEvent::Show ? qobject_cast<Window*>(watched) : nullptr;
-        if (window && window->isWindow()) {
-            ++shown_;
-            QMetaObject::invokeMethod(
-                window, [this, window] { answer_(*window); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-  private:
-    std::function<void(Window&)> answer_;
-    int shown_ = 0;
-};
-
-}  // namespace
 
 class RealDialogsTest : public QObject {
     Q_OBJECT
@@ -300,6 +272,73 @@ class RealDialogsTest : public QObject {
         QCOMPARE(chosen.has_value(), replace);
         if (replace) QCOMPARE(*chosen, existing);
         QCOMPARE(ReadFile(existing), QByteArray("keep me"));
+    }
+
+    // Enter keeps the file there, so that no key held down loses one; Esc and
+    // the close box cancel the whole extract.
+    void theReplaceQuestionKeepsTheFileUnlessTold_data() {
+        QTest::addColumn<QString>("pressed");  // a button's caption, or a key
+        QTest::addColumn<MessageBox::ReplaceAnswer>("answer");
+        using Answer = MessageBox::ReplaceAnswer;
+        QTest::newRow("Replace") << "Replace" << Answer::Replace;
+        QTest::newRow("Replace all") << "Replace all" << Answer::ReplaceAll;
+        QTest::newRow("Keep existing") << "Keep existing" << Answer::KeepExisting;
+        QTest::newRow("Cancel") << "Cancel" << Answer::Cancel;
+        QTest::newRow("Enter") << "Enter" << Answer::KeepExisting;
+        QTest::newRow("Esc") << "Esc" << Answer::Cancel;
+        QTest::newRow("the close box") << "close" << Answer::Cancel;
+    }
+    void theReplaceQuestionKeepsTheFileUnlessTold() {
+        QFETCH(QString, pressed);
+        QFETCH(MessageBox::ReplaceAnswer, answer);
+        QWidget owner;
+        owner.show();
+        QStringList captions;  // left to right
+        QString text;
+        AnswerWhenShown<QMessageBox> question([&](QMessageBox& box) {
+            text = box.text();
+            QList<QAbstractButton*> buttons = box.buttons();
+            std::sort(buttons.begin(), buttons.end(), [](auto* left, auto* right) {
+                return left->mapToGlobal(QPoint()).x() < right->mapToGlobal(QPoint()).x();
+            });
+            for (const QAbstractButton* button : buttons)
+                captions.append(QString(button->text()).remove('&'));
+            if (pressed == "Enter") {
+                QTest::keyClick(&box, Qt::Key_Return);
+            } else if (pressed == "Esc") {
+                QTest::keyClick(&box, Qt::Key_Escape);
+            } else if (pressed == "close" || !captions.contains(pressed)) {
+                box.close();
+            } else {
+                buttons[captions.indexOf(pressed)]->click();
+            }
+        });
+        QtMessageBox boxes;
+        QCOMPARE(boxes.AskReplace(owner, "notes.txt is already in ~.", "Extract Here"), answer);
+        QCOMPARE(question.Shown(), 1);
+        QCOMPARE(QString(text).remove(QChar::LineSeparator), QString("notes.txt is already in ~."));
+        QCOMPARE(captions, (QStringList{"Replace", "Replace all", "Keep existing", "Cancel"}));
+    }
+
+    void theFolderDialogShowsFoldersFromWhereItStarts() {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir("Letters"));
+        WriteFile(In(folder, "notes.txt"), "x");
+        QWidget owner;
+        owner.show();
+        const std::unique_ptr<QFileDialog> dialog =
+            QtFolderChooser::Prepare(owner, "Extract To", folder.path());
+        QCOMPARE(dialog->parentWidget(), &owner);
+        QCOMPARE(dialog->windowTitle(), QString("Extract To"));
+        QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+        QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+        QCOMPARE(dialog->directory().path(), folder.path());
+        dialog->selectFile(In(folder, "Letters"));
+        AnswerWhenShown<QFileDialog> chooser(
+            [](QFileDialog& shown) { static_cast<QDialog&>(shown).accept(); });
+
+        QCOMPARE(QtFolderChooser::Run(*dialog), std::optional<QString>(In(folder, "Letters")));
+        QCOMPARE(chooser.Shown(), 1);
     }
 
   private:

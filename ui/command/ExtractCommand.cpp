@@ -20,6 +20,8 @@ WindowCommand::Command ExtractCommand(CommandEngine& engine, ExtractPlace place,
         options.OwnFiles = {guide, program};
         options.ProgramFolder = place.ProgramFolder;
         options.GuardStartupFiles = place.StartupFiles;
+        options.Replacing = place.Replacing;
+        options.Only = place.Only;
         options.Observer = &observer;
         if (place.MakeFolder) MakeExtractFolder(place.Destination);
         ExtractSayingWhatIsLeft(engine, place.CombinedPath, place.Destination, options,

@@ -1,8 +1,10 @@
-// The extract the window's commands run, Extract Files and Extract Here alike.
+// The extract the window's commands run, Extract Files, Extract Here and Extract To alike.
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "WindowCommand.h"
 #include "modBinary.h"
@@ -17,6 +19,9 @@ struct ExtractPlace {
     QString WritesWhere;         // the way out's start: "Extract Files writes into ..."
     bool ProgramFolder = false;  // Destination holds the program
     modBinary::StartupFileGuard StartupFiles;  // as the user answered
+    // The names whose files the user agreed to replace; unset where no one was asked.
+    std::optional<std::vector<std::string>> Replacing;
+    std::vector<std::size_t> Only;  // the entries to extract; all when empty
 };
 
 // Unpacks into the destination, never replacing a program there nor the user

@@ -5,15 +5,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <csignal>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "CommandEngine.h"
 #include "ExtractCommand.h"
+#include "ExtractPlaces.h"
+#include "ExtractQuestions.h"
 #include "OutcomeWords.h"
 #include "ProgressDelay.h"
-#include "StartupFileQuestion.h"
 #include "ThreadStarter.h"
 #include "controls/MessageBox.h"
 #include "frmHelp.h"
@@ -25,20 +24,13 @@ std::unique_ptr<Service> OrMade(std::unique_ptr<Service> given) {
     return given ? std::move(given) : std::make_unique<Made>();
 }
 
-// The folder that holds the file, as the file system's bytes.
-std::string HoldingFolder(const QByteArray& file) {
-    std::error_code error;
-    const std::filesystem::path path(file.toStdString());
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return (error ? path : absolute).parent_path().native();
-}
-
 }  // namespace
 
 ExtractHere::ExtractHere(const QString& guideFolder) : ExtractHere(guideFolder, Services{}) {}
 
 ExtractHere::ExtractHere(const QString& guideFolder, Services services)
-    : guidePath_(GuidePath(guideFolder)),
+    : programFolder_(guideFolder),
+      guidePath_(GuidePath(guideFolder)),
       engine_(OrMade<ModBinaryEngine>(std::move(services.Engine))),
       messages_(OrMade<QtMessageBox>(std::move(services.Messages))),
       delay_(OrMade<QtProgressDelay>(std::move(services.Delay))),
@@ -67,12 +59,12 @@ int ExtractHere::Run(const std::vector<QByteArray>& combinedFiles) {
     return status;
 }
 
+// Cancel at a question stops the run as Cancel in the progress dialog does.
 ExtractHere::Outcome ExtractHere::ExtractOne(const QByteArray& combinedFile) {
-    const std::string destination = HoldingFolder(combinedFile);
-    const QString folder = QFile::decodeName(QByteArray::fromStdString(destination));
-    ExtractPlace place{combinedFile.toStdString(), destination, folder, false,
-                       ExtractHereWrites(),        false,       {}};
-    place.StartupFiles = AskAboutStartupFiles(*messages_, owner_, "Extract Here", place);
+    ExtractPlace place = BesideTheFile(combinedFile, programFolder_);
+    const QString folder = place.Folder;
+    if (!AskBeforeExtracting(*messages_, owner_, "Extract Here", place, true))
+        return Outcome::Stopped;
     bool stopped = false;
     const std::optional<CommandReport> report = command_.Run(
         "Extract Here", "Extracting",
@@ -85,5 +77,6 @@ ExtractHere::Outcome ExtractHere::ExtractOne(const QByteArray& combinedFile) {
     command_.TakeCloseRequest();  // a stop signal's, which Run tells
     if (report) messages_->Show(owner_, report->Text, report->Caption, report->Icon);
     if (stopped) return Outcome::Stopped;
-    return report ? Outcome::Failed : Outcome::Done;
+    // Files the user chose to keep leave a word, and no failure.
+    return report && !command_.EntriesDone() ? Outcome::Failed : Outcome::Done;
 }

@@ -27,12 +27,13 @@ class ExtractHere {
         std::unique_ptr<ThreadStarter> Threads;
     };
 
-    // guideFolder holds the user guide, which is never replaced.
+    // guideFolder holds the program and its user guide, which is never replaced.
     explicit ExtractHere(const QString& guideFolder);
     ExtractHere(const QString& guideFolder, Services services);
     ~ExtractHere();
 
     // Extracts the files in turn, going on after a failure, not after a stop.
+    // Asks first before replacing a file beside one, as the window's Extract Here does.
     // Returns the exit status: 0 when all went well, 1 after a failure, and
     // 128 + SIGINT after Cancel, as after Ctrl+C in korvanel-cli, and 128 + n
     // after signal n (SIGINT, SIGTERM, SIGHUP) stopped it, which says nothing.
@@ -42,6 +43,7 @@ class ExtractHere {
     enum class Outcome { Done, Failed, Stopped };
     Outcome ExtractOne(const QByteArray& combinedFile);
 
+    QString programFolder_;
     QString guidePath_;
     std::unique_ptr<CommandEngine> engine_;
     std::unique_ptr<MessageBox> messages_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -30,14 +31,6 @@ QString Grouped(std::size_t count) {
 }
 
 QString Files(std::size_t count) { return Grouped(count) + (count == 1 ? " file" : " files"); }
-
-// A folder in the home folder as the shell writes it: "~/.local/lib/korvanel".
-QString FromHome(const QString& folder) {
-    const QString home = QDir::homePath();
-    if (folder == home) return "~";
-    if (home != "/" && folder.startsWith(home + '/')) return "~" + folder.mid(home.size());
-    return folder;
-}
 
 // "3 of 8 files were extracted into FOLDER"
 QString ExtractedCount(std::size_t done, std::size_t count, const QString& folder) {
@@ -154,6 +147,13 @@ Question Asked(const std::vector<NameList>& lists, const QString& ending) {
 
 }  // namespace
 
+QString FromHome(const QString& folder) {
+    const QString home = QDir::homePath();
+    if (folder == home) return "~";
+    if (home != "/" && folder.startsWith(home + '/')) return "~" + folder.mid(home.size());
+    return folder;
+}
+
 // The combined file is not at fault when its files cannot go where the window
 // puts them; and the files out before a failure stay, so its message ends with them.
 void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedPath,
@@ -167,6 +167,8 @@ void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedP
     } catch (const modBinary::InvalidFileError&) {
         throw;
     } catch (const modBinary::Error& error) {
+        // Every other file is out, and those left are the user's as they were.
+        if (error.Kind() == modBinary::ErrorKind::Untouched) throw;
         std::string message = ShownEngineMessage(error.what()).toStdString();
         if (RefusesWriting(destination) || error.Kind() == modBinary::ErrorKind::Guarded)
             message += "\n" + writesWhere.toStdString() + AnywhereClause;
@@ -190,6 +192,8 @@ QString ExtractHereWrites() { return "Extract Here writes beside the combined fi
 QString StoppedCombineMessage() {
     return "Combining stopped: no combined file was written, and every file was left as it was.";
 }
+
+QString ExtractToWrites() { return "Extract To writes into any folder you choose"; }
 
 QString StoppedExtractMessage(const modBinary::StoppedError& stopped, const QString& folder) {
     return "Extracting stopped: " + ExtractedCount(stopped.FilesDone, stopped.FileCount, folder) +
@@ -234,12 +238,38 @@ Question StartupFilesQuestion(const std::string& combinedPath,
 SuccessNote ExtractedNote(std::size_t count, const QString& folder) {
     const QString done = "Extracted " + Files(count) + " into ";
     const QString shown = ShownName(QDir::toNativeSeparators(folder));
-    return {done + FromHome(shown), done + shown};
+    return {done + FromHome(shown), done + shown, folder};
 }
 
 SuccessNote CombinedNote(std::size_t count, const QString& outputPath, bool deleted) {
     const QString done = "Combined " + Files(count) + " into ";
     const QString after = deleted ? (count == 1 ? " and deleted it" : " and deleted them") : "";
     return {done + ShownName(QFileInfo(outputPath).fileName()) + after,
-            done + ShownName(QDir::toNativeSeparators(outputPath)) + after};
+            done + ShownName(QDir::toNativeSeparators(outputPath)) + after,
+            {}};
+}
+
+QString ReplaceQuestion(const std::string& combinedPath, const QString& folder,
+                        const modBinary::FileAtName& file, std::int64_t entrySize,
+                        std::size_t othersThere) {
+    const QString name = ShownName(QString::fromStdString(file.FileName));
+    const modBinary::FileStatus& there = *file.Existing;
+    const QString standing = there.Kind == modBinary::FileKind::Link
+                                 ? QString("a link")
+                                 : QString("%1 bytes, changed %2")
+                                       .arg(QString::fromStdString(modBinary::Grouped(there.Size)),
+                                            QDateTime::fromSecsSinceEpoch(there.Modified.Seconds)
+                                                .toString("yyyy-MM-dd hh:mm"));
+    const QString combined = ShownName(LastName(QByteArray::fromStdString(combinedPath)));
+    QString question =
+        QString("%1 is already in %2 (%3).\n\nReplace it with the %1 in %4 (%5 bytes)?")
+            .arg(name, FromHome(QDir::toNativeSeparators(folder)), standing, combined,
+                 QString::fromStdString(modBinary::Grouped(entrySize)));
+    if (othersThere == 1)
+        question +=
+            "\n\n1 more file of " + combined + " is already there; Replace all replaces it too.";
+    if (othersThere > 1)
+        question += "\n\n" + Grouped(othersThere) + " more files of " + combined +
+                    " are already there; Replace all replaces them too.";
+    return question;
 }

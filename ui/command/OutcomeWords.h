@@ -17,6 +17,9 @@ class ShownRefusal : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A folder in the home folder as the shell writes it: "~/.local/lib/korvanel".
+QString FromHome(const QString& folder);
+
 // Extracts, and on a failure other than a bad combined file adds to its message
 // what the user can do and how many files stayed; rethrows it as a ShownRefusal.
 // writesWhere starts the way out: "Extract Files writes into the program's folder".
@@ -28,8 +31,9 @@ void ExtractSayingWhatIsLeft(CommandEngine& engine, const std::string& combinedP
 // Where Extract Files writes, as its way out begins: the program's folder, or
 // the user's own folder named from the home folder.
 QString ExtractFilesWritesInto(const QString& folder, const QString& programFolder);
-// Extract Here's way out begins so.
+// Extract Here's and Extract To's ways out begin so.
 QString ExtractHereWrites();
+QString ExtractToWrites();
 
 // A combine stopped while it packs has changed nothing.
 QString StoppedCombineMessage();
@@ -55,10 +59,17 @@ Question CombineQuestion(const modBinary::NameFindings& names,
 Question StartupFilesQuestion(const std::string& combinedPath,
                               const std::vector<modBinary::StartupFileAtRisk>& atRisk);
 
+// Before an extract replaces file, which stands in folder, with an entry of
+// entrySize bytes; othersThere tells how many more files are asked about after it.
+QString ReplaceQuestion(const std::string& combinedPath, const QString& folder,
+                        const modBinary::FileAtName& file, std::int64_t entrySize,
+                        std::size_t othersThere);
+
 // The note after a success: its text, and the whole of it for hover.
 struct SuccessNote {
-    QString Text;   // "Extracted 8 files into ~/.local/lib/korvanel"
-    QString Whole;  // the folder or file in full
+    QString Text;    // "Extracted 8 files into ~/.local/lib/korvanel"
+    QString Whole;   // the folder or file in full
+    QString Folder;  // where the files went, for the file manager; empty after a combine
 };
 
 SuccessNote ExtractedNote(std::size_t count, const QString& folder);

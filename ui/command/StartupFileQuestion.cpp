@@ -1,25 +1,19 @@
 #include "StartupFileQuestion.h"
 
-#include <QDir>
-#include <QFile>
-
-#include "ExtractCommand.h"
 #include "OutcomeWords.h"
 #include "controls/MessageBox.h"
 
 modBinary::StartupFileGuard AskAboutStartupFiles(MessageBox& messages, QWidget& owner,
-                                                 const QString& title, const ExtractPlace& place) {
-    modBinary::StartupFileGuard guard;
-    guard.HomeFolder = QFile::encodeName(QDir::homePath()).toStdString();
+                                                 const QString& title,
+                                                 const std::string& combinedPath,
+                                                 const std::vector<modBinary::FileAtName>& found) {
     std::vector<modBinary::StartupFileAtRisk> atRisk;
-    try {
-        atRisk = modBinary::FindStartupFilesAtRisk(place.CombinedPath, place.Destination, {},
-                                                   guard.HomeFolder);
-    } catch (const modBinary::Error&) {
-        return guard;
-    }
+    for (const modBinary::FileAtName& file : found)
+        if (file.StartupFile)
+            atRisk.push_back({file.Entry, file.FileName, file.Path, file.Existing.has_value()});
+    modBinary::StartupFileGuard guard;
     if (atRisk.empty()) return guard;
-    const Question question = StartupFilesQuestion(place.CombinedPath, atRisk);
+    const Question question = StartupFilesQuestion(combinedPath, atRisk);
     if (!messages.AskYesNo(owner, question.Text, title, question.Details)) {
         guard.LeaveOthersOut = true;
         return guard;

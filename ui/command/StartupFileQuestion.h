@@ -5,14 +5,18 @@
 #pragma once
 
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "modBinary.h"
 
 class MessageBox;
 class QWidget;
-struct ExtractPlace;
 
-// The engine's guard as the user answered; nothing asked when there is no such
-// file, or when the combined file cannot be read, which the extract then says.
+// The engine's guard as the user answered about those of found that put a
+// startup file at risk, its HomeFolder left to the caller; nothing asked when
+// there is none.
 modBinary::StartupFileGuard AskAboutStartupFiles(MessageBox& messages, QWidget& owner,
-                                                 const QString& title, const ExtractPlace& place);
+                                                 const QString& title,
+                                                 const std::string& combinedPath,
+                                                 const std::vector<modBinary::FileAtName>& found);

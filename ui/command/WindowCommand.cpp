@@ -20,7 +20,15 @@ std::optional<CommandReport> WindowCommand::Run(const QString& title, const QStr
         BackgroundCommand background(window_, title, verb, delay_, threads_);
         running_ = &background;
         const auto notRunning = qScopeGuard([this] { running_ = nullptr; });
-        background.Run(command);
+        try {
+            background.Run(command);
+        } catch (const modBinary::Error& error) {
+            if (error.Kind() != modBinary::ErrorKind::Untouched) throw;
+            // The files left were the user's to keep: the rest is out, and said plainly.
+            entriesDone_ = background.EntryCount();
+            return CommandReport{QString::fromStdString(error.what()), title,
+                                 MessageBox::Icon::None};
+        }
         entriesDone_ = background.EntryCount();
     } catch (const modBinary::StoppedError& stopped) {
         // Closing the window stopped it: the user is leaving, not waiting for a report.

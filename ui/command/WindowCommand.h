@@ -34,13 +34,16 @@ class WindowCommand {
     // title names the dialog and the message boxes, verb starts the progress label.
     // Returns once the command has ended, with what the user is to be told, if
     // anything: nothing after a success, nor of a stop the closing window made.
+    // An extract that left files untouched did what was asked: it is told
+    // without an icon, and counts as a success.
     std::optional<CommandReport> Run(const QString& title, const QString& verb,
                                      const Command& command, const StopWords& stopWords = {});
     // False when no command runs; otherwise asks it to stop so that the window can close.
     bool StopToClose();
     // True once after a Run that a close request stopped: the window closes now.
     bool TakeCloseRequest();
-    // After a Run that succeeded, the entries it combined or extracted; nothing otherwise.
+    // After a Run that succeeded, the entries it combined or extracted (those it
+    // left untouched aside); nothing otherwise.
     std::optional<std::size_t> EntriesDone() const;
 
   private:

@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <algorithm>
 
@@ -90,4 +91,26 @@ bool QtMessageBox::AskYesNo(QWidget& owner, const QString& text, const QString& 
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+// Keeping the file there is the default, so that Enter never loses a file and,
+// pressed for each question in turn, keeps them all; Esc and the close box stop
+// the extract before anything is written.
+MessageBox::ReplaceAnswer QtMessageBox::AskReplace(QWidget& owner, const QString& text,
+                                                   const QString& title) {
+    QMessageBox box(QMessageBox::Warning, title, {}, QMessageBox::NoButton, &owner);
+    SetFittedText(box, text, {});
+    // Action buttons keep the order they are added in, whatever the desktop's button order.
+    const std::pair<QAbstractButton*, ReplaceAnswer> answers[] = {
+        {box.addButton("&Replace", QMessageBox::ActionRole), ReplaceAnswer::Replace},
+        {box.addButton("Replace &all", QMessageBox::ActionRole), ReplaceAnswer::ReplaceAll},
+        {box.addButton("&Keep existing", QMessageBox::ActionRole), ReplaceAnswer::KeepExisting},
+        {box.addButton(QMessageBox::Cancel), ReplaceAnswer::Cancel},
+    };
+    box.setDefaultButton(static_cast<QPushButton*>(answers[2].first));
+    box.setEscapeButton(answers[3].first);
+    box.exec();
+    for (const auto& [button, answer] : answers)
+        if (box.clickedButton() == button) return answer;
+    return ReplaceAnswer::Cancel;
 }

@@ -15,6 +15,9 @@ QString ListedLines(QStringList items);
 class MessageBox {
   public:
     enum class Icon { None, Stop };
+    // For a file already where an extract would put one: this one, this one and
+    // every other, neither, or nothing at all.
+    enum class ReplaceAnswer { Replace, ReplaceAll, KeepExisting, Cancel };
 
     virtual ~MessageBox() = default;
     // An OK button; returns once the user has dismissed the box.
@@ -23,6 +26,8 @@ class MessageBox {
     // given, are all of what Text lists in part, shown on request.
     virtual bool AskYesNo(QWidget& owner, const QString& text, const QString& title,
                           const QString& details = {}) = 0;
+    // Replace, Replace all, Keep existing and Cancel; Keep existing the default, Esc Cancel.
+    virtual ReplaceAnswer AskReplace(QWidget& owner, const QString& text, const QString& title) = 0;
 };
 
 class QtMessageBox : public MessageBox {
@@ -30,4 +35,5 @@ class QtMessageBox : public MessageBox {
     void Show(QWidget& owner, const QString& text, const QString& title, Icon icon) override;
     bool AskYesNo(QWidget& owner, const QString& text, const QString& title,
                   const QString& details = {}) override;
+    ReplaceAnswer AskReplace(QWidget& owner, const QString& text, const QString& title) override;
 };

@@ -41,7 +41,12 @@ void PassingNote::Say(const QString& text, const QString& whole) {
     setAccessibleDescription(whole);
     setToolTip(whole);
     show();
-    if (!underMouse()) passing_.start();
+    PassUnlessHeld();
+}
+
+void PassingNote::Accompany(QWidget& companion) {
+    companion_ = &companion;
+    companion.installEventFilter(this);
 }
 
 void PassingNote::enterEvent(QEnterEvent* event) {
@@ -50,6 +55,41 @@ void PassingNote::enterEvent(QEnterEvent* event) {
 }
 
 void PassingNote::leaveEvent(QEvent* event) {
-    if (isVisible()) passing_.start();
+    PassOnceSettled();
     QLabel::leaveEvent(event);
+}
+
+void PassingNote::hideEvent(QHideEvent* event) {
+    passing_.stop();
+    if (companion_) companion_->hide();
+    QLabel::hideEvent(event);
+}
+
+bool PassingNote::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::FocusIn:
+            passing_.stop();
+            break;
+        case QEvent::Leave:
+        case QEvent::FocusOut:
+            PassOnceSettled();
+            break;
+        default:
+            break;
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+bool PassingNote::Held() const {
+    return underMouse() || (companion_ && (companion_->underMouse() || companion_->hasFocus()));
+}
+
+void PassingNote::PassUnlessHeld() {
+    if (isVisible() && !Held()) passing_.start();
+}
+
+// The pointer or the focus may be leaving one for the other, which is told next.
+void PassingNote::PassOnceSettled() {
+    QMetaObject::invokeMethod(this, &PassingNote::PassUnlessHeld, Qt::QueuedConnection);
 }
