@@ -4,15 +4,21 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "modBinary.h"
 
 namespace {
 
+#ifdef O_CLOEXEC
+constexpr int ReadOnly = O_RDONLY | O_CLOEXEC;
+#else
+// Windows hands a program it starts no descriptor unasked; the bytes are read as they are.
+constexpr int ReadOnly = O_RDONLY | O_BINARY;
+#endif
+
 [[noreturn]] void Fail(const std::string& action, const std::string& list, int error) {
     throw modBinary::Error("Cannot " + action + " the list of files " + list + ": " +
-                           std::strerror(error) + ".");
+                           modBinary::SystemReason(error) + ".");
 }
 
 std::string ReadAll(int fd, const std::string& list) {
@@ -32,7 +38,7 @@ std::string ReadAll(int fd, const std::string& list) {
 class ListFile {
   public:
     explicit ListFile(const std::string& list)
-        : fd_(list == "-" ? STDIN_FILENO : ::open(list.c_str(), O_RDONLY | O_CLOEXEC)) {
+        : fd_(list == "-" ? STDIN_FILENO : ::open(list.c_str(), ReadOnly)) {
         if (fd_ < 0) Fail("open", list, errno);
     }
     ListFile(const ListFile&) = delete;

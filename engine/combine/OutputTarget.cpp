@@ -1,7 +1,6 @@
 #include "combine/OutputTarget.h"
 
 #include <cerrno>
-#include <filesystem>
 
 #include "names/Paths.h"
 #include "platform/FileIo.h"
@@ -24,12 +23,10 @@ OutputSeen SeenAs(const std::optional<FileStatus>& there) {
 
 OutputTarget OpenOutputTarget(const std::string& OutputPath,
                               const std::optional<OutputSeen>& askedAbout) {
-    namespace fs = std::filesystem;
     OutputTarget target;
     target.Path = FollowLinks(OutputPath);
-    const fs::path path = target.Path;
-    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
-    target.Name = path.filename().string();
+    const auto [folder, name] = SplitLast(target.Path);
+    target.Name = name;
     if (target.Name.empty() || target.Name == "." || target.Name == "..") {
         throw Error("Cannot write " + OutputPath + ": it names a folder, not a file.");
     }

@@ -70,6 +70,7 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     ExtractPlan plan =
         PlanExtract(listing, selected, folder.Get(), DestFolder, guard, Options.KeepOldFiles);
     CheckFreeSpace(folder.Get(), DestFolder, DataSizes(listing, plan.Entries), plan.GivenBack);
+    RefuseNamesTheSystemAlters(listing, plan.Entries, DestFolder);
 
     const std::size_t count = plan.Entries.size();
     const std::int64_t bytes = DataBytes(listing, plan.Entries);

@@ -1,0 +1,46 @@
+#include "platform/FolderFacts.h"
+#include "platform/Win32Calls_win32.h"
+
+namespace modBinary {
+namespace {
+
+// mingw-w64 10 numbers the class 21; Windows' own headers give it 23.
+constexpr auto FileCaseSensitiveInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(23);
+constexpr ULONG CaseSensitiveFolder = 0x1;  // FILE_CS_FLAG_CASE_SENSITIVE_DIR
+
+struct CaseSensitivity {
+    ULONG Flags;
+};
+
+}  // namespace
+
+// Win32 folds letter case on every file system, unless a folder of NTFS is
+// marked to tell case apart (as WSL marks its own).
+std::optional<bool> FileSystemFoldsCase(SystemHandle folder) {
+    DWORD flags = 0;
+    if (!GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) ||
+        !(flags & FILE_CASE_SENSITIVE_SEARCH)) {
+        return true;
+    }
+    CaseSensitivity sensitivity{};
+    if (!GetFileInformationByHandleEx(folder, FileCaseSensitiveInfo, &sensitivity,
+                                      sizeof sensitivity)) {
+        return true;
+    }
+    return !(sensitivity.Flags & CaseSensitiveFolder);
+}
+
+// In whole clusters, as much as the user's quota leaves.
+std::optional<FolderSpace> SpaceOf(SystemHandle folder) {
+    FILE_FS_FULL_SIZE_INFORMATION size{};
+    IO_STATUS_BLOCK io{};
+    if (!NT_SUCCESS(NtQueryVolumeInformationFile(folder, &io, &size, sizeof size,
+                                                 FileFsFullSizeInformation))) {
+        return std::nullopt;
+    }
+    const std::int64_t cluster = std::int64_t{size.SectorsPerAllocationUnit} * size.BytesPerSector;
+    if (cluster <= 0 || size.TotalAllocationUnits.QuadPart == 0) return std::nullopt;
+    return FolderSpace{cluster, size.CallerAvailableAllocationUnits.QuadPart};
+}
+
+}  // namespace modBinary
