@@ -28,6 +28,21 @@ HANDLE PipeToChild(bool childReads, HANDLE& ours) {
     return childReads ? read : write;
 }
 
+// A file that goes when its last handle closes: the child's copy and ours.
+HANDLE InheritedTemporaryFile() {
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t path[MAX_PATH + 1];
+    if (!GetTempPathW(MAX_PATH + 1, folder) || !GetTempFileNameW(folder, L"err", 0, path)) {
+        throw std::runtime_error("cannot name a file for standard error");
+    }
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const HANDLE file = CreateFileW(
+        path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make a file for errors");
+    return file;
+}
+
 // Quoted as the C runtime splits a command line back into arguments.
 std::wstring QuotedArgument(const std::wstring& argument) {
     std::wstring quoted = L"\"";
@@ -50,7 +65,7 @@ std::wstring QuotedArgument(const std::wstring& argument) {
 }  // namespace
 
 Win32ChildProgram::Win32ChildProgram(const std::wstring& name,
-                                     const std::vector<std::wstring>& arguments) {
+                                     const std::vector<std::wstring>& arguments, DWORD flags) {
     const std::wstring program = FolderOfThisProgram() + name + L".exe";
     std::wstring commandLine = QuotedArgument(program);
     for (const auto& argument : arguments) commandLine += L" " + QuotedArgument(argument);
@@ -62,15 +77,17 @@ Win32ChildProgram::Win32ChildProgram(const std::wstring& name,
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = childInput;
     startup.hStdOutput = childOutput;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    errors_ = InheritedTemporaryFile();
+    startup.hStdError = errors_;
     const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        0, nullptr, nullptr, &startup, &process_);
+                                        flags, nullptr, nullptr, &startup, &process_);
     // Its ends are its own now: our output pipe ends when the child's copy closes.
     CloseHandle(childInput);
     CloseHandle(childOutput);
     if (!started) {
         CloseHandle(input_);
         CloseHandle(output_);
+        CloseHandle(errors_);
         throw std::runtime_error("cannot start the test program");
     }
 }
@@ -78,6 +95,7 @@ Win32ChildProgram::Win32ChildProgram(const std::wstring& name,
 Win32ChildProgram::~Win32ChildProgram() {
     Finish();
     CloseHandle(output_);
+    CloseHandle(errors_);
     CloseHandle(process_.hThread);
     CloseHandle(process_.hProcess);
 }
@@ -108,4 +126,21 @@ DWORD Win32ChildProgram::Finish() {
     DWORD exitCode = 0;
     GetExitCodeProcess(process_.hProcess, &exitCode);
     return exitCode;
+}
+
+void Win32ChildProgram::Terminate() {
+    TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, INFINITE);
+}
+
+std::string Win32ChildProgram::Errors() const {
+    std::string all;
+    char chunk[4096];
+    OVERLAPPED at{};
+    DWORD got = 0;
+    while (ReadFile(errors_, chunk, sizeof chunk, &got, &at) && got > 0) {
+        all.append(chunk, got);
+        at.Offset += got;
+    }
+    return all;
 }
