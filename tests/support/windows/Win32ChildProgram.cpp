@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-namespace {
-
 std::wstring FolderOfThisProgram() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -17,6 +15,8 @@ std::wstring FolderOfThisProgram() {
     }
 }
 
+namespace {
+
 // A pipe with one end for the child, which it inherits, and one for us, which it does not.
 HANDLE PipeToChild(bool childReads, HANDLE& ours) {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
@@ -28,7 +28,8 @@ HANDLE PipeToChild(bool childReads, HANDLE& ours) {
     return childReads ? read : write;
 }
 
-// A file that goes when its last handle closes: the child's copy and ours.
+}  // namespace
+
 HANDLE InheritedTemporaryFile() {
     wchar_t folder[MAX_PATH + 1];
     wchar_t path[MAX_PATH + 1];
@@ -43,7 +44,6 @@ HANDLE InheritedTemporaryFile() {
     return file;
 }
 
-// Quoted as the C runtime splits a command line back into arguments.
 std::wstring QuotedArgument(const std::wstring& argument) {
     std::wstring quoted = L"\"";
     std::size_t backslashes = 0;
@@ -61,8 +61,6 @@ std::wstring QuotedArgument(const std::wstring& argument) {
     quoted.append(2 * backslashes, L'\\');  // before the closing quote
     return quoted + L"\"";
 }
-
-}  // namespace
 
 Win32ChildProgram::Win32ChildProgram(const std::wstring& name,
                                      const std::vector<std::wstring>& arguments, DWORD flags) {
@@ -133,14 +131,16 @@ void Win32ChildProgram::Terminate() {
     WaitForSingleObject(process_.hProcess, INFINITE);
 }
 
-std::string Win32ChildProgram::Errors() const {
+std::string ReadFromTheStart(HANDLE file) {
     std::string all;
-    char chunk[4096];
+    char chunk[65536];
     OVERLAPPED at{};
     DWORD got = 0;
-    while (ReadFile(errors_, chunk, sizeof chunk, &got, &at) && got > 0) {
+    while (ReadFile(file, chunk, sizeof chunk, &got, &at) && got > 0) {
         all.append(chunk, got);
         at.Offset += got;
     }
     return all;
 }
+
+std::string Win32ChildProgram::Errors() const { return ReadFromTheStart(errors_); }

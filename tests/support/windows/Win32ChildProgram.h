@@ -7,6 +7,19 @@
 
 #include <windows.h>
 
+// This test program's folder, with a final backslash: its helper programs lie there too.
+std::wstring FolderOfThisProgram();
+
+// A file that goes when its last handle closes, a child's copy or ours, to take
+// a child's output without a reader keeping up.
+HANDLE InheritedTemporaryFile();
+
+// Every byte of a file such as that, whatever its position.
+std::string ReadFromTheStart(HANDLE file);
+
+// Quoted as the C runtime splits a command line back into arguments.
+std::wstring QuotedArgument(const std::wstring& argument);
+
 class Win32ChildProgram {
   public:
     // NAME.exe from the folder of this test's own .exe; Flags are CreateProcessW's
