@@ -3,8 +3,10 @@
 #include <cerrno>
 
 #include "names/Paths.h"
+#include "names/TravellingNames.h"
 #include "platform/FileIo.h"
 #include "platform/SystemError.h"
+#include "platform/WindowsNames.h"
 
 namespace modBinary {
 namespace {
@@ -29,6 +31,12 @@ OutputTarget OpenOutputTarget(const std::string& OutputPath,
     target.Name = name;
     if (target.Name.empty() || target.Name == "." || target.Name == "..") {
         throw Error("Cannot write " + OutputPath + ": it names a folder, not a file.");
+    }
+    // Win32 would write "nul.txt" to a device, "a:b" to a stream, "out." to "out".
+    const std::string why = AltersNamesWindowsRefuses() ? WhyWindowsRefuses(target.Name) : "";
+    if (!why.empty()) {
+        throw Error("Cannot write " + OutputPath + ": Windows does not allow its name (" + why +
+                    ").");
     }
     target.Folder = FileHandle(CurrentFileIo().OpenFolder(folder.c_str()));
     if (!target.Folder.IsOpen()) ThrowSystemError("open the folder", folder, errno);

@@ -110,6 +110,24 @@ TEST_P(RefusedName, IsRefusedBeforeAnythingIsMade) {
     EXPECT_TRUE(dest.Files().empty());
 }
 
+// Nor is a combined file written under such a name: the bytes could go to a device.
+TEST_P(RefusedName, IsRefusedAsTheNameOfACombinedFile) {
+    Win32TestFolder folder;
+    WriteWholeFile(folder / L"a.txt", "a");
+    const std::wstring output = folder / FromWindows1252(GetParam().Stored);
+
+    const CliRun run = RunCli({L"combine", output, folder / L"a.txt"});
+
+    EXPECT_EQ(run.ExitCode, 1u);
+    EXPECT_TRUE(run.Err.starts_with("korvanel-cli: Cannot write " +
+                                    modBinary::PrintableName(Utf8(output)) +
+                                    ": Windows does not allow its name ("))
+        << run.Err;
+    const auto files = folder.Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].first, L"a.txt");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Names, RefusedName,
     testing::Values(RefusedCase{"NUL with an extension", "nul.txt"}, RefusedCase{"CON", "CON"},
