@@ -12,10 +12,14 @@ namespace {
 std::atomic<int> lastStopSignal{0};
 std::atomic<bool> caught{false};
 
-std::mutex waitingMutex;
+// Never destroyed: the thread that cancels runs on while the program's statics are.
+std::mutex& WaitingMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
 std::set<HANDLE>& WaitingThreads() {
-    static std::set<HANDLE> threads;
-    return threads;
+    static auto* threads = new std::set<HANDLE>;
+    return *threads;
 }
 
 // A stop may come just before a thread begins its wait, when there is nothing
@@ -25,7 +29,7 @@ constexpr DWORD CancelAgainAfterMs = 10;
 [[noreturn]] void CancelWaitsForGood() {
     for (;;) {
         {
-            const std::lock_guard lock(waitingMutex);
+            const std::lock_guard lock(WaitingMutex());
             for (const HANDLE thread : WaitingThreads()) CancelSynchronousIo(thread);
         }
         Sleep(CancelAgainAfterMs);
@@ -61,14 +65,14 @@ StopEndsWaits::StopEndsWaits() : thread_(nullptr) {
         return;
     }
     thread_ = thread;
-    const std::lock_guard lock(waitingMutex);
+    const std::lock_guard lock(WaitingMutex());
     WaitingThreads().insert(thread);
 }
 
 StopEndsWaits::~StopEndsWaits() {
     if (!thread_) return;
     {
-        const std::lock_guard lock(waitingMutex);
+        const std::lock_guard lock(WaitingMutex());
         WaitingThreads().erase(thread_);
     }
     CloseHandle(thread_);

@@ -224,19 +224,9 @@ int SystemReadLeaseHeld(HANDLE) { return 0; }
 
 // Of the permission bits, Windows keeps only whether anyone may write.
 int SystemSetMode(HANDLE file, std::uint32_t permissions) {
-    FILE_BASIC_INFO basic;
-    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
-        return FailWithLastError();
-    }
-    const DWORD readOnly = (permissions & 0222) ? 0 : FILE_ATTRIBUTE_READONLY;
-    if ((basic.FileAttributes & FILE_ATTRIBUTE_READONLY) == readOnly) return 0;
-    basic.FileAttributes = (basic.FileAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) | readOnly;
-    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    basic.CreationTime.QuadPart = basic.LastAccessTime.QuadPart = 0;
-    basic.LastWriteTime.QuadPart = basic.ChangeTime.QuadPart = 0;  // 0: left as they are
-    return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)
-               ? 0
-               : FailWithLastError();
+    const DWORD readOnly = FILE_ATTRIBUTE_READONLY;
+    return (permissions & 0222) ? ChangeAttributes(file, 0, readOnly)
+                                : ChangeAttributes(file, readOnly, 0);
 }
 
 int SystemSetTimes(HANDLE file, const struct timespec times[2]) {

@@ -23,17 +23,6 @@ constexpr int NameAttempts = 16;
 bool Collided() { return errno == EEXIST; }
 bool NoLinksHere() { return errno == EOPNOTSUPP || errno == ENOSYS; }
 
-// The staged file is hidden only while its name is a temporary one.
-void Show(HANDLE file) {
-    FILE_BASIC_INFO basic;
-    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) return;
-    basic.FileAttributes &= ~DWORD{FILE_ATTRIBUTE_HIDDEN};
-    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    basic.CreationTime.QuadPart = basic.LastAccessTime.QuadPart = 0;
-    basic.LastWriteTime.QuadPart = basic.ChangeTime.QuadPart = 0;  // 0: left as they are
-    SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
-}
-
 std::wstring InFolder(HANDLE folder, const std::string& name) {
     std::wstring path;
     std::wstring wide;
@@ -93,7 +82,8 @@ void StagedFile::RemoveTemporaryName() {
 bool StagedFile::LinkUnnamedAs(const std::string& name) {
     std::wstring wide;
     if (!NameInFolder(name, wide)) ThrowCreateError(finalPath_, errno);
-    Show(fd_.Get());
+    // Hidden only while its name is a temporary one; one that stays hidden loses nothing.
+    ChangeAttributes(fd_.Get(), 0, FILE_ATTRIBUTE_HIDDEN);
     const NTSTATUS linked = LinkOpenFile(fd_.Get(), folderFd_, wide);
     if (NT_SUCCESS(linked)) return true;
     FailWithStatus(linked);

@@ -168,8 +168,10 @@ int FailWithWin32(DWORD error) {
 
 int FailWithStatus(NTSTATUS status) {
     // These two would come back as "access denied", which they are not.
-    if (status == static_cast<NTSTATUS>(0xC0000056L)) return FailWithWin32(ERROR_DELETE_PENDING);
-    if (status == static_cast<NTSTATUS>(0xC00000BAL)) {  // a folder where a file was asked for
+    constexpr auto DeletePending = static_cast<NTSTATUS>(0xC0000056L);
+    constexpr auto FileIsAFolder = static_cast<NTSTATUS>(0xC00000BAL);
+    if (status == DeletePending) return FailWithWin32(ERROR_DELETE_PENDING);
+    if (status == FileIsAFolder) {
         lastFailure = {};
         errno = EISDIR;
         return -1;
@@ -312,6 +314,21 @@ int StatusOfHandle(HANDLE file, FileStatus* status) {
     found.Permissions = PermissionsOf(found.Kind, info.dwFileAttributes);
     *status = found;
     return 0;
+}
+
+int ChangeAttributes(HANDLE file, DWORD set, DWORD clear) {
+    FILE_BASIC_INFO basic;
+    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
+        return FailWithLastError();
+    }
+    const DWORD attributes = (basic.FileAttributes & ~clear) | set;
+    if (attributes == basic.FileAttributes) return 0;
+    basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+    basic.CreationTime.QuadPart = basic.LastAccessTime.QuadPart = 0;  // 0: left as they are
+    basic.LastWriteTime.QuadPart = basic.ChangeTime.QuadPart = 0;
+    return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)
+               ? 0
+               : FailWithLastError();
 }
 
 bool PathOfFolder(HANDLE folder, std::wstring& path) {

@@ -58,6 +58,9 @@ NTSTATUS LinkOpenFile(HANDLE file, HANDLE folder, const std::wstring& name);
 NTSTATUS SetDeleteOnClose(HANDLE file, bool remove);
 
 int StatusOfHandle(HANDLE file, FileStatus* status);
+
+// Sets and clears attributes of the open file, its times left as they are; -1 with errno set.
+int ChangeAttributes(HANDLE file, DWORD set, DWORD clear);
 FILETIME FileTimeOf(const FileTime& time);
 
 // The open folder's path, verbatim, to join names to for the calls that take paths.
