@@ -53,6 +53,14 @@ class ListFile {
     int fd_;
 };
 
+#ifdef _WIN32
+// No Windows name holds a carriage return: a line that ends with one was written
+// by a Windows editor, whose lines end so.
+constexpr bool LinesMayEndInReturns = true;
+#else
+constexpr bool LinesMayEndInReturns = false;
+#endif
+
 }  // namespace
 
 std::vector<std::string> ReadFileList(const std::string& list, bool nulSeparated) {
@@ -63,7 +71,11 @@ std::vector<std::string> ReadFileList(const std::string& list, bool nulSeparated
     for (std::size_t start = 0; start < bytes.size();) {
         std::size_t end = bytes.find(separator, start);
         if (end == std::string::npos) end = bytes.size();
-        if (end > start) paths.push_back(bytes.substr(start, end - start));
+        std::size_t last = end;
+        if (LinesMayEndInReturns && !nulSeparated && last > start && bytes[last - 1] == '\r') {
+            --last;
+        }
+        if (last > start) paths.push_back(bytes.substr(start, last - start));
         start = end + 1;
     }
     return paths;
