@@ -155,6 +155,7 @@ std::string Narrow(std::wstring_view wide) {
 }
 
 int FailWithWin32(DWORD error) {
+    SetLastError(error);
     lastFailure = {EIO, error};
     for (const ErrorMeaning& meaning : Meanings) {
         if (meaning.Win32 != error) continue;
@@ -181,8 +182,10 @@ int FailWithStatus(NTSTATUS status) {
 
 int FailWithLastError() { return FailWithWin32(GetLastError()); }
 
+// Only while the thread's last error is still that one: a call elsewhere, such as the
+// C runtime's, may have failed with the same errno code since, for a reason of its own.
 std::string KeptWin32Words(int error) {
-    if (error == 0 || lastFailure.Errno != error) return {};
+    if (error == 0 || lastFailure.Errno != error || GetLastError() != lastFailure.Win32) return {};
     wchar_t* words = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
