@@ -1,4 +1,5 @@
 #include "platform/FolderFacts.h"
+#include "platform/VolumeFlags_win32.h"
 #include "platform/Win32Calls_win32.h"
 
 namespace modBinary {
@@ -18,8 +19,7 @@ struct CaseSensitivity {
 // marked to tell case apart (as WSL marks its own).
 std::optional<bool> FileSystemFoldsCase(SystemHandle folder) {
     DWORD flags = 0;
-    if (!GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) ||
-        !(flags & FILE_CASE_SENSITIVE_SEARCH)) {
+    if (!CurrentVolumeFlags().Of(folder, &flags) || !(flags & FILE_CASE_SENSITIVE_SEARCH)) {
         return true;
     }
     CaseSensitivity sensitivity{};

@@ -1,10 +1,16 @@
-// A staged file on Windows is a hidden file created to be deleted when its
-// handle closes, so that a killed writer leaves nothing: it takes a free name
-// by a second link made through the handle, which never replaces, or, where
-// the file system has no links (FAT, exFAT), by a rename through the handle
-// that does not replace either, once the deletion is called off. A file is
-// replaced by ReplaceFileW, which keeps the replaced file under a backup name:
-// its identity says whether it was the one planned, and any other goes back.
+// A staged file on Windows is a hidden file that goes when its handle closes,
+// so that a killed writer leaves nothing: it takes a free name by a second link
+// made through the handle, which never replaces, or, where the file system has
+// no links (FAT, exFAT), by a rename through the handle that does not replace
+// either, once its deletion is called off. A file is replaced by ReplaceFileW,
+// which keeps the replaced file under a backup name: its identity says whether
+// it was the one planned, and any other goes back.
+//
+// Where there are links, the file is created to be deleted on close, so no
+// moment leaves it behind. Where there are none, its deletion is marked just
+// after it is made (one call a kill could fall between) and called off by the
+// plain call every Windows has, since only Windows 10's extended call takes
+// back a deletion the file was created with.
 #include "platform/StagedFile.h"
 
 #include <cerrno>
@@ -13,6 +19,7 @@
 #include "platform/FileIo.h"
 #include "platform/PrivateName.h"
 #include "platform/SystemError.h"
+#include "platform/VolumeFlags_win32.h"
 #include "platform/Win32Calls_win32.h"
 
 namespace modBinary {
@@ -34,7 +41,8 @@ std::wstring InFolder(HANDLE folder, const std::string& name) {
 // handle; false when the name is taken.
 bool RenameItselfWithoutReplacing(HANDLE file, HANDLE folder, const std::wstring& name,
                                   const std::string& finalPath) {
-    NTSTATUS status = SetDeleteOnClose(file, false);
+    NTSTATUS status =
+        VolumeHasLinks(folder) ? CancelDeleteOnClose(file) : SetDeleteOnClose(file, false);
     if (NT_SUCCESS(status)) status = RenameOpenFile(file, folder, name, false);
     if (NT_SUCCESS(status)) return true;
     FailWithStatus(status);
@@ -63,30 +71,40 @@ StagedFile::~StagedFile() {
 }
 
 void StagedFile::CreateNamed() {
-    const RelativeOpen staging{
-        GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_CREATE,
-        FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, FILE_ATTRIBUTE_HIDDEN};
+    const bool links = VolumeHasLinks(folderFd_);
+    const RelativeOpen staging{GENERIC_READ | GENERIC_WRITE | DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_CREATE,
+                               FILE_NON_DIRECTORY_FILE | (links ? ULONG{FILE_DELETE_ON_CLOSE} : 0u),
+                               FILE_ATTRIBUTE_HIDDEN};
+    std::string name;
     for (int attempt = 0; attempt < NameAttempts && !fd_.IsOpen(); ++attempt) {
-        fd_ = FileHandle(OpenInFolder(folderFd_, RandomPrivateName("", ".tmp"), staging));
+        name = RandomPrivateName("", ".tmp");
+        fd_ = FileHandle(OpenInFolder(folderFd_, name, staging));
         if (!fd_.IsOpen() && !Collided()) ThrowCreateError(finalPath_, errno);
     }
     if (!fd_.IsOpen()) ThrowCreateError(finalPath_, EEXIST);
     NoteWritable(fd_.Get());
+    if (links) return;
+    const NTSTATUS marked = SetDeleteOnClose(fd_.Get(), true);
+    if (NT_SUCCESS(marked)) return;
+    FailWithStatus(marked);
+    const int error = errno;
+    fd_.Close();
+    CurrentFileIo().UnlinkAt(folderFd_, name.c_str(), 0);
+    ThrowCreateError(finalPath_, error);
 }
 
 void StagedFile::RemoveTemporaryName() {
     if (!temporaryName_.empty()) CurrentFileIo().UnlinkAt(folderFd_, temporaryName_.c_str(), 0);
 }
 
-// False when the name is taken.
+// False when the name is taken. The link is made through the handle itself.
 bool StagedFile::LinkUnnamedAs(const std::string& name) {
     std::wstring wide;
     if (!NameInFolder(name, wide)) ThrowCreateError(finalPath_, errno);
     // Hidden only while its name is a temporary one; one that stays hidden loses nothing.
     ChangeAttributes(fd_.Get(), 0, FILE_ATTRIBUTE_HIDDEN);
-    const NTSTATUS linked = LinkOpenFile(fd_.Get(), folderFd_, wide);
-    if (NT_SUCCESS(linked)) return true;
-    FailWithStatus(linked);
+    if (CurrentFileIo().LinkAt(fd_.Get(), "", folderFd_, name.c_str(), 0) == 0) return true;
     if (Collided()) return false;
     if (!NoLinksHere()) ThrowCreateError(finalPath_, errno);
     return RenameItselfWithoutReplacing(fd_.Get(), folderFd_, wide, finalPath_);

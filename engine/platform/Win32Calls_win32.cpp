@@ -278,12 +278,13 @@ NTSTATUS LinkOpenFile(HANDLE file, HANDLE folder, const std::wstring& name) {
 
 NTSTATUS SetDeleteOnClose(HANDLE file, bool remove) {
     IO_STATUS_BLOCK io{};
-    if (remove) {
-        FILE_DISPOSITION_INFORMATION disposition{TRUE};
-        return NtSetInformationFile(file, &io, &disposition, sizeof disposition,
-                                    FileDispositionInformation);
-    }
-    // Only the extended call takes back the delete-on-close a file was created with.
+    FILE_DISPOSITION_INFORMATION disposition{remove};
+    return NtSetInformationFile(file, &io, &disposition, sizeof disposition,
+                                FileDispositionInformation);
+}
+
+NTSTATUS CancelDeleteOnClose(HANDLE file) {
+    IO_STATUS_BLOCK io{};
     constexpr auto FileDispositionInformationEx = static_cast<FILE_INFORMATION_CLASS>(64);
     constexpr ULONG KeepOnClose = 0x8;  // FILE_DISPOSITION_FLAG_ON_CLOSE, without DELETE
     ULONG flags = KeepOnClose;

@@ -56,6 +56,9 @@ NTSTATUS RenameOpenFile(HANDLE file, HANDLE folder, const std::wstring& name, bo
 NTSTATUS LinkOpenFile(HANDLE file, HANDLE folder, const std::wstring& name);
 // Marks the open file to go when its last handle closes, or no longer.
 NTSTATUS SetDeleteOnClose(HANDLE file, bool remove);
+// Calls off the deletion of a file created to be deleted when its handle closes
+// (FILE_DELETE_ON_CLOSE), which only the extended call of Windows 10 takes back.
+NTSTATUS CancelDeleteOnClose(HANDLE file);
 
 int StatusOfHandle(HANDLE file, FileStatus* status);
 
