@@ -1,8 +1,9 @@
 // On Windows a source is held open sharing only reading and deletion: while
 // it is held, no program can open it for writing, and one that has it open so
 // already keeps it from being held at all. Its bytes are compared through that
-// handle, and each of its names is deleted through a handle that shares as
-// little, so that no writer finds a way in between.
+// handle, and it is deleted through it: a file of one name goes with the held
+// handle's own; each name of a file of several, through a handle of its own that
+// shares as little, so that no writer finds a way in between.
 #include <cerrno>
 #include <vector>
 
@@ -23,7 +24,7 @@ HANDLE OpenWithoutWriters(HANDLE folder, const std::string& name, ACCESS_MASK ac
 }
 
 // Deleted once the last handle to it closes: the held one, after every name.
-NameOutcome DeleteName(const NameToDelete& name, const FileId& held) {
+NameOutcome DeleteName(const NameToDelete& name, HANDLE heldHandle, const FileStatus& held) {
     NameOutcome outcome;
     const FileHandle file(OpenWithoutWriters(name.Folder, name.Name, DELETE));
     FileStatus status;
@@ -32,11 +33,12 @@ NameOutcome DeleteName(const NameToDelete& name, const FileId& held) {
         return outcome;
     }
     // What an open that will not follow a link says of another file at the name.
-    if (status.Id != held) {
+    if (status.Id != held.Id) {
         outcome.Error = ELOOP;
         return outcome;
     }
-    const NTSTATUS deleted = SetDeleteOnClose(file.Get(), true);
+    // The held handle goes by the one name such a file has.
+    const NTSTATUS deleted = SetDeleteOnClose(held.Links == 1 ? heldHandle : file.Get(), true);
     if (!NT_SUCCESS(deleted)) {
         FailWithStatus(deleted);
         outcome.Error = errno;
@@ -49,7 +51,7 @@ NameOutcome DeleteName(const NameToDelete& name, const FileId& held) {
 }  // namespace
 
 SourceRemoval::SourceRemoval(SystemHandle folder, const std::string& name, const FileId& content) {
-    held_ = FileHandle(OpenWithoutWriters(folder, name, GENERIC_READ));
+    held_ = FileHandle(OpenWithoutWriters(folder, name, GENERIC_READ | DELETE));
     if (!held_.IsOpen()) {
         if (errno == EBUSY) {
             problem_ = "a program has it open for writing, or keeps it from being deleted";
@@ -73,7 +75,7 @@ std::vector<NameOutcome> SourceRemoval::Delete(const std::vector<NameToDelete>& 
     const bool holding = compared_ && StatusOfHandle(held_.Get(), &held) == 0;
     for (const NameToDelete& name : names) {
         if (holding) {
-            outcomes.push_back(DeleteName(name, held.Id));
+            outcomes.push_back(DeleteName(name, held_.Get(), held));
             continue;
         }
         // A link goes as it is: what it leads to stays whole for any writer.
