@@ -1,13 +1,10 @@
 #include "EntriesToStandardOutput.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <iostream>
 
 #include "CommandObserver.h"
 #include "StandardOutputRelay.h"
+#include "StandardStreams.h"
 #include "StopReports.h"
 #include "StopSignals.h"
 #include "TerminalProgress.h"
@@ -16,10 +13,7 @@ namespace {
 
 // Written over while it is read, the combined file would be lost, whatever the open mode.
 void RefuseWritingOverInput(const std::string& combinedPath) {
-    struct stat out {};
-    struct stat in {};
-    if (::fstat(STDOUT_FILENO, &out) != 0 || ::stat(combinedPath.c_str(), &in) != 0) return;
-    if (out.st_dev == in.st_dev && out.st_ino == in.st_ino) {
+    if (IsFileAt(StandardOutput(), combinedPath)) {
         throw modBinary::Error("Cannot write the entries to standard output: it is " +
                                combinedPath + " itself, which they would overwrite.");
     }
@@ -52,7 +46,7 @@ void EndRelay(const StandardOutputRelay& relay, const modBinary::CombinedListing
             throw ReaderGone();
         case WriteOutcome::Failed:
             throw modBinary::Error(std::string("Cannot write to standard output: ") +
-                                   std::strerror(relay.Error()) + ".");
+                                   modBinary::SystemReason(relay.Error()) + ".");
     }
 }
 
@@ -78,15 +72,15 @@ void WriteToStandardOutput(const ExtractRequest& request, const modBinary::Combi
                            const std::vector<std::size_t>& entries, const Verbosity& shown) {
     RefuseWritingOverInput(request.CombinedPath);
     Verbosity beside = shown;
-    beside.Quiet = shown.Quiet || ::isatty(STDOUT_FILENO) == 1;
+    beside.Quiet = shown.Quiet || IsTerminal(StandardOutput());
     CommandObserver observer(TerminalProgress(beside), shown.Verbose ? &std::cerr : nullptr);
-    if (WaitsForAReader(STDOUT_FILENO)) {
+    if (WaitsForAReader(StandardOutput())) {
         WriteThroughRelay(request, listing, entries, observer);
         return;
     }
     // A file takes the bytes at once: the engine writes them itself.
     try {
-        modBinary::WriteEntries(request.CombinedPath, entries, STDOUT_FILENO, &observer);
+        modBinary::WriteEntries(request.CombinedPath, entries, StandardOutput(), &observer);
     } catch (const modBinary::StoppedError&) {
         throw StoppedWritingOut(observer.EntriesDone(), entries.size());
     }

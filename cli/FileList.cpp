@@ -4,15 +4,21 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "modBinary.h"
 
 namespace {
 
+#ifdef O_CLOEXEC
+constexpr int ReadOnly = O_RDONLY | O_CLOEXEC;
+#else
+// Windows hands a program it starts no descriptor unasked; the bytes are read as they are.
+constexpr int ReadOnly = O_RDONLY | O_BINARY;
+#endif
+
 [[noreturn]] void Fail(const std::string& action, const std::string& list, int error) {
     throw modBinary::Error("Cannot " + action + " the list of files " + list + ": " +
-                           std::strerror(error) + ".");
+                           modBinary::SystemReason(error) + ".");
 }
 
 std::string ReadAll(int fd, const std::string& list) {
@@ -32,7 +38,7 @@ std::string ReadAll(int fd, const std::string& list) {
 class ListFile {
   public:
     explicit ListFile(const std::string& list)
-        : fd_(list == "-" ? STDIN_FILENO : ::open(list.c_str(), O_RDONLY | O_CLOEXEC)) {
+        : fd_(list == "-" ? STDIN_FILENO : ::open(list.c_str(), ReadOnly)) {
         if (fd_ < 0) Fail("open", list, errno);
     }
     ListFile(const ListFile&) = delete;
@@ -47,6 +53,14 @@ class ListFile {
     int fd_;
 };
 
+#ifdef _WIN32
+// No Windows name holds a carriage return: a line that ends with one was written
+// by a Windows editor, whose lines end so.
+constexpr bool LinesMayEndInReturns = true;
+#else
+constexpr bool LinesMayEndInReturns = false;
+#endif
+
 }  // namespace
 
 std::vector<std::string> ReadFileList(const std::string& list, bool nulSeparated) {
@@ -57,7 +71,11 @@ std::vector<std::string> ReadFileList(const std::string& list, bool nulSeparated
     for (std::size_t start = 0; start < bytes.size();) {
         std::size_t end = bytes.find(separator, start);
         if (end == std::string::npos) end = bytes.size();
-        if (end > start) paths.push_back(bytes.substr(start, end - start));
+        std::size_t last = end;
+        if (LinesMayEndInReturns && !nulSeparated && last > start && bytes[last - 1] == '\r') {
+            --last;
+        }
+        if (last > start) paths.push_back(bytes.substr(start, last - start));
         start = end + 1;
     }
     return paths;

@@ -18,7 +18,7 @@ class StandardOutputRelay {
     ~StandardOutputRelay();
 
     // Where the engine writes. Once the relay gives up, writes there fail (EPIPE).
-    int EngineFd() const { return engineEnd_.Get(); }
+    modBinary::SystemHandle EngineFd() const { return engineEnd_.Get(); }
     // Closes the engine's end and waits until everything written there has
     // gone on, or the relay gave up.
     void Finish();
@@ -29,7 +29,7 @@ class StandardOutputRelay {
     std::int64_t BytesPassedOn() const { return output_.BytesWritten(); }
 
   private:
-    void PassOn(int readEnd);
+    void PassOn(modBinary::SystemHandle readEnd);
 
     StopAwareOutput output_;
     modBinary::FileHandle engineEnd_;

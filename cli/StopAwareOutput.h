@@ -19,7 +19,7 @@ enum class WriteOutcome {
 class StopAwareOutput {
   public:
     // Fd stays open and is not owned.
-    explicit StopAwareOutput(int fd);
+    explicit StopAwareOutput(modBinary::SystemHandle fd);
 
     // All of Bytes, waiting for room only until a stop signal comes. Once the
     // output is Closed or Failed, every later call returns that at once.
@@ -32,7 +32,7 @@ class StopAwareOutput {
     // Bytes written at once, or -1 with errno set.
     long WriteSome(std::string_view bytes);
 
-    int fd_;
+    modBinary::SystemHandle fd_;
     // A pipe or terminal is written through a description of its own that never
     // blocks, so that other users of the same one keep theirs as it was.
     modBinary::FileHandle nonBlocking_;
@@ -43,4 +43,4 @@ class StopAwareOutput {
 };
 
 // Fd is one that a reader drains, a pipe, terminal or socket, which may keep a writer waiting.
-bool WaitsForAReader(int fd);
+bool WaitsForAReader(modBinary::SystemHandle fd);

@@ -1,11 +1,12 @@
 #include "StopAwareStreams.h"
 
-#include <unistd.h>
-
 #include <iostream>
 #include <string_view>
 
-StopAwareStreamBuffer::StopAwareStreamBuffer(int fd, bool byLine) : output_(fd), byLine_(byLine) {
+#include "StandardStreams.h"
+
+StopAwareStreamBuffer::StopAwareStreamBuffer(modBinary::SystemHandle fd, bool byLine)
+    : output_(fd), byLine_(byLine) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
@@ -32,8 +33,8 @@ std::streamsize StopAwareStreamBuffer::xsputn(const char* text, std::streamsize 
 int StopAwareStreamBuffer::sync() { return Drain() ? 0 : -1; }
 
 StopAwareStreams::StopAwareStreams()
-    : out_(STDOUT_FILENO, false),
-      err_(STDERR_FILENO, true),
+    : out_(StandardOutput(), false),
+      err_(StandardError(), true),
       originalOut_(std::cout.rdbuf(&out_)),
       originalErr_(std::cerr.rdbuf(&err_)) {
     // Flushed after every insertion, a message would leave in pieces.

@@ -11,7 +11,7 @@ class StopAwareStreamBuffer : public std::streambuf {
   public:
     // ByLine: each line leaves in one write once it is complete, as a message
     // must to reach a reader whole.
-    StopAwareStreamBuffer(int fd, bool byLine);
+    StopAwareStreamBuffer(modBinary::SystemHandle fd, bool byLine);
     StopAwareStreamBuffer(const StopAwareStreamBuffer&) = delete;
     StopAwareStreamBuffer& operator=(const StopAwareStreamBuffer&) = delete;
 

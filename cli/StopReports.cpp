@@ -4,6 +4,12 @@
 
 #include "StopSignals.h"
 
+// Windows has no SIGPIPE: a reader that went away ends the command with Linux's status all the
+// same.
+#ifndef SIGPIPE
+#define SIGPIPE 13
+#endif
+
 namespace {
 
 // What a shell reports for a program that a signal ended.

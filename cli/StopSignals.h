@@ -12,6 +12,23 @@ void CatchStopSignals();
 // The last stop signal that arrived, or 0.
 int StopSignal();
 
+#ifdef _WIN32
+// Ctrl+C and Ctrl+Break stop as SIGINT does, closing the console, logging off
+// and shutting down as SIGTERM does. While one of these lives, a stop cancels
+// the calling thread's read or write that waits on a pipe or a console, then
+// and from then on: no wait outlasts a stop.
+class StopEndsWaits {
+  public:
+    StopEndsWaits();
+    ~StopEndsWaits();
+    StopEndsWaits(const StopEndsWaits&) = delete;
+    StopEndsWaits& operator=(const StopEndsWaits&) = delete;
+
+  private:
+    void* thread_;
+};
+#else
 // Waits until Fd is ready for Events, or fails; false when a stop signal came
 // first. No wait outlasts a stop, however late in it the signal comes.
 bool WaitUnlessStopped(int fd, short events);
+#endif

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -24,14 +24,16 @@ constexpr std::int64_t Chunk = std::int64_t{2} << 20;
 constexpr std::int64_t MaxReaders = 4;
 
 struct FreeAligned {
-    void operator()(unsigned char* bytes) const { std::free(bytes); }
+    void operator()(unsigned char* bytes) const {
+        ::operator delete[](bytes, std::align_val_t{DirectAlignment});
+    }
 };
 using AlignedBuffer = std::unique_ptr<unsigned char[], FreeAligned>;
 
+// Aligned by the language itself: Windows' C runtime has no aligned_alloc.
 AlignedBuffer NewAligned(std::size_t size) {
-    auto* bytes = static_cast<unsigned char*>(std::aligned_alloc(DirectAlignment, size));
-    if (!bytes) throw std::bad_alloc();
-    return AlignedBuffer(bytes);
+    return AlignedBuffer(
+        static_cast<unsigned char*>(::operator new[](size, std::align_val_t{DirectAlignment})));
 }
 
 // Reads past the end of the file in whole blocks, as direct reads must.

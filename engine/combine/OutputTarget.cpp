@@ -1,11 +1,12 @@
 #include "combine/OutputTarget.h"
 
 #include <cerrno>
-#include <filesystem>
 
 #include "names/Paths.h"
+#include "names/TravellingNames.h"
 #include "platform/FileIo.h"
 #include "platform/SystemError.h"
+#include "platform/WindowsNames.h"
 
 namespace modBinary {
 namespace {
@@ -24,14 +25,18 @@ OutputSeen SeenAs(const std::optional<FileStatus>& there) {
 
 OutputTarget OpenOutputTarget(const std::string& OutputPath,
                               const std::optional<OutputSeen>& askedAbout) {
-    namespace fs = std::filesystem;
     OutputTarget target;
     target.Path = FollowLinks(OutputPath);
-    const fs::path path = target.Path;
-    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
-    target.Name = path.filename().string();
+    const auto [folder, name] = SplitLast(target.Path);
+    target.Name = name;
     if (target.Name.empty() || target.Name == "." || target.Name == "..") {
         throw Error("Cannot write " + OutputPath + ": it names a folder, not a file.");
+    }
+    // Win32 would write "nul.txt" to a device, "a:b" to a stream, "out." to "out".
+    const std::string why = AltersNamesWindowsRefuses() ? WhyWindowsRefuses(target.Name) : "";
+    if (!why.empty()) {
+        throw Error("Cannot write " + OutputPath + ": Windows does not allow its name (" + why +
+                    ").");
     }
     target.Folder = FileHandle(CurrentFileIo().OpenFolder(folder.c_str()));
     if (!target.Folder.IsOpen()) ThrowSystemError("open the folder", folder, errno);

@@ -98,6 +98,7 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     const auto worded = [&](const std::exception_ptr& failure) {
         return spaceTold ? failure : WithUncheckedSpaceSaid(failure, DestFolder);
     };
+    RefuseNamesTheSystemAlters(listing, plan.Entries, DestFolder);
 
     const std::size_t count = plan.Entries.size();
     const std::int64_t bytes = DataBytes(listing, plan.Entries);

@@ -7,8 +7,10 @@
 #include "extract/ProbeFile.h"
 #include "modBinary.h"
 #include "names/Paths.h"
+#include "names/TravellingNames.h"
 #include "platform/FileIo.h"
 #include "platform/SystemError.h"
+#include "platform/WindowsNames.h"
 
 namespace modBinary {
 namespace {
@@ -50,6 +52,11 @@ bool AnotherUsersFileInSharedFolder(SystemHandle folderHandle, const std::string
 // any stored name, so a folder that will not take it has no room for the entry.
 bool HasRoomForNames(SystemHandle folder) { return ProbeFile(folder).Made(); }
 
+std::string NotAllowed(const std::string& name, const std::string& DestFolder) {
+    return "Cannot extract " + name + ": the file system of " + DestFolder +
+           " does not allow this name.";
+}
+
 std::optional<Error> TrueReason(int error, const std::string& name, SystemHandle folderFd,
                                 const std::string& DestFolder) {
     const std::string refusal = "Cannot extract " + name + ": ";
@@ -66,8 +73,7 @@ std::optional<Error> TrueReason(int error, const std::string& name, SystemHandle
                      " room for more.");
     }
     if (RefusesName(error) || folderStillThere) {
-        return Error(refusal + "the file system of " + DestFolder + " does not allow this name.",
-                     ErrorKind::NameRefused);
+        return Error(NotAllowed(name, DestFolder), ErrorKind::NameRefused);
     }
     return std::nullopt;
 }
@@ -84,6 +90,19 @@ std::exception_ptr WithRefusedNameWorded(const std::exception_ptr& failure, cons
         return reason ? std::make_exception_ptr(std::move(*reason)) : failure;
     } catch (...) {
         return failure;
+    }
+}
+
+void RefuseNamesTheSystemAlters(const CombinedListing& listing,
+                                const std::vector<std::size_t>& entries,
+                                const std::string& DestFolder) {
+    if (!AltersNamesWindowsRefuses()) return;
+    for (const std::size_t index : entries) {
+        const std::string& name = listing.Entries[index].FileName;
+        if (!WhyWindowsRefuses(name).empty()) {
+            throw ExtractFailedError(NotAllowed(name, DestFolder), 0, entries.size(),
+                                     ErrorKind::NameRefused);
+        }
     }
 }
 

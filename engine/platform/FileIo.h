@@ -9,9 +9,9 @@
 
 #include <pthread.h>
 
+#include <time.h>
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -90,7 +90,7 @@ struct FileIo {
     int (*SetWriteLease)(SystemHandle file);
     int (*SetMode)(SystemHandle file, std::uint32_t permissions);
     // The access and modification times.
-    int (*SetTimes)(SystemHandle file, const std::timespec times[2]);
+    int (*SetTimes)(SystemHandle file, const struct timespec times[2]);
     // The permission bits a new file is made without.
     std::uint32_t (*CreationMask)();
     std::uint32_t (*CurrentUser)();

@@ -1,9 +1,6 @@
 #include <algorithm>
 
-#include "modBinary.h"
-#include "platform/FileIo.h"
 #include "platform/FileSystemTypes_linux.h"
-#include "platform/FileUnchanged.h"
 #include "platform/PseudoFiles.h"
 
 namespace modBinary {
@@ -25,16 +22,6 @@ bool PseudoFileSystems::Holds(SystemHandle folderHandle, const FileId& folder,
     const bool pseudo = ::fstatfs(folderHandle, &info) == 0 && IsPseudo(info);
     folders_.emplace(folder, pseudo);
     return pseudo;
-}
-
-bool SizeUntold(SystemHandle file, const FileStatus& planned) {
-    FileStatus now;
-    return CurrentFileIo().StatusOf(file, &now) == 0 && Unchanged(planned, now);
-}
-
-void ThrowSizeUntold(const std::string& path) {
-    throw Error("Cannot combine " + path +
-                ": its size is not known in advance (a file of /proc, /sys or the like).");
 }
 
 }  // namespace modBinary

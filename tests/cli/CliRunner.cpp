@@ -15,7 +15,7 @@ namespace {
 // Sets up what the child's standard input and output are; standard error is always captured.
 using StreamSetup = std::function<void(SpawnActions& actions, const CaptureFile& out)>;
 
-CliResult Run(const std::vector<std::string>& arguments, const std::string& workingFolder,
+CliResult Run(const CliArguments& arguments, const fs::path& workingFolder,
               const StreamSetup& setUp) {
     CaptureFile out;
     CaptureFile err;
@@ -24,7 +24,7 @@ CliResult Run(const std::vector<std::string>& arguments, const std::string& work
     posix_spawn_file_actions_adddup2(actions.Get(), err.Fd(), STDERR_FILENO);
 
     CliResult result;
-    result.ExitCode = WaitForExit(SpawnCli(arguments, workingFolder, actions));
+    result.ExitCode = WaitForExit(SpawnCli(arguments.Words(), workingFolder.string(), actions));
     result.Out = out.Contents();
     result.Err = err.Contents();
     return result;
@@ -36,20 +36,20 @@ void CaptureOut(SpawnActions& actions, const CaptureFile& out) {
 
 }  // namespace
 
-CliResult RunCli(const std::vector<std::string>& arguments, const std::string& workingFolder) {
+CliResult RunCli(const CliArguments& arguments, const fs::path& workingFolder) {
     return Run(arguments, workingFolder, CaptureOut);
 }
 
-CliResult RunCliWritingTo(const std::string& outPath, const std::vector<std::string>& arguments,
-                          int openFlags, const std::string& workingFolder) {
+CliResult RunCliWritingTo(const fs::path& outPath, const CliArguments& arguments, int openFlags,
+                          const fs::path& workingFolder) {
     return Run(arguments, workingFolder, [&](SpawnActions& actions, const CaptureFile&) {
         posix_spawn_file_actions_addopen(actions.Get(), STDOUT_FILENO, outPath.c_str(), openFlags,
                                          0);
     });
 }
 
-CliResult RunCliReading(const std::string& input, const std::vector<std::string>& arguments,
-                        const std::string& workingFolder) {
+CliResult RunCliReading(const std::string& input, const CliArguments& arguments,
+                        const fs::path& workingFolder) {
     const CaptureFile in;
     if (::pwrite(in.Fd(), input.data(), input.size(), 0) != static_cast<ssize_t>(input.size())) {
         throw std::runtime_error(std::string("pwrite: ") + std::strerror(errno));
@@ -60,8 +60,7 @@ CliResult RunCliReading(const std::string& input, const std::vector<std::string>
     });
 }
 
-CliResult RunCliIntoClosedPipe(const std::vector<std::string>& arguments,
-                               const std::string& workingFolder) {
+CliResult RunCliIntoClosedPipe(const CliArguments& arguments, const fs::path& workingFolder) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));

@@ -24,7 +24,7 @@ TEST_P(CombineNaming, WritesExactlyTheFileTheWindowWrites) {
     TestFolder scratch;
     std::filesystem::create_directory(scratch.Path() / "src");
     WriteText(scratch.Path() / "src" / "hi.txt", "hi");
-    const std::string source = naming.Absolute ? scratch / naming.Source : naming.Source;
+    const std::string source = naming.Absolute ? Utf8(scratch / naming.Source) : naming.Source;
 
     const CliResult result =
         RunCli({"combine", scratch / "hi.kvl", source}, scratch / naming.WorkingSubfolder);
@@ -231,7 +231,7 @@ TEST_P(CombineFilesFrom, PacksTheListedFilesWhereTheListStands) {
         WriteText(scratch.Path() / name, name);
     }
     WriteText(scratch.Path() / "lines", "b.txt\n\nc d.txt\n");
-    WriteText(scratch.Path() / "nul", std::string("c d.txt\0b.txt", 13));
+    WriteText(scratch.Path() / "nul-separated", std::string("c d.txt\0b.txt", 13));
     std::vector<std::string> arguments{"combine", "out.kvl"};
     arguments.insert(arguments.end(), GetParam().Arguments.begin(), GetParam().Arguments.end());
 
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"\\c d.txt", "c d.txt"},
                        {"\\a.txt", "a.txt"}}},
         FilesFromCase{"NulSeparated",
-                      {"--null", "--files-from", "nul"},
+                      {"--null", "--files-from", "nul-separated"},
                       "",
                       {{"\\c d.txt", "c d.txt"}, {"\\b.txt", "b.txt"}}},
         FilesFromCase{"StandardInputWithoutAFinalNewline",

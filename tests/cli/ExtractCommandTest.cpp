@@ -213,7 +213,7 @@ TEST(ExtractOverStartupFiles, NamesEachOneReplaced) {
 TEST_F(ExtractSome, ToAClosedPipeEndsQuietly) {
     const CliResult result = RunCliIntoClosedPipe({"extract", "-O", "three.kvl"}, scratch.Path());
 
-    EXPECT_EQ(result.ExitCode, 128 + SIGPIPE);
+    EXPECT_EQ(result.ExitCode, ReaderGoneStatus);
     EXPECT_EQ(result.Err, "");
     EXPECT_EQ(TestFolder::NamesIn(scratch.Path()), (std::vector<std::string>{"out", "three.kvl"}));
 }

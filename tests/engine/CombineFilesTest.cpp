@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <functional>
@@ -10,7 +12,9 @@
 #include <string_view>
 
 #include "CaseNames.h"
+#ifndef _WIN32
 #include "ChildProcess.h"
+#endif
 #include "CraftedFile.h"
 #include "IoFaults.h"
 #include "TestFolder.h"
@@ -35,10 +39,13 @@ std::string NameAt(const Bytes& bytes, std::size_t entry) {
 std::function<void()> onSync;
 int syncCount = 0;
 
-int CountingSync(int fd) {
+// The system's own flush, taken before any test replaces it.
+const auto SystemSync = modBinary::CurrentFileIo().Sync;
+
+int CountingSync(modBinary::SystemHandle fd) {
     ++syncCount;
     if (onSync) onSync();
-    return ::fsync(fd);
+    return SystemSync(fd);
 }
 
 class SyncWatch {
@@ -281,6 +288,8 @@ TEST(CombineFiles, FailuresLeaveTheOutputAndSourcesAsTheyWere) {
     }
 }
 
+// Limits, credentials and inodes are POSIX's: Windows has none of them to test.
+#ifndef _WIN32
 TEST(CombineFiles, AFileSizeLimitFailsTheCombineAndLeavesNoTemporaryFile) {
     TestFolder folder;
     WriteBytes(folder / "big", PatternBytes(200000, 3));
@@ -407,6 +416,7 @@ TEST(CombineFiles, FlushesTheFileThenItsFolderBeforeAnyDeletion) {
         }
     }
 }
+#endif
 
 struct ChangeBeforeDeletion {
     const char* Label;
@@ -476,6 +486,9 @@ TEST(CombineFiles, DeletesEveryListedNameOfASourceOnce) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.bin"});
 }
 
+// Windows keeps no permission bits but read-only, and lets a program make a link only with a
+// privilege.
+#ifndef _WIN32
 TEST(CombineFiles, NewOutputGetsDefaultPermissionsAndAReplacedOneKeepsItsOwn) {
     for (const bool unnamedFiles : {true, false}) {
         SCOPED_TRACE(unnamedFiles ? "unnamed staging" : "named staging");
@@ -505,3 +518,4 @@ TEST(CombineFiles, AnOutputLinkReplacesTheFileItPointsTo) {
     EXPECT_EQ(fs::file_size(folder / "real/target.bin"), 6u + 24 + 5);
     EXPECT_EQ(fs::directory_iterator(folder / "real")->path().filename(), "target.bin");
 }
+#endif

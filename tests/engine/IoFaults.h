@@ -2,9 +2,10 @@
 #pragma once
 
 #include <pthread.h>
-#include <sys/types.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "platform/FileIo.h"
@@ -17,33 +18,37 @@ modBinary::FileIo ChangedIo(Change change) {
     return io;
 }
 
-inline ssize_t DiskFull(int, const void*, size_t, off_t) {
+// In the seam's own words, so that they stand in on every system.
+using modBinary::SystemHandle;
+
+inline std::int64_t DiskFull(SystemHandle, const void*, std::size_t, std::int64_t) {
     errno = ENOSPC;
     return -1;
 }
 
-inline ssize_t EndsAtOnce(int, void*, size_t, off_t) { return 0; }
+inline std::int64_t EndsAtOnce(SystemHandle, void*, std::size_t, std::int64_t) { return 0; }
 
 // What a kernel or file system without in-kernel copies answers.
-inline ssize_t NoKernelCopy(int, off_t*, int, off_t*, size_t) {
+inline std::int64_t NoKernelCopy(SystemHandle, std::int64_t*, SystemHandle, std::int64_t*,
+                                 std::size_t) {
     errno = EXDEV;
     return -1;
 }
 
 // A file system that keeps no permissions.
-inline int NoPermissions(int, mode_t) {
+inline int NoPermissions(SystemHandle, std::uint32_t) {
     errno = ENOSYS;
     return -1;
 }
 
 // A file system that cannot rename without replacing.
-inline int NoRenameFlags(int, const char*, int, const char*) {
+inline int NoRenameFlags(SystemHandle, const char*, SystemHandle, const char*) {
     errno = EINVAL;
     return -1;
 }
 
 // A file system without hard links, as a FUSE exFAT mount answers.
-inline int NoLinks(int, const char*, int, const char*, int) {
+inline int NoLinks(SystemHandle, const char*, SystemHandle, const char*, int) {
     errno = EPERM;
     return -1;
 }
@@ -60,9 +65,9 @@ inline int StartThreadUnderLimit(pthread_t* thread, void* (*run)(void*), void* a
     return ::pthread_create(thread, nullptr, run, argument);
 }
 
-inline int NoUnnamedFiles(int) {
+inline SystemHandle NoUnnamedFiles(SystemHandle) {
     errno = EOPNOTSUPP;
-    return -1;
+    return modBinary::FileHandle::Invalid();
 }
 
 // Stages new files as on a file system without unnamed files, unless they are available.

@@ -2,7 +2,6 @@
 // a free name while it is free, a file to replace while it is still that file,
 // and, where the user was asked, only the file the question was about.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -24,12 +23,15 @@ void Remove(const fs::path& out) { fs::remove(out); }
 
 std::function<void()> atFirstSync;
 
-int SyncAfterAction(int fd) {
+// The system's own flush, taken before any test replaces it.
+const auto SystemSync = modBinary::CurrentFileIo().Sync;
+
+int SyncAfterAction(modBinary::SystemHandle fd) {
     if (auto action = std::exchange(atFirstSync, nullptr)) action();
-    return ::fsync(fd);
+    return SystemSync(fd);
 }
 
-int NoExchange(int, const char*, const char*) {
+int NoExchange(modBinary::SystemHandle, const char*, const char*) {
     errno = EINVAL;
     return -1;
 }

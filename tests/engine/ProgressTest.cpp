@@ -142,14 +142,14 @@ TEST_P(ExtractStopAt, KeepsTheEntriesCompleteAndNothingElse) {
     const std::vector<std::string> left = dest.Names();
     EXPECT_EQ(left.size(), done);
     for (std::size_t i = 0; i < sources.Paths.size(); ++i) {
-        const std::string name = sources.Paths[i].filename();
+        const std::string name = sources.Paths[i].filename().string();
         if (std::find(left.begin(), left.end(), name) == left.end()) continue;
         EXPECT_EQ(ReadBytes(dest / name), sources.Contents[i]) << name;
     }
     if (workers > 1) return;
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < point.EntriesCompleteBefore; ++i) {
-        expected.push_back(sources.Paths[i].filename());
+        expected.push_back(sources.Paths[i].filename().string());
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);

@@ -1,21 +1,16 @@
 #include "TestFolder.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
 
+#include "TestFolderSystem.h"
+
 TestFolder::TestFolder() : TestFolder(fs::temp_directory_path()) {}
 
-TestFolder::TestFolder(const fs::path& parent) {
-    std::string pattern = (parent / "korvanel-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a test folder");
-    path_ = pattern;
-}
+TestFolder::TestFolder(const fs::path& parent) : path_(MakeFreshFolder(parent)) {}
 
 TestFolder::~TestFolder() {
     std::error_code ignored;
@@ -26,7 +21,7 @@ TestFolder::~TestFolder() {
 std::vector<std::string> TestFolder::NamesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
+        names.push_back(Utf8(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -63,32 +58,20 @@ Bytes PatternBytes(std::size_t size, unsigned seed) {
 }
 
 std::map<std::string, std::string> DescribeTree(const fs::path& folder) {
-    constexpr std::uintmax_t ReadUpTo = 1 << 20;
     std::map<std::string, std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        struct stat info;
-        if (::lstat(entry.path().c_str(), &info) != 0) throw std::runtime_error("cannot stat");
-        std::string description = std::to_string(info.st_mode) + " " + std::to_string(info.st_size);
-        if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) <= ReadUpTo) {
-            const Bytes bytes = ReadBytes(entry.path());
-            description += " " + std::string(bytes.begin(), bytes.end());
-        } else {
-            description += " inode " + std::to_string(info.st_ino) + " mtime " +
-                           std::to_string(info.st_mtim.tv_sec) + "." +
-                           std::to_string(info.st_mtim.tv_nsec);
-        }
-        tree[fs::relative(entry.path(), folder).string()] = description;
+        tree[fs::relative(entry.path(), folder).string()] = Describe(entry.path());
     }
     return tree;
 }
 
 void Selection::Add(const fs::path& file) {
-    FilePaths.push_back(file.parent_path().string());
-    FileNames.push_back(std::string(1, '\\').append(file.filename().string()));
+    FilePaths.push_back(Utf8(file.parent_path()));
+    FileNames.push_back(std::string(1, '\\').append(Utf8(file.filename())));
 }
 
 void Combine(const std::vector<fs::path>& files, const fs::path& output, bool deleteAfter) {
     Selection selection;
     for (const auto& file : files) selection.Add(file);
-    modBinary::CombineFiles(selection.FilePaths, output.string(), selection.FileNames, deleteAfter);
+    modBinary::CombineFiles(selection.FilePaths, Utf8(output), selection.FileNames, deleteAfter);
 }

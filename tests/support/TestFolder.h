@@ -12,6 +12,22 @@ namespace fs = std::filesystem;
 
 using Bytes = std::vector<unsigned char>;
 
+#ifdef _WIN32
+// libstdc++ on Windows takes a std::string one byte a character; a test's names are UTF-8.
+inline fs::path operator/(const fs::path& folder, const std::string& name) {
+    return folder / fs::path(std::u8string(name.begin(), name.end()));
+}
+inline fs::path operator/(const fs::path& folder, const char* name) {
+    return folder / std::string(name);
+}
+#endif
+
+// The path as the engine takes it: UTF-8 on every system.
+inline std::string Utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 class TestFolder {
   public:
     TestFolder();

@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-namespace {
-
 std::wstring FolderOfThisProgram() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -17,6 +15,8 @@ std::wstring FolderOfThisProgram() {
     }
 }
 
+namespace {
+
 // A pipe with one end for the child, which it inherits, and one for us, which it does not.
 HANDLE PipeToChild(bool childReads, HANDLE& ours) {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
@@ -28,7 +28,22 @@ HANDLE PipeToChild(bool childReads, HANDLE& ours) {
     return childReads ? read : write;
 }
 
-// Quoted as the C runtime splits a command line back into arguments.
+}  // namespace
+
+HANDLE InheritedTemporaryFile() {
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t path[MAX_PATH + 1];
+    if (!GetTempPathW(MAX_PATH + 1, folder) || !GetTempFileNameW(folder, L"err", 0, path)) {
+        throw std::runtime_error("cannot name a file for standard error");
+    }
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const HANDLE file = CreateFileW(
+        path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make a file for errors");
+    return file;
+}
+
 std::wstring QuotedArgument(const std::wstring& argument) {
     std::wstring quoted = L"\"";
     std::size_t backslashes = 0;
@@ -47,10 +62,8 @@ std::wstring QuotedArgument(const std::wstring& argument) {
     return quoted + L"\"";
 }
 
-}  // namespace
-
 Win32ChildProgram::Win32ChildProgram(const std::wstring& name,
-                                     const std::vector<std::wstring>& arguments) {
+                                     const std::vector<std::wstring>& arguments, DWORD flags) {
     const std::wstring program = FolderOfThisProgram() + name + L".exe";
     std::wstring commandLine = QuotedArgument(program);
     for (const auto& argument : arguments) commandLine += L" " + QuotedArgument(argument);
@@ -62,15 +75,17 @@ Win32ChildProgram::Win32ChildProgram(const std::wstring& name,
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = childInput;
     startup.hStdOutput = childOutput;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    errors_ = InheritedTemporaryFile();
+    startup.hStdError = errors_;
     const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        0, nullptr, nullptr, &startup, &process_);
+                                        flags, nullptr, nullptr, &startup, &process_);
     // Its ends are its own now: our output pipe ends when the child's copy closes.
     CloseHandle(childInput);
     CloseHandle(childOutput);
     if (!started) {
         CloseHandle(input_);
         CloseHandle(output_);
+        CloseHandle(errors_);
         throw std::runtime_error("cannot start the test program");
     }
 }
@@ -78,6 +93,7 @@ Win32ChildProgram::Win32ChildProgram(const std::wstring& name,
 Win32ChildProgram::~Win32ChildProgram() {
     Finish();
     CloseHandle(output_);
+    CloseHandle(errors_);
     CloseHandle(process_.hThread);
     CloseHandle(process_.hProcess);
 }
@@ -109,3 +125,22 @@ DWORD Win32ChildProgram::Finish() {
     GetExitCodeProcess(process_.hProcess, &exitCode);
     return exitCode;
 }
+
+void Win32ChildProgram::Terminate() {
+    TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, INFINITE);
+}
+
+std::string ReadFromTheStart(HANDLE file) {
+    std::string all;
+    char chunk[65536];
+    OVERLAPPED at{};
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, &at) && got > 0) {
+        all.append(chunk, got);
+        at.Offset += got;
+    }
+    return all;
+}
+
+std::string Win32ChildProgram::Errors() const { return ReadFromTheStart(errors_); }

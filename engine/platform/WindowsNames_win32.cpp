@@ -1,0 +1,7 @@
+#include "platform/WindowsNames.h"
+
+namespace modBinary {
+
+bool AltersNamesWindowsRefuses() { return true; }
+
+}  // namespace modBinary
