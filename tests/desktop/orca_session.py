@@ -96,9 +96,8 @@ class Orca:
         self.log = DebugLog(self.scratch / "orca-debug.log")
 
     def start(self):
-        if not shutil.which("orca") or not shutil.which("speech-dispatcher"):
-            raise CannotStart("orca or speech-dispatcher is not installed "
-                              "(scripts/install-deps test installs them)")
+        if not shutil.which("orca"):
+            raise CannotStart("orca is not installed (scripts/install-deps test installs it)")
         home = self.scratch / "home"
         settings = self.scratch / "orca-settings"
         speech_settings = self.scratch / "speech-dispatcher"
@@ -116,37 +115,27 @@ class Orca:
                            XDG_DATA_HOME=str(home / ".local/share"),
                            XDG_RUNTIME_DIR=str(runtime), GSETTINGS_BACKEND="memory",
                            SPEECHD_ADDRESS=f"unix_socket:{socket}")
-        self.spawn(["speech-dispatcher", "--run-single", "--timeout", "0",
-                    "--config-dir", str(speech_settings), "--communication-method",
-                    "unix_socket", "--socket-path", str(socket), "--log-dir",
-                    str(self.scratch)], environment, "speech-dispatcher.out")
-        self.until_started(socket.exists, "speech-dispatcher's socket")
-        self.spawn([*own_processes(), "orca", "--debug-file", str(self.log.path),
-                    "--user-prefs", str(settings)], environment, "orca.out")
-        self.until_started(lambda: STARTED in self.log.read(), f"Orca saying {STARTED!r}")
+        speech_server = self.spawn(
+            ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir",
+             str(speech_settings), "--communication-method", "unix_socket", "--socket-path",
+             str(socket), "--log-dir", str(self.scratch)], environment, "speech-dispatcher.out")
+        try:
+            until_started(speech_server, socket.exists, "speech-dispatcher's socket")
+        except CannotStart as reason:
+            # Orca logs what it would say all the same.
+            print(f"Orca speaks to no speech server: {reason}")
+        orca = self.spawn([*own_processes(), "orca", "--debug-file", str(self.log.path),
+                           "--user-prefs", str(settings)], environment, "orca.out")
+        until_started(orca, lambda: STARTED in self.log.read(), f"Orca saying {STARTED!r}")
 
     def spawn(self, command, environment, output):
+        """The process, its output going to that file in scratch."""
         with open(self.scratch / output, "w") as said:
-            self.processes.append(subprocess.Popen(command, env=environment, stdout=said,
-                                                   stderr=subprocess.STDOUT,
-                                                   stdin=subprocess.DEVNULL))
-
-    def until_started(self, started, what):
-        def started_or_ended():
-            if started():
-                return True
-            if any(process.poll() is not None for process in self.processes):
-                raise CannotStart(f"it ended before {what}:\n{self.output()}")
-            return False
-        try:
-            waiting.until(started_or_ended, what)
-        except waiting.Failure:
-            raise CannotStart(f"{what} never came:\n{self.output()}") from None
-
-    def output(self):
-        return "".join((self.scratch / name).read_text(errors="replace")[-2000:]
-                       for name in ("speech-dispatcher.out", "orca.out")
-                       if (self.scratch / name).exists())
+            process = subprocess.Popen(command, env=environment, stdout=said,
+                                       stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        process.output = self.scratch / output
+        self.processes.append(process)
+        return process
 
     def heard(self):
         """Every utterance so far, in order."""
@@ -162,6 +151,25 @@ class Orca:
         for process in reversed(self.processes):
             process.kill()
             process.wait()
+
+
+def until_started(process, started, what):
+    """Once started(); CannotStart, with what the process said, when it ends first
+    or the deadline passes."""
+    def started_or_ended():
+        if started():
+            return True
+        if process.poll() is not None:
+            raise CannotStart(f"it ended before {what}:\n{said_by(process)}")
+        return False
+    try:
+        waiting.until(started_or_ended, what)
+    except waiting.Failure:
+        raise CannotStart(f"{what} never came:\n{said_by(process)}") from None
+
+
+def said_by(process):
+    return process.output.read_text(errors="replace")[-2000:]
 
 
 def own_processes():

@@ -4,10 +4,12 @@
 table's scenarios press their keys in the window, each scenario on a fresh
 program in a folder of its own, while the test reads what Orca spoke.
 
-A line heard in time passes. A line that fails today (its last column names the
-fault) passes as a known fault while Orca does not say it; once Orca says it, the
-line fails until that column is emptied. Such a line, and a "!" line, is settled
-once a later line of its scenario is heard, or at the deadline when none is.
+A line passes once Orca says its text. A line that fails today (its last column
+names the fault) passes as a known fault while Orca does not say it, and fails once
+Orca does, until that column is emptied; it is settled once a later line of its
+scenario is heard, or at the deadline when none is. A "!" line is the other way
+round: its text must not be said before a later line is heard, and while it fails
+today, it is a known fault once said and fails at the deadline.
 
 Usage: screen_reader_tests.py TABLE KORVANEL, with tests/support on PYTHONPATH.
 Exit status 77 (skipped) when Orca cannot start here.
@@ -21,10 +23,11 @@ from itertools import groupby
 from pathlib import Path
 
 import waiting
-from desktop_tests import Failure, run_in_folder, xdotool
+from desktop_tests import Failure, has_keyboard, run_in_folder, xdotool
 from orca_session import CannotStart, Orca
 
 SKIPPED = 77
+WINDOW_TITLE = "Korvanel"
 FOLDER_NAME = "Fotos 2024"
 FILES = ["Bücher aus Österreich.pdf", "Crème brûlée à l’été.txt", "Strand in Nizza.png"]
 SUBFOLDER = "Urlaub in Nizza"
@@ -102,9 +105,10 @@ class Scenario:
         return line.text.replace("{folder}", str(self.folder))
 
     def play(self, lines, korvanel):
-        program = subprocess.Popen([korvanel], cwd=self.folder)
         start = len(self.orca.heard())
+        program = subprocess.Popen([korvanel], cwd=self.folder)
         try:
+            waiting.until(lambda: has_keyboard(WINDOW_TITLE), "the window active")
             for line in lines:
                 if line.keys != "-":
                     start = len(self.orca.heard())
