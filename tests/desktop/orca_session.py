@@ -174,7 +174,9 @@ def said_by(process):
 
 def own_processes():
     """Orca will not start beside another Orca of the same user, such as another
-    test's on this machine: as root, it runs in a process namespace of its own."""
-    if os.geteuid() != 0:
-        return []
-    return ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
+    test's on this machine: as root, where the system lets it, it runs in a process
+    namespace of its own."""
+    isolated = ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc"]
+    if os.geteuid() == 0 and subprocess.run([*isolated, "true"]).returncode == 0:
+        return isolated
+    return []

@@ -108,7 +108,7 @@ class Scenario:
         start = len(self.orca.heard())
         program = subprocess.Popen([korvanel], cwd=self.folder)
         try:
-            waiting.until(lambda: has_keyboard(WINDOW_TITLE), "the window active")
+            waiting.until(lambda: has_keyboard(WINDOW_TITLE), f"{WINDOW_TITLE} active")
             for line in lines:
                 if line.keys != "-":
                     start = len(self.orca.heard())
@@ -121,7 +121,7 @@ class Scenario:
                     self.hear(line, start)
             self.settle_at_deadline()
         except Failure as failure:
-            self.failures.append(f"{line}: {failure}")
+            self.failures.append(str(failure))
         finally:
             program.kill()
             program.wait()
@@ -140,7 +140,7 @@ class Scenario:
         try:
             at = self.until_heard(line, start)
         except Failure:
-            raise Failure(f"never heard; Orca said {self.orca.heard()[start:]}") from None
+            raise Failure(f"{line}: never heard; Orca said {self.orca.heard()[start:]}") from None
         print(f"  heard   {line}")
         self.settle(at)
 
