@@ -86,9 +86,14 @@ def hold_until_handled(modifier, orca):
     xdotool("keyup", modifier)
 
 
-def found_in(utterances, text, start):
-    """The index of the first utterance from start on that holds text, or None."""
-    return next((at for at in range(start, len(utterances)) if text in utterances[at]), None)
+def holds(utterance, texts):
+    return any(text in utterance for text in texts)
+
+
+def found_in(utterances, texts, start):
+    """The index of the first utterance from start on that holds one of texts, or None."""
+    return next((at for at in range(start, len(utterances)) if holds(utterances[at], texts)),
+                None)
 
 
 class Scenario:
@@ -102,7 +107,8 @@ class Scenario:
         self.known_faults = 0
 
     def expected(self, line):
-        return line.text.replace("{folder}", str(self.folder))
+        """What the line may hear, any one of them."""
+        return [text.replace("{folder}", str(self.folder)) for text in line.text.split(" | ")]
 
     def play(self, lines, korvanel):
         start = len(self.orca.heard())
@@ -128,12 +134,12 @@ class Scenario:
 
     def until_heard(self, line, start):
         """The index of the first utterance from start on that holds the line's text."""
-        text = self.expected(line)
+        texts = self.expected(line)
 
         def heard_at():
-            at = found_in(self.orca.heard(), text, start)
+            at = found_in(self.orca.heard(), texts, start)
             return None if at is None else [at]
-        [at] = waiting.until(heard_at, repr(text))
+        [at] = waiting.until(heard_at, " or ".join(map(repr, texts)))
         return at
 
     def hear(self, line, start):
@@ -157,7 +163,7 @@ class Scenario:
         """Judges the unsettled lines by what Orca said from their keys up to before."""
         for line, start in self.unsettled:
             said = self.orca.heard()[start:before]
-            heard = any(self.expected(line) in utterance for utterance in said)
+            heard = any(holds(utterance, self.expected(line)) for utterance in said)
             if line.fault:
                 if heard:
                     self.fault_gone(line, said)
