@@ -352,10 +352,12 @@ void frmBinary::cmdCombine_Click() {
     RunCommand(
         "Combine Files", "Combining",
         [this, paths = FilePaths(), names = FileNames(), DeleteAfter,
-         outputPath = ToEnginePath(*output), askedAbout](modBinary::ProgressObserver& observer) {
+         outputPath = ToEnginePath(*output), askedAbout,
+         leftovers = command_->Leftovers()](modBinary::ProgressObserver& observer) {
             modBinary::CombineOptions options;
             options.DeleteAfter = DeleteAfter;
             options.Observer = &observer;
+            options.Leftovers = leftovers;
             options.AskedAbout = askedAbout;
             engine_->CombineFiles(paths, outputPath, names, options);
         },
@@ -453,7 +455,8 @@ void frmBinary::RunExtract(const QString& title, ExtractPlace place, bool askRep
     const QString folder = place.Folder;
     RunCommand(
         title, "Extracting",
-        ExtractCommand(*engine_, std::move(place), ToEnginePath(GuidePath(programFolder_))),
+        ExtractCommand(*engine_, std::move(place), ToEnginePath(GuidePath(programFolder_)),
+                       command_->Leftovers()),
         [title, folder](const modBinary::StoppedError& stopped) {
             return CommandReport{StoppedExtractMessage(stopped, folder), title,
                                  MessageBox::Icon::None};

@@ -277,6 +277,51 @@ class MainWindowCommandsTest : public WindowTestCase {
         QCOMPARE(FolderSnapshot(program_->path()), QStringList());
     }
 
+    // A temporary of a run that was stopped, in the folder the command works in; a
+    // fresh one may be a run's at work, so it is named and kept.
+    void leftoversOfAStoppedRunAreNamedWhateverTheOutcome_data() {
+        QTest::addColumn<bool>("extract");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("combine") << false << false;
+        QTest::newRow("extract") << true << false;
+        QTest::newRow("extract that fails") << true << true;
+    }
+    void leftoversOfAStoppedRunAreNamedWhateverTheOutcome() {
+        QFETCH(bool, extract);
+        QFETCH(bool, fails);
+        const QTemporaryDir& folder = extract ? *program_ : *sources_;
+        const QString leftover = In(folder, ".korvanel-0123456789abcdef.tmp");
+        WriteFile(leftover, "half an entry");
+        const QString named =
+            leftover +
+            " is a temporary file a stopped run of Korvanel left; when no Korvanel "
+            "is running, delete it.";
+        QString report;
+        if (extract) {
+            modBinary::CombineFiles({sources_->path().toStdString()},
+                                    In(*sources_, "pack.kvl").toStdString(), {"\\a.txt"}, false);
+            if (fails) {
+                QVERIFY(QDir().mkdir(In(*program_, "a.txt")));
+                report = "Cannot extract a.txt: a folder stands at " + In(*program_, "a.txt") + ".";
+            }
+            harness_->Browse(sources_->path());
+            QVERIFY(harness_->File1().selectName("pack.kvl"));
+            harness_->Press("cmdExtract");
+        } else {
+            harness_->Add("a.txt");
+            harness_->Add("b.bin");
+            harness_->SaveAsAnswers.append(In(*sources_, "out.kvl"));
+            harness_->Press("cmdCombine");
+        }
+        QCOMPARE(harness_->Messages.size(), std::size_t{1});
+        QCOMPARE(harness_->Messages[0].Text, report.isEmpty() ? named : report + "\n\n" + named);
+        QCOMPARE(harness_->Messages[0].Title,
+                 extract ? QString("Extract Files") : QString("Combine Files"));
+        QCOMPARE(harness_->Messages[0].Icon, fails ? Icon::Stop : Icon::None);
+        QVERIFY(QFile::exists(leftover));
+        QCOMPARE(QFile::exists(In(*sources_, "out.kvl")), !extract && !fails);
+    }
+
   private:
     QTemporaryDir* sources_ = nullptr;
     QTemporaryDir* program_ = nullptr;

@@ -345,11 +345,16 @@ class ProgressTest : public WindowTestCase {
 
     void closingTheWindowStopsTheCommandThenCloses_data() {
         QTest::addColumn<bool>("extract");
-        QTest::newRow("combine") << false;
-        QTest::newRow("extract") << true;
+        QTest::addColumn<bool>("leftover");  // a stopped run's, which is not said either
+        QTest::newRow("combine") << false << false;
+        QTest::newRow("extract") << true << false;
+        QTest::newRow("extract beside a stopped run's file") << true << true;
     }
     void closingTheWindowStopsTheCommandThenCloses() {
         QFETCH(bool, extract);
+        QFETCH(bool, leftover);
+        const QString leftoverName = ".korvanel-0123456789abcdef.tmp";
+        if (leftover) WriteFile(In(*program_, leftoverName), "");
         bool closedWhileRunning = true;
         harness_->Engine->HoldAt = AtSecondEntry;
         harness_->Engine->WhileHeld = [&] {
@@ -368,8 +373,9 @@ class ProgressTest : public WindowTestCase {
         QVERIFY(!harness_->Form->isVisible());
         QVERIFY(harness_->Messages.empty());
         if (extract) {
-            QCOMPARE(FolderSnapshot(program_->path()),
-                     (QStringList{"a.txt=" + QString::fromLatin1(QByteArray("alpha\n").toHex())}));
+            QStringList expected{"a.txt=" + QString::fromLatin1(QByteArray("alpha\n").toHex())};
+            if (leftover) expected.prepend(leftoverName + "=");
+            QCOMPARE(FolderSnapshot(program_->path()), expected);
         } else {
             QCOMPARE(FolderSnapshot(sources_->path()), before);
         }

@@ -26,5 +26,6 @@ struct ExtractPlace {
 
 // Unpacks into the destination, never replacing a program there nor the user
 // guide at guidePath; a failure says how many files stayed and what the user can do.
+// What a stopped run left there is named in leftovers.
 WindowCommand::Command ExtractCommand(CommandEngine& engine, ExtractPlace place,
-                                      std::string guidePath);
+                                      std::string guidePath, modBinary::LeftoverLines* leftovers);

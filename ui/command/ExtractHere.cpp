@@ -68,7 +68,8 @@ ExtractHere::Outcome ExtractHere::ExtractOne(const QByteArray& combinedFile) {
     bool stopped = false;
     const std::optional<CommandReport> report = command_.Run(
         "Extract Here", "Extracting",
-        ExtractCommand(*engine_, std::move(place), QFile::encodeName(guidePath_).toStdString()),
+        ExtractCommand(*engine_, std::move(place), QFile::encodeName(guidePath_).toStdString(),
+                       command_.Leftovers()),
         [&](const modBinary::StoppedError& stop) {
             stopped = true;
             return CommandReport{StoppedExtractMessage(stop, folder), "Extract Here",

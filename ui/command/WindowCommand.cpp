@@ -15,6 +15,13 @@ std::optional<CommandReport> WindowCommand::Run(const QString& title, const QStr
                                                 const Command& command,
                                                 const StopWords& stopWords) {
     entriesDone_.reset();
+    leftovers_.clear();
+    return WithLeftovers(RunToItsEnd(title, verb, command, stopWords), title);
+}
+
+std::optional<CommandReport> WindowCommand::RunToItsEnd(const QString& title, const QString& verb,
+                                                        const Command& command,
+                                                        const StopWords& stopWords) {
     try {
         const BusyCursor busy;
         BackgroundCommand background(window_, title, verb, delay_, threads_);
@@ -47,6 +54,19 @@ std::optional<CommandReport> WindowCommand::Run(const QString& title, const QStr
     return std::nullopt;
 }
 
+// The files are there whether the command succeeded or not; a user who is
+// closing the window is not kept by them.
+std::optional<CommandReport> WindowCommand::WithLeftovers(std::optional<CommandReport> report,
+                                                          const QString& title) const {
+    if (leftovers_.empty() || closeWhenEnded_) return report;
+    QStringList lines;
+    for (const std::string& line : leftovers_) lines << ShownEngineMessage(line);
+    const QString named = ListedLines(lines);
+    if (!report) return CommandReport{named, title, MessageBox::Icon::None};
+    report->Text += "\n\n" + named;
+    return report;
+}
+
 bool WindowCommand::StopToClose() {
     if (!running_) return false;
     running_->Stop();
@@ -57,3 +77,5 @@ bool WindowCommand::StopToClose() {
 bool WindowCommand::TakeCloseRequest() { return std::exchange(closeWhenEnded_, false); }
 
 std::optional<std::size_t> WindowCommand::EntriesDone() const { return entriesDone_; }
+
+modBinary::LeftoverLines* WindowCommand::Leftovers() { return &leftovers_; }

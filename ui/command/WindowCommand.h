@@ -45,12 +45,21 @@ class WindowCommand {
     // After a Run that succeeded, the entries it combined or extracted (those it
     // left untouched aside); nothing otherwise.
     std::optional<std::size_t> EntriesDone() const;
+    // Where the command running names what a stopped run left in its folders;
+    // Run's report then says them too, whatever the command's outcome.
+    modBinary::LeftoverLines* Leftovers();
 
   private:
+    std::optional<CommandReport> RunToItsEnd(const QString& title, const QString& verb,
+                                             const Command& command, const StopWords& stopWords);
+    std::optional<CommandReport> WithLeftovers(std::optional<CommandReport> report,
+                                               const QString& title) const;
+
     QWidget& window_;
     ProgressDelay& delay_;
     ThreadStarter& threads_;
     BackgroundCommand* running_ = nullptr;
     bool closeWhenEnded_ = false;
     std::optional<std::size_t> entriesDone_;
+    modBinary::LeftoverLines leftovers_;
 };
