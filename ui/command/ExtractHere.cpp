@@ -15,6 +15,7 @@
 #include "ProgressDelay.h"
 #include "ThreadStarter.h"
 #include "controls/MessageBox.h"
+#include "controls/ShownText.h"
 #include "frmHelp.h"
 
 namespace {
@@ -50,8 +51,10 @@ ExtractHere::~ExtractHere() = default;
 
 int ExtractHere::Run(const std::vector<QByteArray>& combinedFiles) {
     int status = 0;
+    // Of several, each message says which file it tells of.
+    const bool nameEach = combinedFiles.size() > 1;
     for (const QByteArray& file : combinedFiles) {
-        const Outcome outcome = stops_.First() == 0 ? ExtractOne(file) : Outcome::Stopped;
+        const Outcome outcome = stops_.First() == 0 ? ExtractOne(file, nameEach) : Outcome::Stopped;
         if (stops_.First() != 0) return 128 + stops_.First();
         if (outcome == Outcome::Stopped) return 128 + SIGINT;
         if (outcome == Outcome::Failed) status = 1;
@@ -60,13 +63,13 @@ int ExtractHere::Run(const std::vector<QByteArray>& combinedFiles) {
 }
 
 // Cancel at a question stops the run as Cancel in the progress dialog does.
-ExtractHere::Outcome ExtractHere::ExtractOne(const QByteArray& combinedFile) {
+ExtractHere::Outcome ExtractHere::ExtractOne(const QByteArray& combinedFile, bool nameIt) {
     ExtractPlace place = BesideTheFile(combinedFile, programFolder_);
     const QString folder = place.Folder;
     if (!AskBeforeExtracting(*messages_, owner_, "Extract Here", place, true))
         return Outcome::Stopped;
     bool stopped = false;
-    const std::optional<CommandReport> report = command_.Run(
+    std::optional<CommandReport> report = command_.Run(
         "Extract Here", "Extracting",
         ExtractCommand(*engine_, std::move(place), QFile::encodeName(guidePath_).toStdString(),
                        command_.Leftovers()),
@@ -76,6 +79,7 @@ ExtractHere::Outcome ExtractHere::ExtractOne(const QByteArray& combinedFile) {
                                  MessageBox::Icon::None};
         });
     command_.TakeCloseRequest();  // a stop signal's, which Run tells
+    if (report && nameIt) report->Text = ShownName(combinedFile) + ": " + report->Text;
     if (report) messages_->Show(owner_, report->Text, report->Caption, report->Icon);
     if (stopped) return Outcome::Stopped;
     // Files the user chose to keep leave a word, and no failure.

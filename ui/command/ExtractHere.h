@@ -41,7 +41,7 @@ class ExtractHere {
 
   private:
     enum class Outcome { Done, Failed, Stopped };
-    Outcome ExtractOne(const QByteArray& combinedFile);
+    Outcome ExtractOne(const QByteArray& combinedFile, bool nameIt);
 
     QString programFolder_;
     QString guidePath_;
