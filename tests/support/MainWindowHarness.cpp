@@ -15,7 +15,7 @@ namespace {
 class AnsweredSaveAsDialog : public SaveAsDialog {
   public:
     AnsweredSaveAsDialog(QStringList& answers, int& shown) : answers_(answers), shown_(shown) {}
-    std::optional<QString> ShowSave(QWidget&) override {
+    std::optional<QString> ShowSave(QWidget&, const QString&) override {
         ++shown_;
         const QString answer = answers_.isEmpty() ? QString() : answers_.takeFirst();
         if (answer.isEmpty()) return std::nullopt;
