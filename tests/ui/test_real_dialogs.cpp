@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -231,6 +232,18 @@ class RealDialogsTest : public QObject {
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
         QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    }
+
+    // What korvanel --combine suggests: the folder opens, the name is filled in.
+    void saveAsOpensAtTheSuggestedPath() {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir("Holiday"));
+        const QString suggested = folder.path() + "/Holiday/Holiday.kvn";
+        QWidget owner;
+        const std::unique_ptr<QFileDialog> dialog = QtSaveAsDialog::Prepare(owner, suggested);
+        QCOMPARE(dialog->directory().absolutePath(), folder.path() + "/Holiday");
+        QCOMPARE(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), QString("Holiday.kvn"));
+        QCOMPARE(dialog->selectedFiles(), QStringList{suggested});
     }
 
     void saveAsAsksBeforeReplacingAFile_data() {

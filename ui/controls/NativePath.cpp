@@ -1,6 +1,8 @@
 #include "NativePath.h"
 
 #include <QFile>
+#include <filesystem>
+#include <system_error>
 
 #include "modBinary.h"
 
@@ -16,3 +18,9 @@ QByteArray ParentFolder(const QByteArray& path) {
 }
 
 QByteArray LastName(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+QByteArray AbsolutePath(const QByteArray& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path.toStdString(), error);
+    return error ? path : QByteArray::fromStdString(absolute.native());
+}

@@ -16,3 +16,7 @@ QByteArray ParentFolder(const QByteArray& path);
 
 // What follows the last "/".
 QByteArray LastName(const QByteArray& path);
+
+// The path from the root, the current folder before a relative one, its bytes
+// kept; as given when the current folder cannot be told.
+QByteArray AbsolutePath(const QByteArray& path);
