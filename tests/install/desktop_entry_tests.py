@@ -15,9 +15,10 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "desktop"))
-from desktop_tests import (DEADLINE_SECONDS, HI_PACKED, Failure, Program, check,  # noqa: E402
-                           click_button, close_by_request, mapped_named, press_in,
-                           run_in_folder, save_as, until, window_named)
+from desktop_tests import (DEADLINE_SECONDS, HI_PACKED, Failure, Program,  # noqa: E402
+                           active_window_named, check, click_button, close_by_request,
+                           mapped_named, press_in, run_in_folder, save_as, until, window_named,
+                           xdotool)
 
 
 def install_into(home, build_dir):
@@ -277,6 +278,58 @@ def nautilus_scripts(build_dir, folder):
         window.wait()
 
 
+def combined_beside_the_first(build_dir, started, trip, answers_first=()):
+    """korvanel --combine, once started: the keys each box before Save As is
+    answered with, then Save As taken as suggested; its note told, the status 0."""
+    try:
+        for keys in answers_first:
+            press_in("Combine Files", keys)
+        active_window_named("Save As")
+        xdotool("key", "Return")  # the name it suggests
+        press_in("Combine Files", "Return")  # the note's OK
+        check(started.wait(timeout=DEADLINE_SECONDS) == 0, f"the status was {started.returncode}")
+        return entry_names(build_dir, trip / f"{trip.name}.kvn")
+    finally:
+        started.kill()
+        started.wait()
+
+
+def combine_menu(build_dir, folder):
+    """Dolphin's Combine into a .kvn… on two files, one named as an option, packs
+    both, in order, into the file Save As suggests: the folder's name beside them."""
+    home = folder / "home"
+    home.mkdir()
+    install_into(home, build_dir)
+    trip = folder / "Trip"
+    trip.mkdir()
+    for name in ("-dash.txt", "b.txt"):
+        (trip / name).write_text(name)
+    menu = home / ".local/share/kio/servicemenus/io.github.korvanel.korvanel.combine.desktop"
+    combine = run_exec(installed_action(menu, "all/allfiles"), [trip / "-dash.txt", trip / "b.txt"],
+                       home, folder)
+    names = combined_beside_the_first(build_dir, combine, trip)
+    check(names == ["-dash.txt", "b.txt"], f"the combined file holds {names}")
+    check((trip / "-dash.txt").exists() and (trip / "b.txt").exists(), "a file was deleted")
+
+
+def nautilus_combine_script(build_dir, folder):
+    """Nautilus's Combine into a .kvn… script, run in the folder shown with the
+    names selected: one named as an option, one in Latin-1, which comes back
+    under another name and is asked about first."""
+    home = folder / "home"
+    home.mkdir()
+    install_into(home, build_dir)
+    trip = folder / "Trip"
+    trip.mkdir()
+    for name in (b"-dash.txt", b"caf\xe9.txt"):
+        (trip / os.fsdecode(name)).write_bytes(name)
+    script = home / ".local/share/nautilus/scripts/Combine into a .kvn…"
+    combine = subprocess.Popen([script, b"-dash.txt", b"caf\xe9.txt"], cwd=trip,
+                               env=desktop_of(home, None))
+    names = combined_beside_the_first(build_dir, combine, trip, answers_first=["alt+y"])
+    check(names == ["-dash.txt", "café.txt"], f"the combined file holds {names}")
+
+
 def qt_options_are_file_names(build_dir, folder):
     """Combined files named as Qt's options (-platformpluginpath takes the next
     argument for a folder to load plugins from): the Nautilus script and the
@@ -323,6 +376,8 @@ CASES = {
     "nautilus_scripts": lambda build, held, folder: nautilus_scripts(build, folder),
     "qt_options_are_file_names": lambda build, held, folder: qt_options_are_file_names(build,
                                                                                        folder),
+    "combine_menu": lambda build, held, folder: combine_menu(build, folder),
+    "nautilus_combine_script": lambda build, held, folder: nautilus_combine_script(build, folder),
 }
 
 
