@@ -343,20 +343,21 @@ void frmBinary::cmdCombine_Click() {
         File1->refresh();  // a source it names may be gone
         return;
     }
-    const std::optional<QString> output = comdiag1->ShowSave(*this, {});
-    if (!output) return;
+    const std::optional<SaveAsChoice> chosen = comdiag1->ShowSave(*this, {});
+    if (!chosen) return;
+    const QString& output = chosen->Path;
     std::vector<bool> existedBefore;
     for (std::size_t row = 0; row < fileNames_.size(); ++row)
         existedBefore.push_back(Exists(modBinary::SourcePath(filePaths_[row], fileNames_[row])));
     RunCommand(
         "Combine Files", "Combining",
-        CombineCommand(*engine_, FilePaths(), FileNames(), *output, DeleteAfter,
+        CombineCommand(*engine_, FilePaths(), FileNames(), output, DeleteAfter,
                        command_->Leftovers()),
         CombineStopWords(),
         [&] {
             if (DeleteAfter) RemoveDeletedSources(existedBefore);
         },
-        [output = *output, DeleteAfter](std::size_t entries) {
+        [output, DeleteAfter](std::size_t entries) {
             return CombinedNote(entries, output, DeleteAfter);
         });
 }

@@ -1,7 +1,8 @@
 // korvanel --combine: the files given, relative or whole paths, whatever their
 // names, are packed in order into the file chosen in Save As, which suggests
-// one beside the first file, named after its folder; Combine Files' refusals
-// and question come first, nothing is deleted, and the status tells how it ended.
+// one beside the first file, named after its folder, and holds the window's
+// delete option; Combine Files' refusals and question come as that option
+// has them, and the status tells how it ended.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -53,13 +54,16 @@ struct Run {
     MessageLog Log;
     QStringList SaveAsAnswers;
     QStringList Suggestions;
+    AnsweredSaveAsDialog* SaveAs = nullptr;
     HeldEngine* Engine = nullptr;
     ManualProgressDelay* Delay = nullptr;
     std::unique_ptr<CombineHere> Mode;
 
     Run() {
         CombineHere::Services services;
-        services.SaveAs = std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, Suggestions);
+        auto saveAs = std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, Suggestions);
+        SaveAs = saveAs.get();
+        services.SaveAs = std::move(saveAs);
         services.Messages = std::make_unique<AnsweredMessageBox>(Log);
         auto engine = std::make_unique<HeldEngine>();
         Engine = engine.get();
@@ -139,6 +143,7 @@ class CombineHereTest : public QObject {
         QFETCH(int, questions);
         Run run;
         run.SaveAsAnswers << output_;
+        run.SaveAs->DeleteAnswers << false;
         run.Log.QuestionAnswers = QList<bool>(questions, true);
 
         QCOMPARE(run.From(*work_, given), 0);
@@ -157,68 +162,130 @@ class CombineHereTest : public QObject {
             QCOMPARE(ReadNativeFile(QFile::encodeName(work_->path()) + "/" + name), content);
     }
 
-    // Whatever stops it before it packs writes nothing and deletes nothing.
+    // Whatever stops it before it packs writes nothing and deletes nothing. What
+    // the delete option changes is said once the dialog has shown the option.
     void whatComesBeforeTheCombineCanEndIt_data() {
         QTest::addColumn<Paths>("given");
-        QTest::addColumn<QList<bool>>("answers");  // to the question, in turn
         QTest::addColumn<QString>("saveAs");       // "" cancels
+        QTest::addColumn<bool>("deleteAfter");     // as the check box is left
+        QTest::addColumn<QList<bool>>("answers");  // to the question, in turn
         QTest::addColumn<int>("status");
-        QTest::addColumn<QStringList>("asked");  // each question's heading and first line
         QTest::addColumn<int>("dialogs");
-        QTest::addColumn<QString>("message");  // the first one; "" for none
+        QTest::addColumn<QStringList>("asked");  // each question's heading and first line
+        QTest::addColumn<QString>("message");    // the first one; "" for none
         const QString stop = "Cannot combine WORK/Other/inner: it is not an ordinary file.";
         QTest::newRow("a folder among the files")
-            << Paths{"Holiday/b.txt", "Other/inner"} << QList<bool>{} << "out.kvn" << 1
-            << QStringList{} << 0 << stop;
+            << Paths{"Holiday/b.txt", "Other/inner"} << "out.kvn" << true << QList<bool>{} << 1 << 0
+            << QStringList{} << stop;
         QTest::newRow("a file that is not there")
-            << Paths{"Holiday/gone.txt"} << QList<bool>{} << "out.kvn" << 1 << QStringList{} << 0
-            << "Cannot open WORK/Holiday/gone.txt: No such file or directory.";
+            << Paths{"Holiday/gone.txt"} << "out.kvn" << true << QList<bool>{} << 1 << 0
+            << QStringList{} << "Cannot open WORK/Holiday/gone.txt: No such file or directory.";
         const QString collide =
             "Some of the listed files would be extracted under one name:\nHoliday/b.txt and "
             "Other/B.TXT would be extracted under one name where letter case is ignored (USB "
             "sticks, Windows): only the last would come back there.";
-        QTest::newRow("names that collide, No")
-            << Paths{"Holiday/b.txt", "Other/B.TXT"} << QList<bool>{false} << "out.kvn"
-            << 128 + SIGINT << QStringList{collide} << 0 << "";
-        QTest::newRow("names that collide, Yes")
-            << Paths{"Holiday/b.txt", "Other/B.TXT"} << QList<bool>{true} << "out.kvn" << 0
-            << QStringList{collide} << 1 << "Combined 2 files into WORK/out.kvn";
-        QTest::newRow("a name that changes, No")
-            << Paths{"Holiday/Strand in Nizza.png"} << QList<bool>{false} << "out.kvn"
-            << 128 + SIGINT
-            << QStringList{"Some of the listed files would come back under another name:\n"
+        const Paths colliding{"Holiday/b.txt", "Other/B.TXT"};
+        QTest::newRow("names that collide, kept, No")
+            << colliding << "out.kvn" << false << QList<bool>{false} << 128 + SIGINT << 1
+            << QStringList{collide} << "";
+        QTest::newRow("names that collide, kept, Yes")
+            << colliding << "out.kvn" << false << QList<bool>{true} << 0 << 1
+            << QStringList{collide} << "Combined 2 files into WORK/out.kvn";
+        QTest::newRow("names that collide, deleted: refused")
+            << colliding << "out.kvn" << true << QList<bool>{} << 1 << 1 << QStringList{}
+            << "Cannot combine these files and delete them: different files would be extracted "
+               "under one name, and only the last of each would come back: \"b.txt\" (2 "
+               "entries).";
+        const QString changes =
+            "Some of the listed files would come back under another name:\n"
+            "Strand in Nizza.png will come back as Strand in Nizza";
+        const Paths changing{"Holiday/Strand in Nizza.png"};
+        QTest::newRow("a name that changes, kept, No")
+            << changing << "out.kvn" << false << QList<bool>{false} << 128 + SIGINT << 1
+            << QStringList{changes} << "";
+        QTest::newRow("a name that changes, deleted, No")
+            << changing << "out.kvn" << true << QList<bool>{false} << 128 + SIGINT << 1
+            << QStringList{"Some of the listed files would come back under another name, and the "
+                           "originals are deleted afterwards: these names cannot be restored:\n"
                            "Strand in Nizza.png will come back as Strand in Nizza"}
-            << 0 << "";
-        QTest::newRow("Save As cancelled") << Paths{"Holiday/b.txt"} << QList<bool>{} << ""
-                                           << 128 + SIGINT << QStringList{} << 1 << "";
+            << "";
+        QTest::newRow("Save As cancelled") << Paths{"Holiday/b.txt"} << "" << true << QList<bool>{}
+                                           << 128 + SIGINT << 1 << QStringList{} << "";
     }
     void whatComesBeforeTheCombineCanEndIt() {
         QFETCH(Paths, given);
-        QFETCH(QList<bool>, answers);
         QFETCH(QString, saveAs);
+        QFETCH(bool, deleteAfter);
+        QFETCH(QList<bool>, answers);
         QFETCH(int, status);
-        QFETCH(QStringList, asked);
         QFETCH(int, dialogs);
+        QFETCH(QStringList, asked);
         QFETCH(QString, message);
         Run run;
-        run.Log.QuestionAnswers = answers;
         run.SaveAsAnswers << (saveAs.isEmpty() ? "" : work_->path() + "/" + saveAs);
+        run.SaveAs->DeleteAnswers << deleteAfter;
+        run.Log.QuestionAnswers = answers;
 
         QCOMPARE(run.From(*work_, given), status);
 
+        QCOMPARE(run.Suggestions.size(), dialogs);
         QStringList heads;
         for (const QString& question : Texts(run.Log.Questions, work_->path()))
             heads << question.section('\n', 0, 1);
         QCOMPARE(heads, asked);
-        // Nothing is deleted, so nothing is said of names lost with the originals.
+        // Names lost with the originals are spoken of only when they would go.
         for (const ShownMessage& question : run.Log.Questions)
-            QVERIFY2(!question.Text.contains("delete"), qPrintable(question.Text));
-        QCOMPARE(run.Suggestions.size(), dialogs);
-        const QStringList said = Texts(run.Log.Messages, work_->path());
-        QCOMPARE(said.value(0), message);
+            QVERIFY2(question.Text.contains("deleted") == deleteAfter, qPrintable(question.Text));
+        QCOMPARE(Texts(run.Log.Messages, work_->path()).value(0), message);
         QCOMPARE(QFile::exists(output_), status == 0);
         for (const auto& [name, content] : Fixture)
             QCOMPARE(ReadNativeFile(QFile::encodeName(work_->path()) + "/" + name), content);
+    }
+
+    // The option starts checked, as the window's does; as the user leaves it,
+    // the files go once the combined file is whole, and the message says so.
+    void theDeleteOptionIsTheWindows_data() {
+        QTest::addColumn<QList<bool>>("left");  // how the check box is left; none: as offered
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("left checked") << QList<bool>{} << true;
+        QTest::newRow("unchecked") << QList<bool>{false} << false;
+    }
+    void theDeleteOptionIsTheWindows() {
+        QFETCH(QList<bool>, left);
+        QFETCH(bool, deleted);
+        Run run;
+        run.SaveAsAnswers << output_;
+        run.SaveAs->DeleteAnswers = left;
+
+        QCOMPARE(run.From(*work_, {"Holiday/b.txt", "Other/c.txt"}), 0);
+
+        QCOMPARE(run.SaveAs->DeleteOffers, QList<std::optional<bool>>{true});
+        QCOMPARE(Unpacked(output_), (QStringList{"b.txt=bee", "c.txt=sea"}));
+        QCOMPARE(Texts(run.Log.Messages, work_->path()),
+                 QStringList{QString("Combined 2 files into WORK/out.kvn") +
+                             (deleted ? " and deleted them" : "")});
+        for (const char* name : {"Holiday/b.txt", "Other/c.txt"})
+            QCOMPARE(QFile::exists(work_->path() + "/" + name), !deleted);
+        QVERIFY(QFile::exists(work_->path() + "/Holiday/-notes.txt"));  // not listed
+    }
+
+    // Cancel once the combined file is whole keeps it, and the files not yet deleted.
+    void cancelWhileItDeletesKeepsTheRest() {
+        Run run;
+        run.SaveAsAnswers << output_;
+        run.Engine->HoldAt = [](const modBinary::Progress& progress) { return progress.Deleting; };
+        run.Engine->UntilStopRequested = true;
+        run.Engine->WhileHeld = [&] { CancelInTheDialog(run); };
+
+        QCOMPARE(run.From(*work_, {"Holiday/b.txt", "Other/c.txt"}), 128 + SIGINT);
+
+        QVERIFY(run.Engine->WasHeld());
+        QCOMPARE(Unpacked(output_), (QStringList{"b.txt=bee", "c.txt=sea"}));
+        QCOMPARE(Texts(run.Log.Messages, work_->path()),
+                 QStringList{"Deleting stopped: the combined file WORK/out.kvn is complete; 0 of 2 "
+                             "files were deleted and the rest were kept."});
+        for (const char* name : {"Holiday/b.txt", "Other/c.txt"})
+            QVERIFY(QFile::exists(work_->path() + "/" + name));
     }
 
     void cancelWhileItPacksWritesNothing() {
@@ -233,6 +300,8 @@ class CombineHereTest : public QObject {
         QVERIFY(run.Engine->WasHeld());
         QCOMPARE(Texts(run.Log.Messages, work_->path()), QStringList{StoppedCombineMessage()});
         QVERIFY(!QFile::exists(output_));
+        for (const char* name : {"Holiday/b.txt", "Other/c.txt"})
+            QVERIFY(QFile::exists(work_->path() + "/" + name));
     }
 
     // As korvanel-cli ends on one: no word, no file.

@@ -23,7 +23,8 @@
 namespace {
 
 constexpr const char* Title = "Combine Files";
-constexpr bool DeleteAfter = false;
+// As the window's Options menu starts.
+constexpr bool DeleteAtStart = true;
 
 using Sources = CombineHere::Sources;
 
@@ -87,9 +88,18 @@ int CombineHere::Run(const std::vector<QByteArray>& files) {
     return 128 + SIGINT;
 }
 
+// What the combine refuses whatever the delete option is said before the
+// dialog, as the window says it; the rest once the dialog has said whether
+// the files are to be deleted.
 CombineHere::Outcome CombineHere::Combine(const std::vector<QByteArray>& files) {
     const Sources sources = SourcesOf(files);
-    switch (AskBeforeCombining(*messages_, owner_, sources.Paths, sources.Names, DeleteAfter)) {
+    if (RefusedToCombine(*messages_, owner_, sources.Paths, sources.Names, false))
+        return Outcome::Failed;
+    const std::optional<SaveAsChoice> choice =
+        saveAs_->ShowSave(owner_, {SuggestedOutput(sources), DeleteAtStart});
+    if (!choice || stops_.First() != 0) return Outcome::Stopped;
+    switch (
+        AskBeforeCombining(*messages_, owner_, sources.Paths, sources.Names, choice->DeleteAfter)) {
         case CombineStart::Allowed:
             break;
         case CombineStart::Refused:
@@ -97,35 +107,29 @@ CombineHere::Outcome CombineHere::Combine(const std::vector<QByteArray>& files) 
         case CombineStart::Declined:
             return Outcome::Stopped;
     }
-    const std::optional<QString> output = saveAs_->ShowSave(owner_, SuggestedOutput(sources));
-    if (!output || stops_.First() != 0) return Outcome::Stopped;
-    return CombineInto(sources, *output);
+    return CombineInto(sources, *choice);
 }
 
-CombineHere::Outcome CombineHere::CombineInto(const Sources& sources, const QString& output) {
-    bool stopped = false;
+CombineHere::Outcome CombineHere::CombineInto(const Sources& sources, const SaveAsChoice& choice) {
     const std::optional<CommandReport> report =
         command_.Run(Title, "Combining",
-                     CombineCommand(*engine_, sources.Paths, sources.Names, output, DeleteAfter,
-                                    command_.Leftovers()),
-                     [&](const modBinary::StoppedError& stop) {
-                         stopped = true;
-                         return CombineStopWords()(stop);
-                     });
+                     CombineCommand(*engine_, sources.Paths, sources.Names, choice.Path,
+                                    choice.DeleteAfter, command_.Leftovers()),
+                     CombineStopWords());
     command_.TakeCloseRequest();  // a stop signal's, which Run tells
-    if (const std::optional<CommandReport> told = Told(report, output))
+    if (const std::optional<CommandReport> told = Told(report, choice))
         messages_->Show(owner_, told->Text, told->Caption, told->Icon);
-    if (stopped) return Outcome::Stopped;
+    if (command_.Stopped()) return Outcome::Stopped;
     return command_.EntriesDone() ? Outcome::Done : Outcome::Failed;
 }
 
 // Without a window to hold the note, a message says it, whole, and what else
 // the command has to say after it.
 std::optional<CommandReport> CombineHere::Told(std::optional<CommandReport> report,
-                                               const QString& output) const {
+                                               const SaveAsChoice& choice) const {
     const std::optional<std::size_t> entries = command_.EntriesDone();
     if (!entries || stops_.First() != 0) return report;
-    const QString note = CombinedNote(*entries, output, DeleteAfter).Whole;
+    const QString note = CombinedNote(*entries, choice.Path, choice.DeleteAfter).Whole;
     if (!report) return CommandReport{note, Title, MessageBox::Icon::None};
     report->Text = note + "\n\n" + report->Text;
     return report;

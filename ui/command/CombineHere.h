@@ -18,6 +18,7 @@ class MessageBox;
 class ProgressDelay;
 class SaveAsDialog;
 class ThreadStarter;
+struct SaveAsChoice;
 
 class CombineHere {
   public:
@@ -35,9 +36,9 @@ class CombineHere {
     ~CombineHere();
 
     // Combines the files, in the order given, into the file the user chooses;
-    // the dialog suggests one beside the first, named after its folder. The
-    // files are never deleted: a file manager's selection is easily wider than
-    // the user meant, and the window's Options menu is where deleting is chosen.
+    // the dialog suggests one beside the first, named after its folder, and
+    // holds the window's delete option, checked as the window's starts. With it
+    // checked the files are deleted once the combined file is on the disk.
     // Returns the exit status: 0 once combined, 1 after a refusal or a failure,
     // 128 + SIGINT when the user cancelled the dialog, answered No or pressed
     // Cancel, and 128 + n after signal n (SIGINT, SIGTERM, SIGHUP) stopped it.
@@ -52,10 +53,10 @@ class CombineHere {
   private:
     enum class Outcome { Done, Failed, Stopped };
     Outcome Combine(const std::vector<QByteArray>& files);
-    Outcome CombineInto(const Sources& sources, const QString& output);
+    Outcome CombineInto(const Sources& sources, const SaveAsChoice& choice);
     // What the user is told once the command has ended: the note's words after a success.
     std::optional<CommandReport> Told(std::optional<CommandReport> report,
-                                      const QString& output) const;
+                                      const SaveAsChoice& choice) const;
 
     std::unique_ptr<SaveAsDialog> saveAs_;
     std::unique_ptr<CommandEngine> engine_;

@@ -19,16 +19,24 @@ bool NamesAccepted(MessageBox& messages, QWidget& owner, const std::vector<std::
 
 }  // namespace
 
-CombineStart AskBeforeCombining(MessageBox& messages, QWidget& owner,
-                                const std::vector<std::string>& filePaths,
-                                const std::vector<std::string>& fileNames, bool deleteAfter) {
+bool RefusedToCombine(MessageBox& messages, QWidget& owner,
+                      const std::vector<std::string>& filePaths,
+                      const std::vector<std::string>& fileNames, bool deleteAfter) {
     try {
         modBinary::CheckCombine(filePaths, fileNames, deleteAfter);
     } catch (const modBinary::Error& error) {
         messages.Show(owner, ShownEngineMessage(error.what()), "Combine Files",
                       MessageBox::Icon::Stop);
-        return CombineStart::Refused;
+        return true;
     }
+    return false;
+}
+
+CombineStart AskBeforeCombining(MessageBox& messages, QWidget& owner,
+                                const std::vector<std::string>& filePaths,
+                                const std::vector<std::string>& fileNames, bool deleteAfter) {
+    if (RefusedToCombine(messages, owner, filePaths, fileNames, deleteAfter))
+        return CombineStart::Refused;
     return NamesAccepted(messages, owner, filePaths, fileNames, deleteAfter)
                ? CombineStart::Allowed
                : CombineStart::Declined;

@@ -15,7 +15,12 @@ enum class CombineStart {
 };
 
 // filePaths and fileNames as CombineFiles takes them: each file's folder, and
-// "\" with its name.
+// "\" with its name. The engine's refusal, said: true when it refuses.
+bool RefusedToCombine(MessageBox& messages, QWidget& owner,
+                      const std::vector<std::string>& filePaths,
+                      const std::vector<std::string>& fileNames, bool deleteAfter);
+
+// The refusal, else the question, if either is due.
 CombineStart AskBeforeCombining(MessageBox& messages, QWidget& owner,
                                 const std::vector<std::string>& filePaths,
                                 const std::vector<std::string>& fileNames, bool deleteAfter);
