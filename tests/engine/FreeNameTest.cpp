@@ -169,3 +169,62 @@ TEST(NoWayToRefuseReplacing, AClaimAKillLeftIsReplacedByTheNextRun) {
     EXPECT_EQ(ReadBytes(folder / "dest" / "b"), Bytes({'2'}));
     EXPECT_EQ(ReadBytes(folder / "dest" / "c"), Bytes{});
 }
+
+namespace {
+
+constexpr struct timespec ClaimMark = {946684800, 0};  // 2000-01-01 00:00:00 UTC
+
+// A file of the user's at PATH holding BYTES, last modified at WHEN.
+void WriteTimed(const fs::path& path, const Bytes& bytes, const struct timespec& when) {
+    WriteBytes(path, bytes);
+    const struct timespec times[2] = {when, when};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+        throw std::runtime_error("cannot set the time of " + path.string());
+    }
+}
+
+struct timespec ModifiedAt(const fs::path& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) throw std::runtime_error("cannot stat " + path.string());
+    return info.st_mtim;
+}
+
+}  // namespace
+
+// Only an empty file with the mark's very time is taken for a claim a kill left;
+// -k keeps every file of a user's that comes close.
+TEST(NoWayToRefuseReplacing, KeepOldFilesKeepsAUsersFileThatOnlyLooksLikeAClaim) {
+    struct LookAlike {
+        const char* Name;
+        Bytes Content;
+        struct timespec Time;
+    };
+    const std::vector<LookAlike> lookAlikes = {
+        {"a byte", {'x'}, ClaimMark},
+        {"a second on", {}, {ClaimMark.tv_sec + 1, 0}},
+        {"a nanosecond on", {}, {ClaimMark.tv_sec, 1}},
+        {"another second", {}, {1704067200, 0}},
+    };
+    TestFolder folder;
+    fs::create_directory(folder / "dest");
+    std::vector<std::pair<std::string, Bytes>> entries = {{"claim", {'1'}}};
+    for (const LookAlike& file : lookAlikes) {
+        WriteTimed(folder / "dest" / file.Name, file.Content, file.Time);
+        entries.push_back({file.Name, {'2'}});
+    }
+    WriteTimed(folder / "dest" / "claim", {}, ClaimMark);
+    WriteBytes(folder / "in.kvn", CraftValid(entries));
+
+    EXPECT_EQ(ErrorOf([&] { Extract(folder, true); }),
+              "Left 4 files in " + (folder / "dest").string() +
+                  " as they were, since they already existed: a byte, a nanosecond on, a second "
+                  "on, another second.");
+    EXPECT_EQ(ReadBytes(folder / "dest" / "claim"), Bytes({'1'}));
+    for (const LookAlike& file : lookAlikes) {
+        SCOPED_TRACE(file.Name);
+        EXPECT_EQ(ReadBytes(folder / "dest" / file.Name), file.Content);
+        const struct timespec time = ModifiedAt(folder / "dest" / file.Name);
+        EXPECT_EQ(time.tv_sec, file.Time.tv_sec);
+        EXPECT_EQ(time.tv_nsec, file.Time.tv_nsec);
+    }
+}
