@@ -4,35 +4,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
 #include "controls/SaveAsDialog.h"
 
 namespace {
-
-void CheckOnGuiThread() {
-    if (QThread::currentThread() != QCoreApplication::instance()->thread())
-        qFatal("a message box was shown off the GUI thread");
-}
-
-class LoggedMessageBox : public MessageBox {
-  public:
-    explicit LoggedMessageBox(MainWindowHarness& harness) : harness_(harness) {}
-    void Show(QWidget&, const QString& text, const QString& title, Icon icon) override {
-        CheckOnGuiThread();
-        harness_.Messages.push_back({text, title, icon});
-    }
-    bool AskYesNo(QWidget&, const QString& text, const QString& title) override {
-        CheckOnGuiThread();
-        harness_.Questions.push_back({text, title, Icon::None});
-        return !harness_.QuestionAnswers.isEmpty() && harness_.QuestionAnswers.takeFirst();
-    }
-
-  private:
-    MainWindowHarness& harness_;
-};
 
 class AnsweredSaveAsDialog : public SaveAsDialog {
   public:
@@ -61,7 +38,7 @@ Control& Find(const frmBinary& form, const char* name) {
 frmBinary::Services MainWindowHarness::MakeServices(DialogDelay delay) {
     frmBinary::Services services;
     services.SaveAs = std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, SaveAsShown);
-    services.Messages = std::make_unique<LoggedMessageBox>(*this);
+    services.Messages = std::make_unique<LoggedMessageBox>(Messages, Questions, QuestionAnswers);
     auto engine = std::make_unique<HeldEngine>();
     Engine = engine.get();
     services.Engine = std::move(engine);

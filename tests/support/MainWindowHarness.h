@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HeldEngine.h"
+#include "LoggedMessageBox.h"
 #include "QtFiles.h"
 #include "controls/MessageBox.h"
 #include "frmBinary.h"
@@ -20,12 +21,6 @@ class QListWidget;
 // How long a test waits for something that a normal run sees at once: far above
 // any run on however busy a machine, so that only a broken program reaches it.
 inline constexpr int WaitLimitMs = 30'000;
-
-struct ShownMessage {
-    QString Text;
-    QString Title;
-    MessageBox::Icon Icon;
-};
 
 enum class DialogDelay { Manual, Real };
 
