@@ -10,11 +10,20 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-deb=$(BUILD_DIR="$build_dir" JOBS="${JOBS:-2}" "$source_dir/scripts/package" "$scratch" | tail -n 1)
+# Built as a user builds it, where root may act as one in a namespace of its own:
+# the staged files are then not root's, yet the package must give them to root.
+as_user=()
+if [ "$(id -u)" = 0 ] && unshare --user --map-user=65534 --map-group=65534 true 2>/dev/null; then
+  as_user=(unshare --user --map-user=65534 --map-group=65534)
+fi
+deb=$(BUILD_DIR="$build_dir" JOBS="${JOBS:-2}" "${as_user[@]}" "$source_dir/scripts/package" \
+  "$scratch" | tail -n 1)
 [ "$deb" = "$scratch/korvanel_${version}_amd64.deb" ] || fail "scripts/package wrote '$deb'"
 
-# Hardening is only an "info" to lintian when the fortified functions are missing.
-report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1 | grep -v '^running with root')
+# lintian's report is shown whatever it finds; hardening is only an "info" to it
+# when the fortified functions are missing.
+report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1 | grep -v '^running with root' \
+  || true)
 echo "$report"
 ! grep -q '^[EW]: ' <<<"$report" || fail "lintian finds errors or warnings"
 ! grep -q 'hardening-' <<<"$report" || fail "lintian finds the programs not hardened"
@@ -25,6 +34,8 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $1, $6, $7, $
 if ! diff -u <(grep -v "^#" "$table" | LC_ALL=C sort -k2,2) "$scratch/files"; then
   fail "the package's files differ from $table (- expected, + found)"
 fi
+owners=$(dpkg-deb -c "$deb" | awk '{ print $2 }' | LC_ALL=C sort -u | paste -sd ' ')
+[ "$owners" = root/root ] || fail "the package's files belong to $owners, not to root/root"
 dpkg-deb -f "$deb" Section | grep -qx utils || fail "the package's section is not utils"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no Qt among the dependencies"
 
