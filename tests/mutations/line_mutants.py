@@ -54,7 +54,7 @@ def code_only(text):
             end = at
             while True:
                 end = _line_end(text, end)
-                if not text[:end].endswith("\\") or end == len(text):
+                if end == len(text) or text[end - 1] != "\\":
                     break
                 end += 1
         elif text[at] in "\"'":
