@@ -56,14 +56,20 @@ def first_failures(output):
     return names
 
 
-def run_tests(source, jobs, timeout, labels=None, stop_on_failure=False):
-    """Runs the tests of SOURCE/build, or those of the LABELS only; whether all
-    passed, and the names of those that failed."""
+def run_tests(source, jobs, timeout, labels=None, names=None, stop_on_failure=False):
+    """Runs the tests of SOURCE/build, or those of the LABELS only, or those whose
+    NAMES match a regular expression; whether all passed, and the names of those
+    that failed."""
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     command = ["ctest", "--test-dir", str(source / "build"), "-j", str(jobs),
                "--timeout", str(timeout)]
     if labels:
-        command += ["-L", "^(" + "|".join(labels) + ")$", "--no-tests=ignore"]
+        command += ["-L", "^(" + "|".join(labels) + ")$"]
+    if names:
+        command += ["-R", names]
+    if labels or names:
+        # A tier may hold none of the tests chosen.
+        command.append("--no-tests=ignore")
     if stop_on_failure:
         command.append("--stop-on-failure")
     result = subprocess.run(command, env=env, capture_output=True, text=True)
