@@ -581,8 +581,9 @@ ssize_t ReadLosingTheLastByte(int fd, void* buffer, size_t count, off_t offset) 
 
 }  // namespace
 
-// Whatever the file's length, the read-back reaches its last byte: lengths of
-// one run, of one run and a byte, and of runs more than the readers divide evenly.
+// Whatever the file's length, the read-back reaches its last byte: a length
+// within one of its runs, one byte past a run, and more runs than its readers
+// divide evenly.
 TEST(NothingLost, ACombinedFileWhoseLastByteTheDiskLostDeletesNothing) {
     const std::size_t header = 6 + 24;
     for (const std::size_t length :
