@@ -6,6 +6,8 @@ import pathlib
 import shutil
 import subprocess
 
+from contained_runs import contained_run
+
 
 def copy_tree(top, scratch):
     """The tracked files of TOP as they stand, copied into SCRATCH/src; a file
@@ -72,8 +74,8 @@ def run_tests(source, jobs, timeout, labels=None, names=None, stop_on_failure=Fa
         command.append("--no-tests=ignore")
     if stop_on_failure:
         command.append("--stop-on-failure")
-    result = subprocess.run(command, env=env, capture_output=True, text=True)
-    return result.returncode == 0, first_failures(result.stdout)
+    status, output = contained_run(command, env)
+    return status == 0, first_failures(output)
 
 
 def scratch_folder(path):
