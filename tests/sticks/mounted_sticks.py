@@ -207,7 +207,20 @@ class Scratch:
         return False
 
 
-class Stick:
+class Mount:
+    """A context whose start() mounts step by step; should a step fail, __exit__
+    takes down what the steps before it made."""
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+
+class Stick(Mount):
     """A fresh file system of one kind in an image, mounted while the context lasts."""
 
     def __init__(self, file_system, scratch):
@@ -218,14 +231,6 @@ class Stick:
         self.device = None
         self.server = None
         self.aborted = False
-
-    def __enter__(self):
-        try:
-            self.start()
-        except BaseException:
-            self.__exit__()
-            raise
-        return self
 
     def start(self):
         with open(self.image, "wb") as f:
