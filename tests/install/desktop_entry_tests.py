@@ -16,7 +16,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "desktop"))
 from desktop_tests import (DEADLINE_SECONDS, HI_PACKED, Failure, Program,  # noqa: E402
-                           active_window_named, check, click_button, close_by_request,
+                           active_window_named, check, click_button, close_by_request, has_keyboard,
                            mapped_named, press_in, run_in_folder, save_as, until, window_named,
                            xdotool)
 
@@ -296,11 +296,18 @@ def combined_beside_the_first(build_dir, started, trip, keep=False, answers=()):
             xdotool("key", keys)
             until(lambda: question not in map(int, mapped_named("Combine Files")),
                   "the question gone")
-        # Done on the disk first: Return then finds the note, not the progress dialog.
+        # Done on the disk first. The progress dialog may yet be closing on a
+        # busy machine, and take a Return meant for the note: Return until it ends.
         until(lambda: combined.exists() and all(path.exists() == keep for path in sources),
               "the files combined" + ("" if keep else " and deleted"))
-        press_in("Combine Files", "Return")  # the note's OK
-        check(started.wait(timeout=DEADLINE_SECONDS) == 0, f"the status was {started.returncode}")
+
+        def ended():
+            if started.poll() is None and has_keyboard("Combine Files"):
+                xdotool("key", "Return")  # the note's OK
+            return started.poll() is not None
+
+        until(ended, "the note's OK")
+        check(started.returncode == 0, f"the status was {started.returncode}")
         return entry_names(build_dir, combined)
     finally:
         started.kill()
