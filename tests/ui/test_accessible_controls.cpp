@@ -156,7 +156,11 @@ class AccessibleControlsTest : public QObject {
     // The option deletes the user's files: off is said as plainly as on.
     void theDeleteOptionIsHeardOnAndOff() {
         auto* option = harness_->Form->findChild<QAction*>("mnuDelFiles");
-        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(option);
+        auto* options = harness_->Form->findChild<QMenu*>("mnuopts");
+        // As a screen reader finds it: an item of its menu.
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(options)->child(
+            static_cast<int>(options->actions().indexOf(option)));
+        QVERIFY(heard);
         for (const bool on : {false, true}) {
             option->setChecked(on);
             QCOMPARE(heard->role(), QAccessible::MenuItem);
