@@ -91,6 +91,13 @@ FILE_SYSTEMS = {
 }
 
 
+def survive_file_size_limit():
+    """fusefat, on a full FAT32 image, writes a sector 128 GiB into the image (its
+    end-of-chain mark taken for a cluster). Under a cap on file sizes, as a mutation
+    run sets, that write would kill the driver: the write fails instead."""
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+
+
 def missing_requirement(file_system):
     if os.geteuid() != 0:
         return "not root: mounting a FUSE file system on an image needs root"
@@ -248,7 +255,8 @@ class Stick(Mount):
         os.mkdir(self.mount_point)
         with open(self.server_log, "wb") as log:
             self.server = subprocess.Popen(self.file_system.mount(self.device, self.mount_point),
-                                           stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+                                           stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                           preexec_fn=survive_file_size_limit)
         until(lambda: mounted(self.mount_point) or self.server.poll() is not None,
               f"{self.file_system.name} mounted on {self.mount_point}")
         if not mounted(self.mount_point):
