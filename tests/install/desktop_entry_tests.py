@@ -136,8 +136,9 @@ def cancel(build_dir, held, folder):
         window_named("Extract Here")  # the progress dialog, once its delay is over
         press_in("Extract Here", "Escape")
         message = extract.wait_for_line("message: ")
-        check(message == f"Extract Here|Extracting stopped: 0 of 1 files were extracted into "
-                         f"{folder / 'a'}.", f"the message was {message!r}")
+        # Over several combined files, each message names its file first.
+        check(message == f"Extract Here|{first}: Extracting stopped: 0 of 1 files were extracted "
+                         f"into {folder / 'a'}.", f"the message was {message!r}")
         press_in("Extract Here", "Return")  # OK
         check(extract.wait_for_end() == 130, "the status was not 130")
         check(not (folder / "b" / "two.txt").exists(), "the second file was extracted")
