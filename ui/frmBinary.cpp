@@ -66,7 +66,7 @@ QByteArray StartFolder() {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     if (error) return QFile::encodeName(QDir::currentPath());
-    return QByteArray::fromStdString(current.native());
+    return NativeBytes(current);
 }
 
 bool Exists(const std::string& path) { return modBinary::StatusOfPath(path, false).has_value(); }

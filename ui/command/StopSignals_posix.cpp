@@ -1,11 +1,11 @@
-#include "StopSignals.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
+
+#include "StopSignals.h"
 
 namespace {
 
@@ -24,11 +24,19 @@ void Heard(int signal) {
 
 }  // namespace
 
-StopSignals::StopSignals() {
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;  // then the signals end the run
-    writeEnd = pipe_[1];
-    notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &StopSignals::Read);
+struct StopSignals::Watch {
+    int Pipe[2] = {-1, -1};
+};
+
+StopSignals::StopSignals() : watch_(std::make_unique<Watch>()) {
+    int* pipe = watch_->Pipe;
+    if (::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;  // then the signals end the run
+    writeEnd = pipe[1];
+    auto* notifier = new QSocketNotifier(pipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, pipe] {
+        unsigned char number = 0;
+        while (::read(pipe[0], &number, 1) == 1) Hear(number);
+    });
     struct sigaction action = {};
     action.sa_handler = Heard;
     sigemptyset(&action.sa_mask);
@@ -37,19 +45,10 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() {
-    if (pipe_[0] < 0) return;
+    const int* pipe = watch_->Pipe;
+    if (pipe[0] < 0) return;
     for (const int signal : Stops) std::signal(signal, SIG_DFL);
     writeEnd = -1;
-    ::close(pipe_[0]);
-    ::close(pipe_[1]);
-}
-
-int StopSignals::First() const { return first_; }
-
-void StopSignals::Read() {
-    unsigned char number = 0;
-    while (::read(pipe_[0], &number, 1) == 1) {
-        if (first_ == 0) first_ = number;
-        emit heard(number);
-    }
+    ::close(pipe[0]);
+    ::close(pipe[1]);
 }
