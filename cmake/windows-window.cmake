@@ -2,6 +2,15 @@
 # (-DKORVANEL_WINDOWS_QT=FOLDER, the folder it prints): Debian's own moc, rcc
 # and uic are its host tools.
 list(APPEND CMAKE_FIND_ROOT_PATH ${KORVANEL_WINDOWS_QT})
+# Another Qt (new options, another cache folder): its packages are found again.
+if(NOT KORVANEL_WINDOWS_QT STREQUAL KORVANEL_WINDOWS_QT_FOUND)
+  get_cmake_property(korvanel_cached CACHE_VARIABLES)
+  list(FILTER korvanel_cached INCLUDE REGEX "^Qt6.*_DIR$")
+  foreach(variable ${korvanel_cached})
+    unset(${variable} CACHE)
+  endforeach()
+  set(KORVANEL_WINDOWS_QT_FOUND ${KORVANEL_WINDOWS_QT} CACHE INTERNAL "")
+endif()
 set(QT_HOST_PATH /usr)
 # Debian keeps its CMake packages in the multiarch folder.
 file(GLOB korvanel_host_info LIST_DIRECTORIES true /usr/lib/*/cmake/Qt6HostInfo)

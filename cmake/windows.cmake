@@ -2,6 +2,8 @@
 # checks what Win32 under Wine does, then the engine, korvanel-cli and their
 # tests on the platform floor's Win32 side, and, given a Qt for Windows, the
 # window and its tests.
+# As the toolchain gives a new build folder (and Qt's build): for one configured before it did.
+add_compile_options(-fno-ipa-ra)
 include(cmake/windows-googletest.cmake)
 include(cmake/windows-cli11.cmake)
 # In a program's sources, gives it UTF-8 as its code page: its char argv and the -A calls.
@@ -26,5 +28,6 @@ if(KORVANEL_WINDOWS_ENGINE)
   add_subdirectory(tests/windows/engine)
   if(KORVANEL_WINDOWS_QT)
     add_subdirectory(tests/windows/window)
+    add_subdirectory(tests/windows/installer)
   endif()
 endif()
