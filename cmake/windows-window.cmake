@@ -45,3 +45,4 @@ add_subdirectory(app)
 # Help reads readme.txt from the program's folder.
 configure_file(${PROJECT_SOURCE_DIR}/resources/readme.txt
                ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/readme.txt COPYONLY)
+include(cmake/windows-package.cmake)
