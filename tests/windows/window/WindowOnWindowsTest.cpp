@@ -52,6 +52,23 @@ class WindowOnWindowsTest : public WindowTestCase {
         QCOMPARE(shown, ReadyDrives());
     }
 
+    // A fixed single border with a caption, as Windows draws it around the client area.
+    void theMainWindowHasItsCaptionAndBorder() {
+        const QRect outer = OuterFrame(*harness_->Form);
+        const QRect client = harness_->Form->geometry();
+        QVERIFY2(outer.contains(client) && outer.top() < client.top() - 10 &&
+                     outer.left() < client.left(),
+                 qPrintable(QString("frame %1,%2 %3x%4 around %5,%6 %7x%8")
+                                .arg(outer.x())
+                                .arg(outer.y())
+                                .arg(outer.width())
+                                .arg(outer.height())
+                                .arg(client.x())
+                                .arg(client.y())
+                                .arg(client.width())
+                                .arg(client.height())));
+    }
+
     void aboutIsOutOfTheTaskBarAndCentredWithItsFrame() {
         QVERIFY(TaskBarShows(*harness_->Form));
         harness_->Choose("mnuAbout");
