@@ -116,9 +116,11 @@ frmBinary::frmBinary(ProgramFolders folders, Services services)
     setWindowTitle("Korvanel");
     setWindowIconText(windowTitle());
     setWindowIcon(ProgramIcon());
-    // A fixed single border: a close box and no minimise or maximise button.
+    // A fixed single border: a close box and no minimise or maximise button. On
+    // Windows the border is a dialog's, not one to drag (X11's managers ignore it).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     CreateControls();
     NameControls();
     PlaceControls();

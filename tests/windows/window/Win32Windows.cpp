@@ -23,6 +23,10 @@ bool TaskBarShows(const QWidget& window) {
     return GetWindow(handle, GW_OWNER) == nullptr && (style & WS_EX_TOOLWINDOW) == 0;
 }
 
+bool HasSizingBorder(const QWidget& window) {
+    return (GetWindowLongPtrW(HandleOf(window), GWL_STYLE) & WS_THICKFRAME) != 0;
+}
+
 QRect OuterFrame(const QWidget& window) {
     RECT frame{};
     if (!GetWindowRect(HandleOf(window), &frame)) return {};

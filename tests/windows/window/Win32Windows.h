@@ -12,6 +12,9 @@ class QWidget;
 // WS_EX_APPWINDOW, or when it has no owner and is no WS_EX_TOOLWINDOW.
 bool TaskBarShows(const QWidget& window);
 
+// Whether Windows lets the user drag the window's border to resize it (WS_THICKFRAME).
+bool HasSizingBorder(const QWidget& window);
+
 // The window's outer rectangle, frame and caption included, as Windows measures it.
 QRect OuterFrame(const QWidget& window);
 

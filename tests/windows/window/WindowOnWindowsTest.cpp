@@ -54,6 +54,7 @@ class WindowOnWindowsTest : public WindowTestCase {
 
     // A fixed single border with a caption, as Windows draws it around the client area.
     void theMainWindowHasItsCaptionAndBorder() {
+        QVERIFY(!HasSizingBorder(*harness_->Form));
         const QRect outer = OuterFrame(*harness_->Form);
         const QRect client = harness_->Form->geometry();
         QVERIFY2(outer.contains(client) && outer.top() < client.top() - 10 &&
