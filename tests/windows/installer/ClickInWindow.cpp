@@ -14,11 +14,23 @@ constexpr int TwipsPerInch = 1440;
 // The main window's client area below its menu bar, in twips.
 constexpr int FormClientHeightTwips = 3465;
 
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The window once it is shown and has stopped moving: it centres itself by its
+// frame, which it knows only once shown. Settled when five looks in a row, 0.1 s
+// apart, find it in the same place.
 HWND WaitForWindow(const wchar_t* title) {
-    for (int tries = 0; tries < 600; ++tries) {
-        if (const HWND window = FindWindowW(nullptr, title); window && IsWindowVisible(window))
-            return window;
-        Sleep(100);
+    RECT last{};
+    int same = 0;
+    for (int tries = 0; tries < 600; ++tries, Sleep(100)) {
+        const HWND window = FindWindowW(nullptr, title);
+        RECT now{};
+        if (!window || !IsWindowVisible(window) || !GetWindowRect(window, &now)) continue;
+        same = SameRect(now, last) ? same + 1 : 0;
+        last = now;
+        if (same == 5) return window;
     }
     return nullptr;
 }
