@@ -1,43 +1,6 @@
 #include "StopAwareOutput.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <string>
-
-#include "StopSignals.h"
-
-namespace {
-
-modBinary::FileHandle OpenNonBlocking(int fd) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return modBinary::FileHandle(
-        ::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-}
-
-}  // namespace
-
-// A file or a disk takes its bytes in bounded time; only what a reader drains can hold them.
-bool WaitsForAReader(int fd) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
-}
-
-StopAwareOutput::StopAwareOutput(int fd) : fd_(fd) {
-    struct stat info {};
-    if (!WaitsForAReader(fd) || ::fstat(fd, &info) != 0) return;
-    socket_ = S_ISSOCK(info.st_mode);
-    if (!socket_) nonBlocking_ = OpenNonBlocking(fd);
-}
-
-long StopAwareOutput::WriteSome(std::string_view bytes) {
-    if (socket_) return ::send(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-    return ::write(nonBlocking_.IsOpen() ? nonBlocking_.Get() : fd_, bytes.data(), bytes.size());
-}
 
 WriteOutcome StopAwareOutput::Write(std::string_view bytes) {
     // A stop ends the waiting, not the writing: what still fits goes out.
@@ -50,7 +13,7 @@ WriteOutcome StopAwareOutput::Write(std::string_view bytes) {
         } else if (done < 0 && errno == EPIPE) {
             outcome_ = WriteOutcome::Closed;
         } else if (done < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (!WaitUnlessStopped(fd_, POLLOUT)) outcome_ = WriteOutcome::Stopped;
+            if (!WaitForRoom()) outcome_ = WriteOutcome::Stopped;
         } else {
             error_ = done < 0 ? errno : ENOSPC;
             outcome_ = WriteOutcome::Failed;

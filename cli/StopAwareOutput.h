@@ -29,8 +29,11 @@ class StopAwareOutput {
     std::int64_t BytesWritten() const { return written_; }
 
   private:
-    // Bytes written at once, or -1 with errno set.
+    // Bytes written at once, or -1 with errno set: EAGAIN or EINTR where the
+    // output has no room yet.
     long WriteSome(std::string_view bytes);
+    // False once a stop signal has come.
+    bool WaitForRoom();
 
     modBinary::SystemHandle fd_;
     // A pipe or terminal is written through a description of its own that never

@@ -26,22 +26,6 @@ long StopAwareOutput::WriteSome(std::string_view bytes) {
     return -1;
 }
 
-// A write that waits for room is cancelled by a stop, and so is every one after it that waits.
-WriteOutcome StopAwareOutput::Write(std::string_view bytes) {
-    if (outcome_ == WriteOutcome::Stopped) outcome_ = WriteOutcome::Written;
-    while (outcome_ == WriteOutcome::Written && !bytes.empty()) {
-        const long done = WriteSome(bytes);
-        if (done > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(done));
-            written_ += done;
-        } else if (done < 0 && errno == EPIPE) {
-            outcome_ = WriteOutcome::Closed;
-        } else if (done < 0 && errno == EINTR) {
-            if (StopSignal() != 0) outcome_ = WriteOutcome::Stopped;
-        } else {
-            error_ = done < 0 ? errno : ENOSPC;
-            outcome_ = WriteOutcome::Failed;
-        }
-    }
-    return outcome_;
-}
+// The write itself waits for room, and a stop cancels it and every one after it
+// that waits: what is left is to tell whether it was a stop.
+bool StopAwareOutput::WaitForRoom() { return StopSignal() == 0; }

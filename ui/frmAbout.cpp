@@ -88,6 +88,8 @@ frmAbout::frmAbout(QWidget* parent)
     SetAccessibleRole(*this, QAccessible::Dialog);
     setWindowTitle(QStringLiteral("About Dalvorin"));
     setWindowIconText(windowTitle());
+    // Orca reads a dialog's labels of fewer than three words only as its description.
+    setAccessibleDescription(QString::fromUtf8(Title.text));
     setWindowIcon(ProgramIcon());
     CloseOnEscape(*this);
     QPalette white = palette();

@@ -28,6 +28,7 @@
 #include "command/ProgressDelay.h"
 #include "command/ThreadStarter.h"
 #include "command/WindowCommand.h"
+#include "controls/CheckableMenuItem.h"
 #include "controls/CombinedFileMenu.h"
 #include "controls/DirListBox.h"
 #include "controls/DriveListBox.h"
@@ -228,6 +229,7 @@ void frmBinary::CreateMenu() {
     mnuDelFiles->setObjectName("mnuDelFiles");
     mnuDelFiles->setCheckable(true);
     mnuDelFiles->setChecked(true);
+    HearCheckedOrNot(*mnuDelFiles);  // it deletes the user's files: off must be heard too
     mnuAbout = bar->addAction("&About");
     mnuAbout->setObjectName("mnuAbout");
     mnuHelp = bar->addAction("&Help");

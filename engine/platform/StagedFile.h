@@ -54,6 +54,9 @@ class StagedFile {
     bool RenameIfStill(const FileId& planned);
     void RemoveReplaced();
     void SwapBack();
+    // Where the other file could not go back, it stays under our temporary name,
+    // never to be removed as ours.
+    [[noreturn]] void KeepTheOtherFile();
     void Commit(bool durable);
     void SetMode(std::uint32_t mode);
     void GiveNamedFileItsMode(std::optional<std::uint32_t> mode);

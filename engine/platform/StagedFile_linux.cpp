@@ -247,12 +247,7 @@ void StagedFile::SwapBack() {
     if (CurrentFileIo().ExchangeNames(folderFd_, temporaryName_.c_str(), finalName_.c_str()) == 0) {
         return;
     }
-    // The other file is under our temporary name: it must not be removed as ours.
-    committed_ = true;
-    throw Error("Cannot write " + finalPath_ +
-                ": another file took its place while it was written, and could not be put back; "
-                "it is kept as " +
-                temporaryName_ + " in the same folder.");
+    KeepTheOtherFile();
 }
 
 // The names are swapped first and what came out is looked at after: a file put

@@ -198,11 +198,7 @@ void StagedFile::SwapBack() {
         temporaryName_.clear();
         return;
     }
-    committed_ = true;
-    throw Error("Cannot write " + finalPath_ +
-                ": another file took its place while it was written, and could not be put back; "
-                "it is kept as " +
-                temporaryName_ + " in the same folder.");
+    KeepTheOtherFile();
 }
 
 // ReplaceFileW moves the replaced file to the backup name first; what it moved is looked at after.

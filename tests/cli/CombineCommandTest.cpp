@@ -216,6 +216,27 @@ TEST(CombineNamesWindowsRefuses, WarnsOfEachWithWhyAndStillCombines) {
     }
 }
 
+// Where both kinds meet, a file whose name only changes is still named as
+// such, and one whose name also changes is named once, by what it is stored as.
+TEST(CombineChangedAndRefusedNames, NameEachFileOnceOnTheLineThatTellsItAll) {
+    TestFolder scratch;
+    WriteText(scratch.Path() / "Strand in Nizza.png", "sea");
+    WriteText(scratch.Path() / "IMG_2024010112.jpg", "photo");
+    WriteText(scratch.Path() / "nul.txt", "nothing");
+
+    const CliResult result =
+        RunCli({"combine", "out.kvl", "Strand in Nizza.png", "IMG_2024010112.jpg", "nul.txt"},
+               scratch.Path());
+
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err,
+              "korvanel-cli: warning: Strand in Nizza.png will come back as Strand in Nizza\n"
+              "korvanel-cli: warning: IMG_2024010112.jpg will be stored as IMG_2024010112., "
+              "which Windows and USB sticks do not allow (it ends with a dot)\n"
+              "korvanel-cli: warning: nul.txt will be stored as nul.txt, which Windows and USB "
+              "sticks do not allow (NUL is the name of a device)\n");
+}
+
 struct FilesFromCase {
     const char* Label;
     std::vector<std::string> Arguments;  // after "combine out.kvl"

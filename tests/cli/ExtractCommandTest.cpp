@@ -268,4 +268,19 @@ TEST(ExtractByName, TakesANameThatReadsAsANumberAfterDotSlash) {
     EXPECT_EQ(byNumber.Out, "first");
 }
 
+// Only "#" and digits, at least one, pick by number; any other "#..." is a name.
+TEST(ExtractByName, TakesWhatIsNotHashAndDigitsAsAName) {
+    TestFolder scratch;
+    WriteText(
+        scratch.Path() / "n.kvl",
+        CombinedBytes({{"\\#", "hash"}, {"\\#x1", "letter first"}, {"\\#1x", "letter last"}}));
+
+    for (const auto& [name, bytes] : std::map<std::string, std::string>{
+             {"#", "hash"}, {"#x1", "letter first"}, {"#1x", "letter last"}}) {
+        const CliResult result = RunCli({"extract", "-O", "n.kvl", name}, scratch.Path());
+        EXPECT_EQ(result.ExitCode, 0) << name << ": " << result.Err;
+        EXPECT_EQ(result.Out, bytes) << name;
+    }
+}
+
 }  // namespace

@@ -177,6 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
                                "b\xC2\x9B"
                                "c",
                                "a\\x7Fb\\x9Bc"},
+                    // Both ends of the C1 controls, the last control below the space and
+                    // DEL, beside the printable characters next to them: a space, a tilde
+                    // and a no-break space.
+                    EscapeCase{"TheEdgesOfTheControls",
+                               "\x1F \x7E\x7F"
+                               "\xC2\x80"
+                               "\xC2\x9F"
+                               "\xC2\xA0",
+                               "\\x1F ~\\x7F\\x80\\x9F\xC2\xA0"},
                     EscapeCase{"NotUtf8",
                                "a\xFF"
                                "b\xC3",

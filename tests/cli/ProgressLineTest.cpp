@@ -120,7 +120,9 @@ TEST_P(ReadableBytesShown, InTheLargestUnitBelowTheValue) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ReadableBytesShown,
     testing::Values(BytesCase{"Zero", 0, "0 B"}, BytesCase{"JustBelowAKibibyte", 1023, "1023 B"},
+                    BytesCase{"AKibibyte", 1024, "1.0 KiB"},
                     BytesCase{"AKibibyteAndAHalf", 1536, "1.5 KiB"},
+                    BytesCase{"AMebibyte", 1 << 20, "1.0 MiB"},
                     BytesCase{"AGibibyte", 1 << 30, "1.0 GiB"},
                     BytesCase{"TheLargestCombinedFile", 2147483647.0, "2.0 GiB"}),
     ByLabel());

@@ -50,6 +50,25 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"NotAsked", {"extract", "-C", "out", "two.kvl"}, ""}),
     ByLabel());
 
+// The first line names a file too long for any of these terminals: it fills all
+// but the last column of each, of 80 where the terminal does not know its width.
+TEST_F(ProgressOutput, FillsTheTerminalsWidthOrEightyColumnsWhereItIsUnknown) {
+    const std::string longName(200, 'n');
+    WriteText(scratch.Path() / longName, "N");
+    for (const auto& [columns, filled] :
+         std::vector<std::pair<unsigned short, std::size_t>>{{40, 39}, {0, 79}, {120, 119}}) {
+        SCOPED_TRACE(columns);
+        const CliResult result =
+            RunCliOnTerminal({"combine", "out/" + std::to_string(columns) + ".kvl", longName},
+                             scratch.Path(), columns);
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
+        // After the warning that the name comes back cut.
+        const std::size_t line = result.Err.find("\r0 B / 1 B  0%  nnn");
+        ASSERT_NE(line, std::string::npos) << result.Err;
+        EXPECT_EQ(result.Err.find('\r', line + 1) - line - 1, filled) << result.Err;
+    }
+}
+
 struct TerminalCase {
     const char* Label;
     std::vector<std::string> Arguments;

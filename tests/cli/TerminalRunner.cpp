@@ -51,25 +51,25 @@ std::string ReadUntilClosed(int master) {
     }
 }
 
-void MakeRawAndSized(int terminal) {
+void MakeRawAndSized(int terminal, unsigned short columns) {
     struct termios mode;
     if (::tcgetattr(terminal, &mode) != 0) Fail("tcgetattr");
     ::cfmakeraw(&mode);
     if (::tcsetattr(terminal, TCSANOW, &mode) != 0) Fail("tcsetattr");
     struct winsize size {};
-    size.ws_col = TerminalColumns;
+    size.ws_col = columns;
     size.ws_row = 24;
     if (::ioctl(terminal, TIOCSWINSZ, &size) != 0) Fail("set the terminal's size");
 }
 
 CliResult RunOnTerminal(const std::vector<std::string>& arguments, const std::string& workingFolder,
-                        bool outputToo) {
+                        bool outputToo, unsigned short columns) {
     const Descriptor master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (master.Get() < 0) Fail("posix_openpt");
     if (::grantpt(master.Get()) != 0 || ::unlockpt(master.Get()) != 0) Fail("unlockpt");
     Descriptor terminal(::open(::ptsname(master.Get()), O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (terminal.Get() < 0) Fail("open the terminal");
-    MakeRawAndSized(terminal.Get());
+    MakeRawAndSized(terminal.Get(), columns);
 
     CaptureFile out;
     SpawnActions actions;
@@ -89,11 +89,11 @@ CliResult RunOnTerminal(const std::vector<std::string>& arguments, const std::st
 }  // namespace
 
 CliResult RunCliOnTerminal(const std::vector<std::string>& arguments,
-                           const std::string& workingFolder) {
-    return RunOnTerminal(arguments, workingFolder, false);
+                           const std::string& workingFolder, unsigned short columns) {
+    return RunOnTerminal(arguments, workingFolder, false, columns);
 }
 
 CliResult RunCliWithOutputOnTerminal(const std::vector<std::string>& arguments,
                                      const std::string& workingFolder) {
-    return RunOnTerminal(arguments, workingFolder, true);
+    return RunOnTerminal(arguments, workingFolder, true, TerminalColumns);
 }

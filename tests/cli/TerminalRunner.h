@@ -9,9 +9,10 @@
 inline constexpr unsigned short TerminalColumns = 80;
 
 // CliResult::Err holds every byte the program sent to the terminal, unchanged
-// (the terminal is in raw mode), TerminalColumns wide.
+// (the terminal is in raw mode), COLUMNS wide (0: a width the terminal does not know).
 CliResult RunCliOnTerminal(const std::vector<std::string>& arguments,
-                           const std::string& workingFolder);
+                           const std::string& workingFolder,
+                           unsigned short columns = TerminalColumns);
 // The same with standard output on that terminal too: CliResult::Err holds both.
 CliResult RunCliWithOutputOnTerminal(const std::vector<std::string>& arguments,
                                      const std::string& workingFolder);

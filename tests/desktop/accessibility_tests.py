@@ -164,6 +164,10 @@ def windows(table, korvanel, folder):
         check((row.name, row.description) == ("a.txt", f"Folder: {folder}"),
               f"the row says {row.name!r}, {row.description!r}")
         check_window(main_window, table, "main")
+        drives = node_of(main_window, "combo box", "Drive").queryText()
+        volume = drives.getText(0, drives.characterCount)
+        check(volume and folder.is_relative_to(volume),
+              f"the drive list's text is {volume!r}, not the volume of {folder}")
         press_in_main_window("alt+a")
         check_window(window_of(application, "dialog", "About Dalvorin"), table, "about")
         press_in_main_window("F1")
@@ -282,11 +286,56 @@ def contents(table, korvanel, folder):
         program.wait()
 
 
+def focus(table, korvanel, folder):
+    """Focus is told only where it is: the file list, refreshed while a button has
+    the focus, tells none; coming back to the list, the focus is told on its current
+    row."""
+    (folder / "a.txt").write_text("a")
+    focused = []  # (role, name) of each control told focused, in order
+
+    def on_focus(event):
+        try:
+            if event.source is not None and event.detail1 == 1:
+                focused.append((event.source.getRoleName(), event.source.name))
+        except Exception:  # a node that has gone meanwhile
+            focused.append(("gone", ""))
+
+    def next_focus(role, after):
+        return until(lambda: next((at for at in range(after, len(focused))
+                                   if focused[at][0] == role), None),
+                     f"a {role} told focused")
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    program = subprocess.Popen([korvanel], cwd=folder)
+    try:
+        application = application_of(program)
+        main_window = window_of(application, "frame", "Korvanel")
+        files = node_of(main_window, "list", "Files")
+        select_first_file(main_window)
+        xdotool("key", "Tab")
+        on_button = next_focus("push button", len(focused)) + 1
+        (folder / "b.txt").write_text("b")
+        until(lambda: files.childCount == 2, "b.txt in the file list")
+        xdotool("key", "Tab")
+        on_next_button = next_focus("push button", on_button)
+        told = focused[on_button:on_next_button]
+        check(all(role == "push button" for role, _ in told),
+              f"while a button had the focus, focus was told on {told}")
+        xdotool("key", "shift+Tab", "shift+Tab")
+        on_list = next_focus("list", on_next_button)
+        row = focused[next_focus("list item", on_list)]
+        check(row == ("list item", "a.txt"), f"coming to the file list, focus was told on {row}")
+    finally:
+        program.kill()
+        program.wait()
+
+
 CASES = {
     "windows": lambda t, k, p, f: windows(t, k, f),
     "progress": lambda t, k, p, f: progress(t, p, f),
     "note": lambda t, k, p, f: note(t, k, f),
     "contents": lambda t, k, p, f: contents(t, k, f),
+    "focus": lambda t, k, p, f: focus(t, k, f),
 }
 
 

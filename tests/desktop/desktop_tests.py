@@ -575,20 +575,33 @@ def no_qt_conf_beside_the_program(korvanel, folder):
         program.wait()
 
 
-def note_after_extract(korvanel_held, folder):
-    """The note after Extract Files: the folder from the home folder on, whole on
-    hover, the keyboard and focus left where they were; it goes by itself."""
+def extract_in_home_install(korvanel_held, folder, environment):
+    """Starts the program in a home install's folder under folder, as HOME, with
+    the environment's additions, and presses Extract Files on pack.kvn there.
+    Returns the program, its window and the folder."""
     program_folder = folder / ".local" / "lib" / "korvanel"
     program_folder.mkdir(parents=True)
     (program_folder / "pack.kvn").write_bytes(HI_PACKED)
     # korvanel_held's folder is the one it runs in, here as an installed one's is.
-    program = Program([korvanel_held], program_folder, {**os.environ, "HOME": str(folder)})
+    program = Program([korvanel_held], program_folder,
+                      {**os.environ, "HOME": str(folder), **environment})
     try:
         window = window_named("Korvanel")
         tab_to(program, "File1")
         xdotool("type", "p")
         wait_for_files(program, program_folder, ["pack.kvn"], "pack.kvn")
         click_button(window, 3765, 1035, 1335, 375)  # Extract Files
+    except BaseException:
+        program.end()
+        raise
+    return program, window, program_folder
+
+
+def note_after_extract(korvanel_held, folder):
+    """The note after Extract Files: the folder from the home folder on, whole on
+    hover, the keyboard and focus left where they were; it goes by itself."""
+    program, window, program_folder = extract_in_home_install(korvanel_held, folder, {})
+    try:
         check(program.wait_for_line("note: ") ==
               f"Extracted 1 file into ~/.local/lib/korvanel|Extracted 1 file into {program_folder}",
               "the note said something else")
@@ -622,19 +635,11 @@ def open_folder_after_extract(korvanel_held, folder):
     """Open Folder beside the note opens the folder the files went to in the
     desktop's file manager, by its letter and by the mouse; the keyboard and the
     focus stay where they were until then."""
-    program_folder = folder / ".local" / "lib" / "korvanel"
-    program_folder.mkdir(parents=True)
-    (program_folder / "pack.kvn").write_bytes(HI_PACKED)
     stubs, opened = file_manager_stub(folder)
-    environment = {**os.environ, "HOME": str(folder), "PATH": f"{stubs}:{os.environ['PATH']}"}
-    program = Program([korvanel_held], program_folder, environment)
+    program, window, program_folder = extract_in_home_install(
+        korvanel_held, folder, {"PATH": f"{stubs}:{os.environ['PATH']}"})
     lines = lambda: opened.read_text().splitlines() if opened.exists() else []
     try:
-        window = window_named("Korvanel")
-        tab_to(program, "File1")
-        xdotool("type", "p")
-        wait_for_files(program, program_folder, ["pack.kvn"], "pack.kvn")
-        click_button(window, 3765, 1035, 1335, 375)  # Extract Files
         program.wait_for_line("note: ")
         xdotool("key", "alt+f")
         until(lambda: lines() == [f"file://{program_folder}"], "the folder opened by Alt+F")

@@ -14,13 +14,13 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "sticks"))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
-from mounted_sticks import Unavailable, detach_loops, mounted, take_down  # noqa: E402
+from mounted_sticks import Mount, Unavailable, detach_loops, mounted, take_down  # noqa: E402
 from waiting import until  # noqa: E402
 
 STOP_TIMEOUT = 10
 
 
-class LoopDisk:
+class LoopDisk(Mount):
     """A fresh file system of one kind in an image on a loop device, mounted while
     the context lasts."""
 
@@ -35,14 +35,6 @@ class LoopDisk:
 
     def tools(self):
         return [self.make[0], "losetup", "mount", "umount"]
-
-    def __enter__(self):
-        try:
-            self.start()
-        except BaseException:
-            self.__exit__()
-            raise
-        return self
 
     def start(self):
         with open(self.image, "wb") as f:
@@ -100,7 +92,7 @@ Subsystem sftp internal-sftp
 """
 
 
-class SshShare:
+class SshShare(Mount):
     """A folder served by an ssh server of our own on 127.0.0.1 with a key made here,
     mounted through sshfs while the context lasts."""
 
@@ -116,14 +108,6 @@ class SshShare:
     @staticmethod
     def tools():
         return ["/usr/sbin/sshd", "sshfs", "ssh-keygen", "ssh", "umount"]
-
-    def __enter__(self):
-        try:
-            self.start()
-        except BaseException:
-            self.__exit__()
-            raise
-        return self
 
     def start(self):
         os.mkdir(self.folder, 0o700)

@@ -182,11 +182,23 @@ int LinkNotFindingColon(int fromFolderFd, const char* from, int toFolderFd, cons
     return ::linkat(fromFolderFd, from, toFolderFd, to, flags);
 }
 
-// FAT over FUSE: a name outside ASCII is not permitted, though other names are.
-int LinkNotPermittingBeyondAscii(int fromFolderFd, const char* from, int toFolderFd, const char* to,
-                                 int flags) {
+// A name outside ASCII fails with Refusal, though other names are taken: FAT over
+// FUSE does not permit it (EPERM), a file system that cannot encode it says EILSEQ.
+template <int Refusal>
+int LinkRefusingBeyondAscii(int fromFolderFd, const char* from, int toFolderFd, const char* to,
+                            int flags) {
     if (std::any_of(to, to + std::strlen(to), [](char c) { return (c & 0x80) != 0; })) {
-        errno = EPERM;
+        errno = Refusal;
+        return -1;
+    }
+    return ::linkat(fromFolderFd, from, toFolderFd, to, flags);
+}
+
+// Names of at most 8.3 letters, as FAT without long names keeps.
+int LinkRefusingLongNames(int fromFolderFd, const char* from, int toFolderFd, const char* to,
+                          int flags) {
+    if (std::strlen(to) > 12) {
+        errno = ENAMETOOLONG;
         return -1;
     }
     return ::linkat(fromFolderFd, from, toFolderFd, to, flags);
@@ -654,7 +666,7 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"a name outside ASCII on FAT over FUSE",
                         {{"a", {'1'}}, {"caf\xe9", {'2'}}},
                         OwnAnswers,
-                        [](FileIo& io) { io.LinkAt = LinkNotPermittingBeyondAscii; },
+                        [](FileIo& io) { io.LinkAt = LinkRefusingBeyondAscii<EPERM>; },
                         Empty,
                         false,
                         [](const fs::path& dest) { return RefusedName(dest, "caf\xc3\xa9"); },
@@ -676,6 +688,26 @@ INSTANTIATE_TEST_SUITE_P(
                             return Contents{{"notes.txt", Text("theirs")}};
                         },
                         true},
+        DestinationCase{"a name outside ASCII the file system cannot encode",
+                        {{"a", {'1'}}, {"caf\xe9", {'2'}}},
+                        OwnAnswers,
+                        [](FileIo& io) { io.LinkAt = LinkRefusingBeyondAscii<EILSEQ>; },
+                        Empty,
+                        false,
+                        [](const fs::path& dest) { return RefusedName(dest, "caf\xc3\xa9"); },
+                        [] {
+                            return Contents{{"a", {'1'}}};
+                        }},
+        DestinationCase{"a name too long for 8.3",
+                        {{"a", {'1'}}, {"holiday photos", {'2'}}},
+                        OwnAnswers,
+                        [](FileIo& io) { io.LinkAt = LinkRefusingLongNames; },
+                        Empty,
+                        false,
+                        [](const fs::path& dest) { return RefusedName(dest, "holiday photos"); },
+                        [] {
+                            return Contents{{"a", {'1'}}};
+                        }},
         DestinationCase{"a colon where the folder is gone",
                         {{"a:b", {'1'}}},
                         OwnAnswers,

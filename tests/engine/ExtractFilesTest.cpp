@@ -652,3 +652,53 @@ INSTANTIATE_TEST_SUITE_P(
                     RewriteCase{"its times set back", RewriteAt::FlushOfABatch, 2, 2, true},
                     RewriteCase{"never", RewriteAt::Nowhere, 0, 3}),
     ByLabel());
+
+namespace {
+
+// The write of entry b fails, but only once the entries after it are written.
+int writtenAfterB = 0;
+
+ssize_t FailBOnceTheLaterAreWritten(int fd, const void* buffer, size_t count, off_t offset) {
+    const unsigned char entry = *static_cast<const unsigned char*>(buffer);
+    std::unique_lock lock(rendezvousMutex);
+    if (entry != 'b') {
+        if (entry > 'b') ++writtenAfterB;
+        rendezvous.notify_all();
+        lock.unlock();
+        return ::pwrite(fd, buffer, count, offset);
+    }
+    rendezvous.wait_for(lock, std::chrono::seconds(60), [] { return writtenAfterB == 2; });
+    errno = ENOSPC;
+    return -1;
+}
+
+}  // namespace
+
+// Several writers may have later entries written when one fails: the run still
+// leaves what writing them one after another would, the entries before it.
+TEST(FailedExtract, OnSeveralWritersKeepsOnlyTheEntriesBeforeTheFailure) {
+    const std::vector<std::string> names = {"a", "b", "c", "d"};
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (const std::string& name : names) entries.push_back({name, Bytes(1, name[0])});
+    ExtractFolders folders(CraftValid(entries));
+    writtenAfterB = 0;
+    modBinary::ExtractOptions options;
+    options.Workers = static_cast<unsigned>(names.size());
+    std::optional<modBinary::ExtractFailedError> failure;
+    {
+        ScopedFileIo io(ChangedIo([](FileIo& io) {
+            io.Splice = NoKernelCopy;
+            io.WriteAt = FailBOnceTheLaterAreWritten;
+        }));
+        try {
+            modBinary::ExtractFiles(folders.Input.string(), folders.Dest.string(), options);
+        } catch (const modBinary::ExtractFailedError& error) {
+            failure = error;
+        }
+    }
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(std::string(failure->what()),
+              "Cannot write " + (folders.Dest / "b").string() + ": No space left on device.");
+    EXPECT_EQ(failure->FilesDone, 1u);
+    EXPECT_EQ(TestFolder::NamesIn(folders.Dest), std::vector<std::string>{"a"});
+}

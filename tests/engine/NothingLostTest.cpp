@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "CaseNames.h"
@@ -324,13 +326,23 @@ struct ChangeWhileReading {
     bool DuringTheRead;
     std::function<void(TestFolder&)> Change;
     std::function<std::string(TestFolder&)> Expected;
+    // Source a's length when it is large, copied in runs rather than read whole;
+    // 0 for "alpha".
+    std::size_t LargeA = 0;
 };
+
+// Large enough to be copied rather than read whole in one go.
+constexpr std::size_t LargeSource = std::size_t{1} << 20;
 
 class SourceChangedWhileRead : public testing::TestWithParam<ChangeWhileReading> {};
 
 TEST_P(SourceChangedWhileRead, FailsTheCombineWithNothingWrittenOrDeleted) {
     TestFolder folder;
-    WriteText(folder / "a", "alpha");
+    if (GetParam().LargeA) {
+        WriteBytes(folder / "a", PatternBytes(GetParam().LargeA, 1));
+    } else {
+        WriteText(folder / "a", "alpha");
+    }
     WriteText(folder / "b", "beta");
     WriteText(folder / "o.kvn", "previous");
     std::string error;
@@ -373,6 +385,22 @@ INSTANTIATE_TEST_SUITE_P(
                                return Refused(f / "a",
                                               "it became shorter while it was being read.");
                            }},
+        ChangeWhileReading{
+            "a large one grows", true,
+            [](TestFolder& f) { WriteBytes(f / "a", PatternBytes(LargeSource + 1, 1)); },
+            [](TestFolder& f) {
+                return Refused(f / "a",
+                               "it holds more than the 1,048,576 bytes its size "
+                               "said when it was opened.");
+            },
+            LargeSource},
+        ChangeWhileReading{
+            "a large one shrinks", true,
+            [](TestFolder& f) { WriteBytes(f / "a", PatternBytes(LargeSource / 2, 1)); },
+            [](TestFolder& f) {
+                return Refused(f / "a", "it became shorter while it was being read.");
+            },
+            LargeSource},
         ChangeWhileReading{
             "the next is swapped for a FIFO", false,
             [](TestFolder& f) {
@@ -558,6 +586,57 @@ TEST(NothingLost, AHeaderThatReadsBackDifferentlyDeletesNothing) {
                          " was written, but reading it back did not give what was written, so "
                          "no source was deleted.");
     EXPECT_EQ(ReadBytes(folder / "a"), Bytes({'a', 'l', 'p', 'h', 'a'}));
+}
+
+namespace {
+
+// A disk that lost the combined file's last byte while the cache still holds it:
+// of the reads from one offset that reach that byte, the first is the cache's
+// and each later one the disk's.
+fs::path lostByteFile;
+std::mutex lostByteReadsMutex;
+std::map<off_t, int> lostByteReads;
+
+ssize_t ReadLosingTheLastByte(int fd, void* buffer, size_t count, off_t offset) {
+    const ssize_t done = ::pread(fd, buffer, count, offset);
+    struct stat read;
+    struct stat lost;
+    if (done <= 0 || ::fstat(fd, &read) != 0 || ::stat(lostByteFile.c_str(), &lost) != 0 ||
+        read.st_ino != lost.st_ino || read.st_dev != lost.st_dev || offset + done < lost.st_size) {
+        return done;
+    }
+    const std::lock_guard lock(lostByteReadsMutex);
+    if (lostByteReads[offset]++ > 0) {
+        static_cast<unsigned char*>(buffer)[lost.st_size - 1 - offset] ^= 0xFF;
+    }
+    return done;
+}
+
+}  // namespace
+
+// Whatever the file's length, the read-back reaches its last byte: a length
+// within one of its runs, one byte past a run, and more runs than its readers
+// divide evenly.
+TEST(NothingLost, ACombinedFileWhoseLastByteTheDiskLostDeletesNothing) {
+    const std::size_t header = 6 + 24;
+    for (const std::size_t length :
+         {std::size_t{64} << 10, (std::size_t{2} << 20) + 1, (std::size_t{9} << 20) + 3}) {
+        SCOPED_TRACE(length);
+        TestFolder folder;
+        const Bytes source = PatternBytes(length - header, 5);
+        WriteBytes(folder / "a", source);
+        lostByteFile = folder / "o.kvn";
+        lostByteReads.clear();
+        std::string error;
+        {
+            ScopedFileIo io(ChangedIo([](FileIo& io) { io.ReadAt = ReadLosingTheLastByte; }));
+            error = ErrorOf([&] { Combine({folder / "a"}, folder / "o.kvn", true); });
+        }
+        EXPECT_EQ(error, "The combined file " + (folder / "o.kvn").string() +
+                             " was written, but reading it back did not give what was written, "
+                             "so no source was deleted.");
+        EXPECT_EQ(ReadBytes(folder / "a"), source);
+    }
 }
 
 TEST(NothingLost, SourcesInMoreFoldersThanOpenFilesAllowedAreAllDeleted) {

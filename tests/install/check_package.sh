@@ -32,6 +32,8 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $1, $6, $7, $
 if ! diff -u <(grep -v "^#" "$table" | LC_ALL=C sort -k2,2) "$scratch/files"; then
   fail "the package's files differ from $table (- expected, + found)"
 fi
+owners=$(dpkg-deb -c "$deb" | awk '{ print $2 }' | LC_ALL=C sort -u | paste -sd ' ')
+[ "$owners" = root/root ] || fail "the package's files belong to $owners, not to root/root"
 dpkg-deb -f "$deb" Section | grep -qx utils || fail "the package's section is not utils"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "no Qt among the dependencies"
 

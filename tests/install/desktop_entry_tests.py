@@ -136,7 +136,7 @@ def cancel(build_dir, held, folder):
         window_named("Extract Here")  # the progress dialog, once its delay is over
         press_in("Extract Here", "Escape")
         message = extract.wait_for_line("message: ")
-        # Over several combined files, each message names its file first.
+        # Of two files, the message names the one it tells of.
         check(message == f"Extract Here|{first}: Extracting stopped: 0 of 1 files were extracted "
                          f"into {folder / 'a'}.", f"the message was {message!r}")
         press_in("Extract Here", "Return")  # OK

@@ -91,6 +91,13 @@ FILE_SYSTEMS = {
 }
 
 
+def survive_file_size_limit():
+    """fusefat, on a full FAT32 image, writes a sector 128 GiB into the image (its
+    end-of-chain mark taken for a cluster). Under a cap on file sizes, as a mutation
+    run sets, that write would kill the driver: the write fails instead."""
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+
+
 def missing_requirement(file_system):
     if os.geteuid() != 0:
         return "not root: mounting a FUSE file system on an image needs root"
@@ -207,7 +214,20 @@ class Scratch:
         return False
 
 
-class Stick:
+class Mount:
+    """A context whose start() mounts step by step; should a step fail, __exit__
+    takes down what the steps before it made."""
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+
+class Stick(Mount):
     """A fresh file system of one kind in an image, mounted while the context lasts."""
 
     def __init__(self, file_system, scratch):
@@ -218,14 +238,6 @@ class Stick:
         self.device = None
         self.server = None
         self.aborted = False
-
-    def __enter__(self):
-        try:
-            self.start()
-        except BaseException:
-            self.__exit__()
-            raise
-        return self
 
     def start(self):
         with open(self.image, "wb") as f:
@@ -243,7 +255,8 @@ class Stick:
         os.mkdir(self.mount_point)
         with open(self.server_log, "wb") as log:
             self.server = subprocess.Popen(self.file_system.mount(self.device, self.mount_point),
-                                           stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+                                           stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                           preexec_fn=survive_file_size_limit)
         until(lambda: mounted(self.mount_point) or self.server.poll() is not None,
               f"{self.file_system.name} mounted on {self.mount_point}")
         if not mounted(self.mount_point):

@@ -25,6 +25,8 @@ class SeveralFilesTest : public QObject {
         QTest::newRow("a bad one, then a good one")
             << QList<QByteArray>{"docs/fake.kvn", "docs/good.kvn"}
             << QStringList{"docs/fake.kvn: " + invalid} << 1;
+        QTest::newRow("a good one alone")
+            << QList<QByteArray>{"docs/good.kvn"} << QStringList{} << 0;
         QTest::newRow("the bad one alone")
             << QList<QByteArray>{"docs/fake.kvn"} << QStringList{invalid} << 1;
         QTest::newRow("a name that is not UTF-8")

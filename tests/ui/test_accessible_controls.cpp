@@ -2,6 +2,8 @@
 // control of the table in tests/accessible_controls.tsv has its role and name,
 // and the rows of the lists say what their tooltips show.
 #include <QAccessible>
+#include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
@@ -138,6 +140,35 @@ class AccessibleControlsTest : public QObject {
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&harness_->Dir1());
         QCOMPARE(list->child(0)->role(), QAccessible::ColumnHeader);
         QCOMPARE(list->child(0)->text(QAccessible::Name), list->text(QAccessible::Name));
+    }
+
+    // Orca takes a drop-down's value from its selected row, and else from its text.
+    void theDriveListIsHeardByTheChosenVolume() {
+        auto* drives = harness_->Form->findChild<QComboBox*>("Drive1");
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(drives);
+        QVERIFY(!drives->currentText().isEmpty());
+        QCOMPARE(heard->text(QAccessible::Value), drives->currentText());
+        QAccessibleTextInterface* text = heard->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), drives->currentText());
+    }
+
+    // The option deletes the user's files: off is said as plainly as on.
+    void theDeleteOptionIsHeardOnAndOff() {
+        auto* option = harness_->Form->findChild<QAction*>("mnuDelFiles");
+        auto* options = harness_->Form->findChild<QMenu*>("mnuopts");
+        // As a screen reader finds it: an item of its menu.
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(options)->child(
+            static_cast<int>(options->actions().indexOf(option)));
+        QVERIFY(heard);
+        for (const bool on : {false, true}) {
+            option->setChecked(on);
+            QCOMPARE(heard->role(), QAccessible::MenuItem);
+            QCOMPARE(heard->text(QAccessible::Name), "Delete Files after combining");
+            QVERIFY(heard->state().checkable);
+            QCOMPARE(heard->state().checked, on);
+            QCOMPARE(heard->text(QAccessible::Description), on ? "" : "not checked");
+        }
     }
 
   private:

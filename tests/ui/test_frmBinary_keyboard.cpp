@@ -123,6 +123,32 @@ class KeyboardTest : public WindowTestCase {
         QCOMPARE(harness_->Form->FileNames(), std::vector<std::string>{"\\b.txt"});
     }
 
+    // After Delete the row that took the deleted one's place is selected, or the
+    // new last row, so that Delete again takes that one off.
+    void deleteAgainTakesOffTheRowThatTookItsPlace_data() {
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<int>("selectedRow");
+        QTest::addColumn<QStringList>("rowsAfter");  // two presses of Delete later
+        QTest::newRow("from a middle row") << QStringList{"a.txt", "b.txt", "b.txt", "a.txt"} << 1
+                                           << QStringList{"a.txt", "a.txt"};
+        QTest::newRow("from the last row") << QStringList{"a.txt", "b.txt", "a.txt", "b.txt"} << 3
+                                           << QStringList{"a.txt", "b.txt"};
+        QTest::newRow("down to no row") << QStringList{"a.txt", "b.txt"} << 1 << QStringList{};
+    }
+    void deleteAgainTakesOffTheRowThatTookItsPlace() {
+        QFETCH(QStringList, added);
+        QFETCH(int, selectedRow);
+        QFETCH(QStringList, rowsAfter);
+        for (const QString& name : added) harness_->Add(name);
+        harness_->List1().setCurrentRow(selectedRow);
+        harness_->List1().setFocus();
+
+        QTest::keyClick(&harness_->List1(), Qt::Key_Delete);
+        QTest::keyClick(&harness_->List1(), Qt::Key_Delete);
+
+        QCOMPARE(harness_->SelectionRows(), rowsAfter);
+    }
+
     void tabbingIntoAListSelectsItsCurrentRow_data() {
         QTest::addColumn<QString>("list");
         QTest::addColumn<int>("key");

@@ -381,6 +381,29 @@ class ProgressTest : public WindowTestCase {
         }
     }
 
+    // Once the combined file is complete, the close stops the deleting before the
+    // next source, as Cancel does, but says nothing: the user is leaving.
+    void closingTheWindowWhileSourcesAreDeletedStopsBeforeTheNextThenCloses() {
+        bool closedWhileRunning = true;
+        harness_->Engine->HoldAt = [](const modBinary::Progress& now) {
+            return now.Deleting && now.EntryIndex == 1;
+        };
+        harness_->Engine->WhileHeld = [&] {
+            closedWhileRunning = harness_->Form->close() || !harness_->Form->isVisible();
+        };
+        const QString output = In(*sources_, "out.kvl");
+
+        Combine(output);  // the delete option is on, as at start
+
+        QVERIFY(harness_->Engine->WasHeld());
+        QVERIFY(!closedWhileRunning);
+        QVERIFY(!harness_->Form->isVisible());
+        QVERIFY(harness_->Messages.empty());
+        QVERIFY(!QFile::exists(In(*sources_, "a.txt")));
+        QVERIFY(QFile::exists(In(*sources_, "b.bin")));
+        QCOMPARE(modBinary::ListFiles(output.toStdString()).Entries.size(), std::size_t{2});
+    }
+
     void dialogAppearsOnItsOwnWhenTheCommandTakesAWhile() {
         harness_ = std::make_unique<MainWindowHarness>(program_->path(), DialogDelay::Real);
         harness_->Form->show();

@@ -2,6 +2,7 @@
 // from its own Show event, in its own event loop: no step polls, sleeps or
 // waits for the file dialog's folder listing, which Qt fills on a thread.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -116,6 +117,31 @@ class RealDialogsTest : public QObject {
         QCOMPARE(box.Shown(), 1);
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(QString(shown).remove(QChar::LineSeparator), text);
+    }
+
+    // Speech pauses at punctuation, not at a line's end: each line of a question
+    // is heard ending in some, a name the box wraps heard whole.
+    void aQuestionsLinesAreHeardApart() {
+        QWidget owner;
+        owner.show();
+        const QString longName = QString(120, 'n') + ".png";
+        const QString text = "Some of the listed files would come back under another name:\n" +
+                             longName + " will come back as n\n" +
+                             "Strand in Nizza.png will come back as Strand in Nizza\n\n" +
+                             "Combine anyway?";
+        QString heard;
+        AnswerWhenShown<QMessageBox> question([&](QMessageBox& box) {
+            heard = QAccessible::queryAccessibleInterface(box.findChild<QLabel*>("qt_msgbox_label"))
+                        ->text(QAccessible::Name);
+            box.reject();
+        });
+        QtMessageBox boxes;
+        boxes.AskYesNo(owner, text, "Combine Files");
+        QCOMPARE(question.Shown(), 1);
+        QCOMPARE(heard, "Some of the listed files would come back under another name:\n" +
+                            longName + " will come back as n.\n" +
+                            "Strand in Nizza.png will come back as Strand in Nizza.\n\n" +
+                            "Combine anyway?");
     }
 
     // However long its lists, a box and its buttons fit the screen, also with its

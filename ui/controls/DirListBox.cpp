@@ -24,7 +24,7 @@ constexpr int MostIndentationPercent = 40;
 }  // namespace
 
 DirListBox::DirListBox(QWidget* parent)
-    : QTreeView(parent),
+    : TrueFocusView(parent),
       folders_(new FolderTreeModel(style()->standardIcon(QStyle::SP_DirOpenIcon),
                                    style()->standardIcon(QStyle::SP_DirClosedIcon), this)) {
     setModel(folders_);
@@ -110,7 +110,7 @@ void DirListBox::drawBranches(QPainter*, const QRect&, const QModelIndex&) const
 
 void DirListBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Backspace) {
-        QTreeView::keyPressEvent(event);
+        TrueFocusView::keyPressEvent(event);
         return;
     }
     const QByteArray parent = ParentFolder(path_);
@@ -118,7 +118,7 @@ void DirListBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void DirListBox::resizeEvent(QResizeEvent* event) {
-    QTreeView::resizeEvent(event);
+    TrueFocusView::resizeEvent(event);
     FitIndentation();
 }
 

@@ -7,10 +7,11 @@
 #include <QTreeView>
 
 #include "FolderWatcher.h"
+#include "TrueFocusView.h"
 
 class FolderTreeModel;
 
-class DirListBox : public QTreeView {
+class DirListBox : public TrueFocusView<QTreeView> {
     Q_OBJECT
   public:
     explicit DirListBox(QWidget* parent = nullptr);

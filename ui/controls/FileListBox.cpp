@@ -22,7 +22,7 @@ int RowWhere(const std::vector<FolderEntry>& entries, Matches matches) {
 
 }  // namespace
 
-FileListBox::FileListBox(QWidget* parent) : QListView(parent) {
+FileListBox::FileListBox(QWidget* parent) : TrueFocusView(parent) {
     setModel(&entries_);
     new FittedRowDelegate(*this);
     WrappedToolTips::Install(*this);
@@ -112,5 +112,5 @@ void FileListBox::keyPressEvent(QKeyEvent* event) {
         emit enterPressed();
         return;
     }
-    QListView::keyPressEvent(event);
+    TrueFocusView::keyPressEvent(event);
 }

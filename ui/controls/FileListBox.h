@@ -9,8 +9,9 @@
 #include "FolderEntryModel.h"
 #include "FolderWatcher.h"
 #include "ListFocus.h"
+#include "TrueFocusView.h"
 
-class FileListBox : public QListView {
+class FileListBox : public TrueFocusView<QListView> {
     Q_OBJECT
   public:
     explicit FileListBox(QWidget* parent = nullptr);

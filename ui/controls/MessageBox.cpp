@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -45,6 +46,24 @@ QStringList LinesThatFit(const QStringList& lines, qsizetype room) {
     return fitted + lines.mid(lastParagraph);
 }
 
+// Speech pauses at punctuation, not at a line's end: a line that ends in none
+// would run into the next.
+bool EndsInPunctuation(const QString& line) {
+    return QStringLiteral(".,:;?!\u2026").contains(line.back());
+}
+
+// What a screen reader hears of the lines a box shows: the breaks that wrapping
+// put in taken out, and each line ending in punctuation.
+QString HeardLines(const QStringList& shownLines) {
+    QStringList heard;
+    for (QString line : shownLines) {
+        line.remove(QChar::LineSeparator);
+        if (!line.isEmpty() && !EndsInPunctuation(line)) line += '.';
+        heard.append(line);
+    }
+    return heard.join('\n');
+}
+
 // Qt would wrap wherever the Unicode rules let it, after the "/" of a path too.
 // Wrapped here first, narrow enough that Qt leaves it so; the breaks are line
 // separators, so that taking them out gives back the text as it was. A text
@@ -61,6 +80,9 @@ void SetFittedText(QMessageBox& box, const QString& text, QString details) {
     if (fitted != lines && details.isEmpty()) details = text;
     box.setTextFormat(Qt::PlainText);
     box.setText(fitted.join('\n'));
+    // Qt's name for the label that shows the text.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setAccessibleName(HeardLines(fitted));
     if (!details.isEmpty()) box.setDetailedText(details);
 }
 

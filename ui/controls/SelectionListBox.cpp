@@ -13,7 +13,7 @@
 #include "WrappedToolTips.h"
 #include "modBinary.h"
 
-SelectionListBox::SelectionListBox(QWidget* parent) : QListWidget(parent) {
+SelectionListBox::SelectionListBox(QWidget* parent) : TrueFocusView(parent) {
     new FittedRowDelegate(*this);
     WrappedToolTips::Install(*this);
     setAcceptDrops(true);
@@ -26,6 +26,7 @@ void SelectionListBox::AddFile(const QByteArray& folder, const QByteArray& name)
     row->setToolTip(SelectionToolTip(folder, name));
     row->setData(Qt::AccessibleDescriptionRole, SelectionDescription(folder, name));
     scrollToItem(row);  // the newest row in sight, however the file was added
+    added_.Say(tr("%1 added to the files to combine").arg(row->text()));
 }
 
 void SelectionListBox::keyPressEvent(QKeyEvent* event) {
@@ -33,7 +34,7 @@ void SelectionListBox::keyPressEvent(QKeyEvent* event) {
         emit deletePressed();
         return;
     }
-    QListWidget::keyPressEvent(event);
+    TrueFocusView::keyPressEvent(event);
 }
 
 void SelectionListBox::dragEnterEvent(QDragEnterEvent* event) {

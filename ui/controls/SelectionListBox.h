@@ -10,13 +10,16 @@
 #include <QUrl>
 
 #include "ListFocus.h"
+#include "SpokenNotice.h"
+#include "TrueFocusView.h"
 
-class SelectionListBox : public QListWidget {
+class SelectionListBox : public TrueFocusView<QListWidget> {
     Q_OBJECT
   public:
     explicit SelectionListBox(QWidget* parent = nullptr);
 
-    // A row for the file name in folder, both as the file system's bytes, scrolled into sight.
+    // A row for the file name in folder, both as the file system's bytes,
+    // scrolled into sight and told to a screen reader, wherever the focus is.
     void AddFile(const QByteArray& folder, const QByteArray& name);
 
   signals:
@@ -31,6 +34,7 @@ class SelectionListBox : public QListWidget {
 
   private:
     ListFocus focus_{*this};
+    SpokenNotice added_{*this};
 };
 
 // What a row's tooltip says about the file.
