@@ -5,6 +5,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "controls/NativePath.h"
 #include "modBinary.h"
 
 namespace {
@@ -77,15 +78,14 @@ StartRequest ReadStartArguments(int argc, const char* const argv[], std::ostream
     return browse;
 }
 
-// From the path's bytes, percent-encoded as a file manager's drop brings a name
-// that is not UTF-8: as text, such a byte would be lost.
+// From the path's bytes, as a file manager's drop brings them.
 QList<QUrl> AsDroppedFiles(const std::vector<QByteArray>& paths) {
     QList<QUrl> urls;
     for (const QByteArray& path : paths) {
         std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(path.toStdString(), error);
-        const QByteArray native = error ? path : QByteArray::fromStdString(absolute.native());
-        urls.append(QUrl::fromEncoded("file://" + native.toPercentEncoding("/"), QUrl::StrictMode));
+        const std::filesystem::path absolute =
+            std::filesystem::absolute(FileSystemPath(path), error);
+        urls.append(FileUrl(error ? path : NativeBytes(absolute)));
     }
     return urls;
 }
