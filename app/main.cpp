@@ -18,8 +18,10 @@ constexpr bool Packaged = false;
 
 int main(int argc, char* argv[]) {
     WindowStartWatch startWatch;  // before the application, which starts threads at once
+#ifdef SIGXFSZ
     // Past the file-size limit a write then fails with EFBIG, reported like any other.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // Qt takes its own options (-platformpluginpath, -style, ...) from anywhere on
     // the command line, even after "--", where a file manager puts file names:
     // it is told only the program's name, and every argument is ours.
@@ -34,7 +36,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(ProgramIcon());
     QApplication::setDesktopFileName(QStringLiteral(KORVANEL_APP_ID));
     const StartRequest request = ReadStartArguments(argc, argv, std::cerr);
-    const ProgramFolders folders = FoldersOf(QCoreApplication::applicationDirPath(), Packaged);
+    const ProgramFolders folders = FoldersOf(ProgramFolder(), Packaged);
     if (request.Mode == StartMode::ExtractHere || request.Mode == StartMode::Combine) {
         if (request.Paths.empty()) {
             std::cerr << (request.Mode == StartMode::Combine

@@ -16,6 +16,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Without interprocedural register allocation: with it, a caller keeps values in
+# registers that the callee compiled beside it leaves alone, but the linker keeps
+# one copy of an inline function that Qt and Korvanel both compiled (the standard
+# library's random engine, under QTemporaryDir), and another copy may use them.
+set(CMAKE_C_FLAGS_INIT -fno-ipa-ra)
+set(CMAKE_CXX_FLAGS_INIT -fno-ipa-ra)
+
 # libgcc, libstdc++ and winpthread built in: each .exe runs alone, with no MinGW DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 

@@ -406,6 +406,14 @@ CombinedListing ListFiles(const std::string& CombinedPath);
 // joined; a folder that already ends in one gets no second.
 std::string JoinPath(const std::string& Folder, const std::string& Name);
 
+// A path's folder ("." when it has none, the root itself for a root) and its
+// last component, as the system writes paths: the window splits them so too.
+struct SplitPath {
+    std::string Folder;
+    std::string Name;
+};
+SplitPath SplitLast(const std::string& Path);
+
 // The path of a listed file: its folder joined with its stored name, less the leading "\".
 std::string SourcePath(const std::string& Folder, const std::string& FileName);
 

@@ -11,6 +11,9 @@ struct ProgramFolders {
     bool MadeOnFirstUse = false;  // Extract, which need not be there yet
 };
 
+// The folder that holds the running program, as Qt writes paths.
+QString ProgramFolder();
+
 // A build or a home install extracts into the program's own folder, which is the
 // user's. A packaged program's folder belongs to the package manager and cannot
 // be written by its users: each extracts into a Korvanel folder of their own.

@@ -88,12 +88,9 @@ StartRequest ReadStartArguments(int argc, const char* const argv[], std::ostream
     return browse;
 }
 
-// From the path's bytes, percent-encoded as a file manager's drop brings a name
-// that is not UTF-8: as text, such a byte would be lost.
+// From the path's bytes, as a file manager's drop brings them.
 QList<QUrl> AsDroppedFiles(const std::vector<QByteArray>& paths) {
     QList<QUrl> urls;
-    for (const QByteArray& path : paths)
-        urls.append(QUrl::fromEncoded("file://" + AbsolutePath(path).toPercentEncoding("/"),
-                                      QUrl::StrictMode));
+    for (const QByteArray& path : paths) urls.append(FileUrl(AbsolutePath(path)));
     return urls;
 }

@@ -1,8 +1,5 @@
 #include "StartPlace.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <memory>
 #include <system_error>
 
 #include "controls/NativePath.h"
@@ -13,16 +10,9 @@ namespace {
 
 QString Reason(int error) { return QString::fromStdString(std::generic_category().message(error)); }
 
-// Absolute, without links, "." or "..": as the start folder is shown. Empty when it fails.
-QByteArray Resolved(const QByteArray& folder) {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(
-        ::realpath(folder.constData(), nullptr), &std::free);
-    return resolved ? QByteArray(resolved.get()) : QByteArray();
-}
-
 // A name on its own lies in the folder the program was started from.
 QByteArray FolderOf(const QByteArray& path) {
-    return path.contains('/') ? ParentFolder(path) : QByteArray(".");
+    return LastName(path) == path ? QByteArray(".") : ParentFolder(path);
 }
 
 QString Cannot(const char* what, const QByteArray& path, const QString& why) {
@@ -38,8 +28,9 @@ StartPlace FindStartPlace(const QByteArray& path) {
     if (!info) return {{}, {}, Cannot("open", path, Reason(error))};
     const bool folder = info->Kind == modBinary::FileKind::Folder;
     StartPlace place;
-    place.Folder = Resolved(folder ? path : FolderOf(path));
-    if (place.Folder.isEmpty()) return {{}, {}, Cannot("open", path, Reason(errno))};
+    // Absolute, without links, "." or "..": as the start folder is shown.
+    place.Folder = ResolvedPath(folder ? path : FolderOf(path), &error);
+    if (place.Folder.isEmpty()) return {{}, {}, Cannot("open", path, Reason(error))};
     if (folder) return place;
     const QByteArray name = LastName(path);
     if (info->Kind != modBinary::FileKind::File)

@@ -4,6 +4,6 @@
 class QWidget;
 
 // Call once the window exists natively and before it is mapped, as from its
-// first showEvent; Qt keeps the state it finds when it maps the window. Only
-// X11 has one; elsewhere this does nothing.
+// first showEvent: X11 window managers and Windows' task bar both read the
+// state once, as the window is first shown.
 void KeepOutOfTaskBar(QWidget& window);

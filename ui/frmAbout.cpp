@@ -3,13 +3,12 @@
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
-#include <QSvgRenderer>
 #include <QWindow>
 
+#include "AboutLogo.h"
 #include "CenterForm.h"
 #include "ClassicFont.h"
 #include "ProgramIcon.h"
@@ -50,23 +49,11 @@ QFont TitleFont() {
     return font;
 }
 
-// The logo at its own size in logical pixels, drawn for as many device pixels as the screen has.
-QPixmap Logo(qreal devicePixelRatio) {
-    QSvgRenderer renderer(QStringLiteral(":/korvanel/logo.svg"));
-    QPixmap logo(renderer.defaultSize() * devicePixelRatio);
-    logo.fill(Qt::transparent);
-    QPainter painter(&logo);
-    renderer.render(&painter);
-    painter.end();
-    logo.setDevicePixelRatio(devicePixelRatio);
-    return logo;
-}
-
 QLabel* AddPicture(QWidget& form, double dpi) {
     auto* picture = new QLabel(&form);
     picture->setObjectName(QStringLiteral("Picture1"));
     picture->setAccessibleName(QStringLiteral("Korvanel logo: three files going into one"));
-    picture->setPixmap(Logo(form.devicePixelRatioF()));
+    picture->setPixmap(AboutLogo(form.devicePixelRatioF()));
     picture->move(Twips::ToPixels(240, dpi), Twips::ToPixels(240, dpi));
     picture->resize(picture->sizeHint());
     return picture;
@@ -129,5 +116,5 @@ void frmAbout::showEvent(QShowEvent* event) {
     KeepOutOfTaskBar(*this);
     // Moved to a screen of another scale, the window draws its logo anew for it.
     connect(windowHandle(), &QWindow::screenChanged, this,
-            [this] { picture_->setPixmap(Logo(devicePixelRatioF())); });
+            [this] { picture_->setPixmap(AboutLogo(devicePixelRatioF())); });
 }

@@ -69,7 +69,7 @@ QByteArray StartFolder() {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     if (error) return QFile::encodeName(QDir::currentPath());
-    return QByteArray::fromStdString(current.native());
+    return NativeBytes(current);
 }
 
 bool Exists(const std::string& path) { return modBinary::StatusOfPath(path, false).has_value(); }
@@ -114,9 +114,11 @@ frmBinary::frmBinary(ProgramFolders folders, Services services)
     setWindowTitle("Korvanel");
     setWindowIconText(windowTitle());
     setWindowIcon(ProgramIcon());
-    // A fixed single border: a close box and no minimise or maximise button.
+    // A fixed single border: a close box and no minimise or maximise button. On
+    // Windows the border is a dialog's, not one to drag (X11's managers ignore it).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     CreateControls();
     NameControls();
     PlaceControls();

@@ -254,6 +254,25 @@ INSTANTIATE_TEST_SUITE_P(OpenModes, WritingOverItsInput,
                                          SelfCase{"ThroughAnotherLink", "link.kvl", O_RDWR}),
                          ByLabel());
 
+// As the shell's >>log would: what a command prints goes after what the file held.
+TEST(StandardOutput, AppendsToAFileOpenedForAppending) {
+    TestFolder scratch;
+    WriteText(scratch.Path() / "n.kvl", CombinedBytes({{"\\a.txt", "AAAA"}, {"\\b.txt", "BB"}}));
+    const std::pair<const char*, CliArguments> commands[] = {
+        {"the entries", {"extract", "-q", "-O", "n.kvl"}}, {"a listing", {"list", "n.kvl"}}};
+    for (const auto& [label, command] : commands) {
+        SCOPED_TRACE(label);
+        WriteText(scratch.Path() / "log", "kept\n");
+        const CliResult alone = RunCli(command, scratch.Path());
+
+        const CliResult result =
+            RunCliWritingTo(scratch / "log", command, O_WRONLY | O_APPEND, scratch.Path());
+
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
+        EXPECT_EQ(ReadText(scratch.Path() / "log"), "kept\n" + alone.Out);
+    }
+}
+
 // A name that reads as a number is still a name after "./".
 TEST(ExtractByName, TakesANameThatReadsAsANumberAfterDotSlash) {
     TestFolder scratch;

@@ -36,6 +36,16 @@ int NoExchange(modBinary::SystemHandle, const char*, const char*) {
     return -1;
 }
 
+// Swaps names once, as the system does, and fails every swap after it.
+const auto SystemExchange = modBinary::CurrentFileIo().ExchangeNames;
+int exchanges = 0;
+
+int ExchangeOnceOnly(modBinary::SystemHandle folder, const char* from, const char* to) {
+    if (exchanges++ == 0) return SystemExchange(folder, from, to);
+    errno = EIO;
+    return -1;
+}
+
 using Action = std::function<void(const fs::path&)>;
 
 struct OutputCase {
@@ -152,3 +162,35 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{
             "asked about a file, gone by the combine", true, true, Remove, {}, true, "", "new"}),
     ByLabel());
+
+// Another program's file that took the output's place is never lost: where it
+// cannot go back to its name, it stays under the name the message gives.
+TEST(OutputGuard, KeepsAndNamesAnotherFileThatCannotGoBack) {
+    TestFolder folder;
+    const fs::path out = folder / "out.kvn";
+    WriteText(folder / "a", "alpha");
+    WriteText(out, "old output");
+    modBinary::CombineOptions options;
+    options.DeleteAfter = true;
+    exchanges = 0;
+    std::string error;
+    {
+        atFirstSync = [&] { PutOther(out); };
+        const modBinary::ScopedFileIo io(ChangedIo([](modBinary::FileIo& io) {
+            io.Sync = SyncAfterAction;
+            io.ExchangeNames = ExchangeOnceOnly;
+        }));
+        error = ErrorOf([&] {
+            modBinary::CombineFiles({folder.Path().string()}, out.string(), {"\\a"}, options);
+        });
+        atFirstSync = nullptr;
+    }
+    const std::string start = "Cannot write " + out.string() +
+                              ": another file took its place while it was written, and could "
+                              "not be put back; it is kept as ";
+    const std::string end = " in the same folder.";
+    ASSERT_TRUE(error.starts_with(start) && error.ends_with(end)) << error;
+    const std::string kept = error.substr(start.size(), error.size() - start.size() - end.size());
+    EXPECT_EQ(ReadText(folder / kept), OtherBytes);
+    EXPECT_EQ(ReadText(folder / "a"), "alpha");
+}

@@ -321,6 +321,15 @@ class MainWindowCommandsTest : public WindowTestCase {
         QCOMPARE(harness_->Messages[0].Icon, fails ? Icon::Stop : Icon::None);
         QVERIFY(QFile::exists(leftover));
         QCOMPARE(QFile::exists(In(*sources_, "out.kvl")), !extract && !fails);
+
+        // The next command, which fails before it looks for any, names none.
+        WriteFile(In(*sources_, "junk.kvl"), "not a combined file");
+        harness_->Browse(sources_->path());
+        QVERIFY(harness_->File1().selectName("junk.kvl"));
+        harness_->Press("cmdExtract");
+        QCOMPARE(harness_->Messages.size(), std::size_t{2});
+        QVERIFY2(!harness_->Messages[1].Text.contains(".korvanel-"),
+                 qPrintable(harness_->Messages[1].Text));
     }
 
   private:

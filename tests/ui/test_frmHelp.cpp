@@ -63,7 +63,14 @@ class HelpWindowTest : public QObject {
     void saysWhyTheGuideCannotBeShown_data() {
         QTest::addColumn<bool>("folderInstead");
         QTest::addColumn<QString>("reason");
+#ifdef Q_OS_WIN
+        // Windows' own words, which its language sets.
+        QFile missing(QDir(QDir::tempPath()).filePath("no-such-guide.txt"));
+        QVERIFY(!missing.open(QIODevice::ReadOnly));
+        QTest::newRow("missing") << false << missing.errorString();
+#else
         QTest::newRow("missing") << false << "No such file or directory";
+#endif
         QTest::newRow("a folder") << true << "Is a directory";
     }
 
@@ -74,8 +81,8 @@ class HelpWindowTest : public QObject {
         if (folderInstead) QVERIFY(QDir(folder.path()).mkdir("readme.txt"));
         frmHelp help(folder.path());
         const QString expected = "The user guide cannot be shown because " +
-                                 folder.filePath("readme.txt") + " could not be read (" + reason +
-                                 ").";
+                                 QDir::toNativeSeparators(folder.filePath("readme.txt")) +
+                                 " could not be read (" + reason + ").";
         QCOMPARE(ShownText(help), expected);
     }
 

@@ -1,7 +1,7 @@
 // Qt drops a window manager's close request (the close box, Alt+F4) to a
 // window that a modal dialog blocks. For as long as this lives, such a request
 // for the given window closes it as close() does, so that the window decides.
-// Only X11 is watched; elsewhere this does nothing.
+// X11's requests and Windows' WM_CLOSE are watched; elsewhere this does nothing.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -20,6 +20,7 @@ class CloseRequests : public QAbstractNativeEventFilter {
 
   private:
     QWidget& window_;
+    // How X11 names a close request.
     std::uint32_t protocolsAtom_ = 0;
     std::uint32_t deleteWindowAtom_ = 0;
 };

@@ -42,13 +42,14 @@ Sources SourcesOf(const std::vector<QByteArray>& files) {
 // none where the folder has no name (the root) or its name does not survive as
 // text, which the dialog would then open somewhere else.
 QString SuggestedOutput(const Sources& sources) {
-    std::filesystem::path normal = std::filesystem::path(sources.Paths.front()).lexically_normal();
+    std::filesystem::path normal =
+        FileSystemPath(QByteArray::fromStdString(sources.Paths.front())).lexically_normal();
     if (!normal.has_filename()) normal = normal.parent_path();  // "/a/b/." comes out as "/a/b/"
-    const QByteArray folder = QByteArray::fromStdString(normal.native());
+    const QByteArray folder = NativeBytes(normal);
     const QByteArray name = LastName(folder);
     const QString text = QFile::decodeName(folder);
     if (name.isEmpty() || QFile::encodeName(text) != folder) return {};
-    return text + "/" + QFile::decodeName(name) + ".kvn";
+    return QFile::decodeName(JoinPath(folder, name + ".kvn"));
 }
 
 }  // namespace

@@ -5,15 +5,16 @@
 #include <system_error>
 
 #include "OutcomeWords.h"
+#include "controls/NativePath.h"
 
 namespace {
 
 // The folder that holds the file, as the file system's bytes.
 std::string HoldingFolder(const QByteArray& file) {
     std::error_code error;
-    const std::filesystem::path path(file.toStdString());
+    const std::filesystem::path path = FileSystemPath(file);
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return (error ? path : absolute).parent_path().native();
+    return NativeBytes((error ? path : absolute).parent_path()).toStdString();
 }
 
 // By identity: a link or another spelling of the program's folder is that folder.

@@ -1,17 +1,15 @@
 #include "OutcomeWords.h"
 
-#include <unistd.h>
-
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
-#include <cerrno>
 #include <set>
 
 #include "CommandEngine.h"
+#include "FolderRights.h"
 #include "controls/MessageBox.h"
 #include "controls/NativePath.h"
 #include "controls/ShownText.h"
@@ -21,10 +19,6 @@ namespace {
 // Ends the way out, when the window's extract could not write its folder, where
 // the user may not change it, or would have replaced a program or the guide kept there.
 constexpr const char* AnywhereClause = "; korvanel-cli extract -C FOLDER writes anywhere.";
-
-bool RefusesWriting(const std::string& folder) {
-    return ::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
-}
 
 QString Grouped(std::size_t count) {
     return QString::fromStdString(modBinary::Grouped(static_cast<std::int64_t>(count)));

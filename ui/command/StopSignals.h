@@ -1,10 +1,10 @@
-// SIGINT, SIGTERM and SIGHUP, heard on the GUI thread as a request to stop, for
-// a run with no window to close: Extract Here stops as korvanel-cli does.
+// SIGINT, SIGTERM and SIGHUP (on Windows, the console's Ctrl+C, Ctrl+Break and
+// close), heard on the GUI thread as a request to stop, for a run with no window
+// to close: Extract Here stops as korvanel-cli does.
 #pragma once
 
 #include <QObject>
-
-class QSocketNotifier;
+#include <memory>
 
 class StopSignals : public QObject {
     Q_OBJECT
@@ -22,9 +22,10 @@ class StopSignals : public QObject {
     void heard(int signal);
 
   private:
-    void Read();
+    // On the GUI thread.
+    void Hear(int signal);
 
-    int pipe_[2] = {-1, -1};
-    QSocketNotifier* notifier_ = nullptr;
+    struct Watch;  // the system's side
+    std::unique_ptr<Watch> watch_;
     int first_ = 0;
 };

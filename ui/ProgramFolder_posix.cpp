@@ -1,0 +1,5 @@
+#include <QCoreApplication>
+
+#include "ProgramFolders.h"
+
+QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
