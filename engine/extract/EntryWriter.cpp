@@ -30,16 +30,25 @@ std::unique_ptr<StagedFile> WriteEntry(const CombinedFile& combined,
     return output;
 }
 
+void FlushData(const StagedFile& output) {
+    if (CurrentFileIo().Sync(output.Fd()) != 0) {
+        ThrowSystemError(WriteAction, output.FinalPath(), errno);
+    }
+}
+
 // Returns false when a file turned up at a name whose files stay untouched.
 // A name seen taken, and taken still, is replaced at once: trying it as a free name
 // first would cost a link that fails, in the part of the run that names one at a time.
+// A file left unflushed for a free name that turns out taken is flushed first:
+// what it replaces must never give way to bytes not yet on the disk.
 bool NameEntry(StagedFile& output, const std::string& name, SystemHandle folderFd,
-               const ReplaceGuard& guard, bool untouched, bool seenTaken) {
+               const ReplaceGuard& guard, bool untouched, const StagedEntry& staged) {
     // Checked again: the folder may have changed since the first write.
     std::optional<FileStatus> replaced;
-    if (seenTaken) replaced = Existing(folderFd, name);
+    if (staged.SeenTaken) replaced = Existing(folderFd, name);
     if (!replaced) {
-        // The bytes are flushed already; the folder is flushed once the batch has its names.
+        // The bytes are flushed already, or need not be; the folder is flushed
+        // once the batch has its names.
         if (output.TakeFreeName(false)) return true;
         if (untouched) return false;
         replaced = Existing(folderFd, name);
@@ -47,6 +56,7 @@ bool NameEntry(StagedFile& output, const std::string& name, SystemHandle folderF
     if (replaced) guard.Check(name, output.FinalPath(), *replaced);
     std::optional<std::uint32_t> mode;
     if (replaced && replaced->Kind == FileKind::File) mode = ModeKeptFrom(*replaced);
+    if (!staged.Flushed) FlushData(output);
     output.ReplaceExisting(mode, false);
     return true;
 }
@@ -67,15 +77,17 @@ void EntryWriter::Write(std::size_t order, const ListedEntry& listed, StagedEntr
         // answer cached for the one that names them.
         staged.SeenTaken = !untouched_.Untouched(listed.FileName) &&
                            Existing(folderFd_, listed.FileName).has_value();
+        const bool flushes = flushNewFiles_ || staged.SeenTaken;
         if (small) {
             // The disk starts on these bytes while the rest of the batch is
             // written, so its flush finds most of them written already. Only a
             // hint: whatever fails here fails that flush too.
-            CurrentFileIo().StartWriteback(staged.File->Fd(), 0, 0);
+            if (flushes) CurrentFileIo().StartWriteback(staged.File->Fd(), 0, 0);
             return;
         }
-        if (CurrentFileIo().Sync(staged.File->Fd()) != 0) {
-            ThrowSystemError(WriteAction, staged.File->FinalPath(), errno);
+        if (flushes) {
+            FlushData(*staged.File);
+            staged.Flushed = true;
         }
         CheckSourceHeldStill();
         Name(listed, staged);
@@ -92,7 +104,7 @@ void EntryWriter::Write(std::size_t order, const ListedEntry& listed, StagedEntr
 void EntryWriter::Name(const ListedEntry& listed, StagedEntry& staged) {
     try {
         const bool named = NameEntry(*staged.File, listed.FileName, folderFd_, guard_,
-                                     untouched_.Untouched(listed.FileName), staged.SeenTaken);
+                                     untouched_.Untouched(listed.FileName), staged);
         staged.FoundTaken = !named;
         staged.Named = named;
         staged.File.reset();
@@ -134,6 +146,21 @@ bool AnyWritten(const std::vector<StagedEntry>& entries) {
                        [](const StagedEntry& entry) { return entry.File != nullptr; });
 }
 
+// The written files the batch's flush is for: all, or only those that replace one.
+bool AnyToFlush(const std::vector<StagedEntry>& entries, bool flushNewFiles) {
+    return std::any_of(entries.begin(), entries.end(), [flushNewFiles](const StagedEntry& entry) {
+        return entry.File != nullptr && (flushNewFiles || entry.SeenTaken);
+    });
+}
+
+void FlushBatch(std::vector<StagedEntry>& staged, SystemHandle folderFd,
+                const std::string& DestFolder, WrittenBatch& batch) {
+    Flush(CurrentFileIo().SyncFileSystem, folderFd, "write the files extracted into", DestFolder,
+          batch);
+    if (batch.Failure) return;
+    for (StagedEntry& entry : staged) entry.Flushed = entry.File != nullptr;
+}
+
 // Entries in list order, up to the first that failed or a stop, as writing
 // them one after another would leave them: an observer hears of each file as
 // it takes its name, and may stop before the next.
@@ -170,8 +197,9 @@ WrittenBatch WriteBatch(const Batch& range, bool last, std::span<const std::size
         }
     });
     if (range.Small && AnyWritten(staged)) {
-        Flush(CurrentFileIo().SyncFileSystem, folderFd, "write the files extracted into",
-              DestFolder, batch);
+        if (AnyToFlush(staged, writer.FlushesNewFiles())) {
+            FlushBatch(staged, folderFd, DestFolder, batch);
+        }
         Attempt(batch, [&] { writer.CheckSourceHeldStill(); });
         if (batch.Failure) {
             for (StagedEntry& entry : staged) entry.File.reset();
@@ -181,7 +209,7 @@ WrittenBatch WriteBatch(const Batch& range, bool last, std::span<const std::size
     }
     // One flush of the folder, once the last batch has its names, makes them all certain.
     const bool ends = last || writer.Stopped() || progress.IsAbandoned() || batch.Failure;
-    if (ends && Any(staged, &StagedEntry::Named)) {
+    if (ends && writer.FlushesNewFiles() && Any(staged, &StagedEntry::Named)) {
         Flush(CurrentFileIo().Sync, folderFd, "write the folder", DestFolder, batch);
     }
     return batch;

@@ -103,8 +103,8 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     const std::size_t count = plan.Entries.size();
     const std::int64_t bytes = DataBytes(listing, plan.Entries);
     ProgressTracker progress(Options.Observer, bytes, count, true);
-    EntryWriter writer(combined, CombinedPath, folder.Get(), DestFolder, guard, untouched,
-                       progress);
+    EntryWriter writer(combined, CombinedPath, folder.Get(), DestFolder, guard, untouched, progress,
+                       Options.FlushNewFiles);
     const std::vector<Batch> batches = Batches(listing, plan.Entries, budget.BatchEntries);
     if (LargestBatch(batches) > HeldWithoutGrowing) GrowDescriptorTable();
     WorkerPool workers(WorkerCount(Options.Workers, bytes, count, budget.Writers));
