@@ -1,0 +1,133 @@
+// The floor of an extract on this machine: only the calls no extract can do
+// without, on as many threads as ours takes. Plain: create each file, copy its
+// bytes in the kernel, close it. Durable: each file unnamed, its write-out
+// started at once, until one flush of the file system; then named in list
+// order and the folder flushed once.
+//
+// usage: bench_extract_floor plain|durable LIST COMBINED DIR
+// LIST is what `korvanel-cli list COMBINED` prints: a line for the file, then
+// one an entry, "number<TAB>size<TAB>position counted from 1<TAB>name".
+#define _GNU_SOURCE
+#include <fcntl.h>
+#include <pthread.h>
+#include <stdatomic.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+struct Entry {
+    long long size;
+    long long position;
+    char* name;
+    int fd;
+};
+
+static struct Entry* entries;
+static size_t entryCount;
+static int combined;
+static int folder;
+static int durable;
+static atomic_size_t next;
+
+static void Fail(const char* what, const char* name) {
+    perror(what);
+    fprintf(stderr, "bench_extract_floor: %s\n", name);
+    exit(1);
+}
+
+static void ReadList(const char* path) {
+    FILE* list = fopen(path, "r");
+    if (!list) Fail("open the list", path);
+    char line[4096];
+    size_t held = 0;
+    if (!fgets(line, sizeof line, list)) Fail("read the list", path);
+    while (fgets(line, sizeof line, list)) {
+        if (entryCount == held) {
+            held = held ? 2 * held : 1024;
+            entries = realloc(entries, held * sizeof *entries);
+            if (!entries) Fail("grow the list", path);
+        }
+        struct Entry* entry = &entries[entryCount++];
+        int nameAt = 0;
+        if (sscanf(line, "%*d\t%lld\t%lld\t%n", &entry->size, &entry->position, &nameAt) != 2) {
+            Fail("parse the list", line);
+        }
+        line[strcspn(line, "\n")] = '\0';
+        entry->name = strdup(line + nameAt);
+    }
+    fclose(list);
+}
+
+static void Copy(struct Entry* entry) {
+    entry->fd = durable ? openat(folder, ".", O_TMPFILE | O_WRONLY, 0644)
+                        : openat(folder, entry->name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (entry->fd < 0) Fail("create", entry->name);
+    loff_t from = entry->position - 1;
+    loff_t left = entry->size;
+    while (left > 0) {
+        const ssize_t copied = copy_file_range(combined, &from, entry->fd, NULL, left, 0);
+        if (copied <= 0) Fail("copy", entry->name);
+        left -= copied;
+    }
+    // Without it the one flush would find every byte still to write.
+    if (durable) sync_file_range(entry->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (!durable && close(entry->fd) != 0) Fail("close", entry->name);
+}
+
+// As ours: up to four for small entries, eight for those of a mebibyte on
+// average, never more than the CPUs nor the entries.
+static int Threads(void) {
+    long long bytes = 0;
+    for (size_t i = 0; i < entryCount; ++i) bytes += entries[i].size;
+    long wanted = entryCount && bytes / (long long)entryCount >= (1 << 20) ? 8 : 4;
+    const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
+    if (cpus > 0 && cpus < wanted) wanted = cpus;
+    if ((long)entryCount < wanted) wanted = (long)entryCount;
+    return wanted < 1 ? 1 : (int)wanted;
+}
+
+static void* Work(void* unused) {
+    (void)unused;
+    for (size_t i; (i = atomic_fetch_add(&next, 1)) < entryCount;) Copy(&entries[i]);
+    return NULL;
+}
+
+static void NameAll(void) {
+    if (syncfs(folder) != 0) Fail("flush the file system", "");
+    for (size_t i = 0; i < entryCount; ++i) {
+        char path[64];
+        snprintf(path, sizeof path, "/proc/self/fd/%d", entries[i].fd);
+        if (linkat(AT_FDCWD, path, folder, entries[i].name, AT_SYMLINK_FOLLOW) != 0) {
+            Fail("name", entries[i].name);
+        }
+        close(entries[i].fd);
+    }
+    if (fsync(folder) != 0) Fail("flush the folder", "");
+}
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        fprintf(stderr, "usage: bench_extract_floor plain|durable LIST COMBINED DIR\n");
+        return 2;
+    }
+    durable = strcmp(argv[1], "durable") == 0;
+    // Durable, every file stays open until the flush.
+    struct rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    ReadList(argv[2]);
+    combined = open(argv[3], O_RDONLY);
+    if (combined < 0) Fail("open", argv[3]);
+    folder = open(argv[4], O_RDONLY | O_DIRECTORY);
+    if (folder < 0) Fail("open", argv[4]);
+    pthread_t workers[8];
+    const int started = Threads();
+    for (int i = 0; i < started; ++i) pthread_create(&workers[i], NULL, Work, NULL);
+    for (int i = 0; i < started; ++i) pthread_join(workers[i], NULL);
+    if (durable) NameAll();
+    return 0;
+}
