@@ -2,7 +2,7 @@
 // without, on as many threads as ours takes. Plain: create each file, copy its
 // bytes in the kernel, close it. Durable: each file unnamed, its write-out
 // started at once, until one flush of the file system; then named in list
-// order and the folder flushed once.
+// order, a batch of them at a time, and the folder flushed once.
 //
 // usage: bench_extract_floor plain|durable LIST COMBINED DIR
 // LIST is what `korvanel-cli list COMBINED` prints: a line for the file, then
@@ -14,7 +14,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 struct Entry {
@@ -30,6 +29,9 @@ static int combined;
 static int folder;
 static int durable;
 static atomic_size_t next;
+// Durable, the files of a batch stay open until its flush: as many as ours
+// holds within the usual limit of 1,024 open files.
+static const size_t BatchEntries = 512;
 
 static void Fail(const char* what, const char* name) {
     perror(what);
@@ -66,12 +68,20 @@ static void Copy(struct Entry* entry) {
     if (entry->fd < 0) Fail("create", entry->name);
     loff_t from = entry->position - 1;
     loff_t left = entry->size;
+    // A small entry in one read and one write, as ours; a large one in the kernel.
+    char buffer[1 << 16];
+    if (left <= (loff_t)sizeof buffer) {
+        if (pread(combined, buffer, left, from) != left || write(entry->fd, buffer, left) != left) {
+            Fail("copy", entry->name);
+        }
+        left = 0;
+    }
     while (left > 0) {
         const ssize_t copied = copy_file_range(combined, &from, entry->fd, NULL, left, 0);
         if (copied <= 0) Fail("copy", entry->name);
         left -= copied;
     }
-    // Without it the one flush would find every byte still to write.
+    // Without it the batch's flush would find every byte still to write.
     if (durable) sync_file_range(entry->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (!durable && close(entry->fd) != 0) Fail("close", entry->name);
 }
@@ -88,23 +98,34 @@ static int Threads(void) {
     return wanted < 1 ? 1 : (int)wanted;
 }
 
+// The entries the threads are copying: [first, end).
+static size_t end;
+
 static void* Work(void* unused) {
     (void)unused;
-    for (size_t i; (i = atomic_fetch_add(&next, 1)) < entryCount;) Copy(&entries[i]);
+    for (size_t i; (i = atomic_fetch_add(&next, 1)) < end;) Copy(&entries[i]);
     return NULL;
 }
 
-static void NameAll(void) {
+static void CopyOnThreads(size_t first, int threads) {
+    pthread_t workers[8];
+    atomic_store(&next, first);
+    for (int i = 0; i < threads; ++i) pthread_create(&workers[i], NULL, Work, NULL);
+    for (int i = 0; i < threads; ++i) pthread_join(workers[i], NULL);
+}
+
+static void NameAll(size_t first) {
     if (syncfs(folder) != 0) Fail("flush the file system", "");
-    for (size_t i = 0; i < entryCount; ++i) {
+    for (size_t i = first; i < end; ++i) {
+        // Without the capability AT_EMPTY_PATH needs, through /proc, as ours does.
         char path[64];
         snprintf(path, sizeof path, "/proc/self/fd/%d", entries[i].fd);
-        if (linkat(AT_FDCWD, path, folder, entries[i].name, AT_SYMLINK_FOLLOW) != 0) {
+        if (linkat(entries[i].fd, "", folder, entries[i].name, AT_EMPTY_PATH) != 0 &&
+            linkat(AT_FDCWD, path, folder, entries[i].name, AT_SYMLINK_FOLLOW) != 0) {
             Fail("name", entries[i].name);
         }
         close(entries[i].fd);
     }
-    if (fsync(folder) != 0) Fail("flush the folder", "");
 }
 
 int main(int argc, char** argv) {
@@ -113,21 +134,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     durable = strcmp(argv[1], "durable") == 0;
-    // Durable, every file stays open until the flush.
-    struct rlimit files;
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-        files.rlim_cur = files.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &files);
-    }
     ReadList(argv[2]);
     combined = open(argv[3], O_RDONLY);
     if (combined < 0) Fail("open", argv[3]);
     folder = open(argv[4], O_RDONLY | O_DIRECTORY);
     if (folder < 0) Fail("open", argv[4]);
-    pthread_t workers[8];
-    const int started = Threads();
-    for (int i = 0; i < started; ++i) pthread_create(&workers[i], NULL, Work, NULL);
-    for (int i = 0; i < started; ++i) pthread_join(workers[i], NULL);
-    if (durable) NameAll();
+    const int threads = Threads();
+    for (size_t first = 0; first < entryCount; first = end) {
+        end = durable && entryCount - first > BatchEntries ? first + BatchEntries : entryCount;
+        CopyOnThreads(first, threads);
+        if (durable) NameAll(first);
+    }
+    if (durable && fsync(folder) != 0) Fail("flush the folder", "");
     return 0;
 }
