@@ -182,37 +182,67 @@ void NameInOrder(std::span<const std::size_t> entries, const CombinedListing& li
     }
 }
 
-}  // namespace
+void WriteOne(const Batch& range, std::size_t i, const BatchSetting& setting, StagedEntry& staged) {
+    if (setting.Progress.IsAbandoned() || setting.Writer.Stopped()) return;
+    const std::size_t planned = setting.Planned[range.First + i];
+    setting.Writer.Write(range.First + i, setting.Listing.Entries[planned], staged, range.Small);
+}
 
-WrittenBatch WriteBatch(const Batch& range, bool last, std::span<const std::size_t> planned,
-                        const CombinedListing& listing, EntryWriter& writer, WorkerPool& workers,
-                        const ProgressTracker& progress, SystemHandle folderFd,
-                        const std::string& DestFolder) {
-    const std::span entries = planned.subspan(range.First, range.Count);
-    WrittenBatch batch{std::vector<StagedEntry>(entries.size()), nullptr};
-    std::vector<StagedEntry>& staged = batch.Entries;
-    workers.Run(staged.size(), [&](std::size_t i) {
-        if (!progress.IsAbandoned()) {
-            writer.Write(range.First + i, listing.Entries[entries[i]], staged[i], range.Small);
+// Names wait on the folder and writes on the file system, so one worker names
+// the batch in list order while the others write the next, which takes its
+// names only once it is flushed in turn. What the naming stops or fails
+// abandons those writes; what fails among them leaves this batch's names be.
+void NameWhileWriting(std::span<const std::size_t> entries, std::vector<StagedEntry>& staged,
+                      const Batch& next, WrittenBatch& following, const BatchSetting& setting) {
+    following = WrittenBatch{std::vector<StagedEntry>(next.Count), nullptr};
+    setting.Workers.Run(next.Count + 1, [&](std::size_t i) {
+        if (i == 0) {
+            NameInOrder(entries, setting.Listing, setting.Writer, staged);
+        } else {
+            WriteOne(next, i - 1, setting, following.Entries[i - 1]);
         }
     });
+}
+
+}  // namespace
+
+WrittenBatch WriteBatch(const Batch& range, const BatchSetting& setting) {
+    const std::span entries = setting.Planned.subspan(range.First, range.Count);
+    WrittenBatch batch{std::vector<StagedEntry>(entries.size()), nullptr};
+    setting.Workers.Run(entries.size(),
+                        [&](std::size_t i) { WriteOne(range, i, setting, batch.Entries[i]); });
+    return batch;
+}
+
+bool NameBatch(const Batch& range, bool last, WrittenBatch& batch, const Batch* next,
+               WrittenBatch& following, const BatchSetting& setting) {
+    EntryWriter& writer = setting.Writer;
+    std::vector<StagedEntry>& staged = batch.Entries;
+    bool nextWritten = false;
     if (range.Small && AnyWritten(staged)) {
         if (AnyToFlush(staged, writer.FlushesNewFiles())) {
-            FlushBatch(staged, folderFd, DestFolder, batch);
+            FlushBatch(staged, setting.FolderFd, setting.DestFolder, batch);
         }
         Attempt(batch, [&] { writer.CheckSourceHeldStill(); });
         if (batch.Failure) {
             for (StagedEntry& entry : staged) entry.File.reset();
-            return batch;
+            return false;
         }
-        NameInOrder(entries, listing, writer, staged);
+        const auto entries = setting.Planned.subspan(range.First, range.Count);
+        if (next && next->Small) {
+            NameWhileWriting(entries, staged, *next, following, setting);
+            nextWritten = true;
+        } else {
+            NameInOrder(entries, setting.Listing, writer, staged);
+        }
     }
     // One flush of the folder, once the last batch has its names, makes them all certain.
-    const bool ends = last || writer.Stopped() || progress.IsAbandoned() || batch.Failure;
+    const bool ends = last || writer.Stopped() || setting.Progress.IsAbandoned() || batch.Failure;
     if (ends && writer.FlushesNewFiles() && Any(staged, &StagedEntry::Named)) {
-        Flush(CurrentFileIo().Sync, folderFd, "write the folder", DestFolder, batch);
+        Flush(CurrentFileIo().Sync, setting.FolderFd, "write the folder", setting.DestFolder,
+              batch);
     }
-    return batch;
+    return nextWritten;
 }
 
 }  // namespace modBinary

@@ -84,12 +84,26 @@ struct WrittenBatch {
     std::exception_ptr Failure;
 };
 
+// What every batch of one extract shares.
+struct BatchSetting {
+    std::span<const std::size_t> Planned;
+    const CombinedListing& Listing;
+    EntryWriter& Writer;
+    WorkerPool& Workers;
+    const ProgressTracker& Progress;
+    SystemHandle FolderFd;
+    const std::string& DestFolder;
+};
+
+// The batch's entries written: large ones named too, small ones waiting for NameBatch.
+WrittenBatch WriteBatch(const Batch& range, const BatchSetting& setting);
+
 // No name may reach the disk before the bytes it names, and the folder is
 // flushed once they all have theirs. What a failure or a stop leaves
-// unwritten is discarded; what is written still takes its name.
-WrittenBatch WriteBatch(const Batch& range, bool last, std::span<const std::size_t> planned,
-                        const CombinedListing& listing, EntryWriter& writer, WorkerPool& workers,
-                        const ProgressTracker& progress, SystemHandle folderFd,
-                        const std::string& DestFolder);
+// unwritten is discarded; what is written still takes its name. While a
+// batch of small entries takes its names, the next batch, when small too, is
+// written into Following: returns whether it was.
+bool NameBatch(const Batch& range, bool last, WrittenBatch& batch, const Batch* next,
+               WrittenBatch& following, const BatchSetting& setting);
 
 }  // namespace modBinary

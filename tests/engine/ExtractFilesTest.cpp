@@ -358,6 +358,85 @@ TEST_P(ExtractFiles, ManySmallEntriesTakeTheirNamesOnlyOnceTheirBatchIsFlushed) 
     EXPECT_TRUE(flushLog.FolderFlushedAfterLastName);
 }
 
+// The files of a batch being created, counted across the extract.
+std::atomic<int> unnamedFilesMade{0};
+int failingUnnamedFile = 0;
+const auto SystemOpenUnnamed = CurrentFileIo().OpenUnnamed;
+
+SystemHandle OpenUnnamedFailingOnce(SystemHandle folder) {
+    if (++unnamedFilesMade == failingUnnamedFile) {
+        errno = ENOSPC;
+        return modBinary::FileHandle::Invalid();
+    }
+    return SystemOpenUnnamed(folder);
+}
+
+// Asks to stop once the observer hears the entry at StopAt start its name.
+class StopAtEntry : public modBinary::ProgressObserver {
+  public:
+    explicit StopAtEntry(std::size_t stopAt) : stopAt_(stopAt) {}
+    void Started(std::int64_t, std::size_t) override {}
+    void Progressed(const modBinary::Progress& now) override {
+        const std::lock_guard lock(mutex_);
+        if (!now.EntryDone && now.EntryIndex >= stopAt_) stop_ = true;
+        if (now.EntryDone) {
+            inOrder_ = inOrder_ && now.EntryIndex == ended_;
+            ended_ = now.EntryIndex + 1;
+        }
+    }
+    bool StopRequested() override {
+        const std::lock_guard lock(mutex_);
+        return stop_;
+    }
+    bool EndedInListOrder() const { return inOrder_; }
+
+  private:
+    std::mutex mutex_;
+    std::size_t stopAt_;
+    bool stop_ = false;
+    std::size_t ended_ = 0;
+    bool inOrder_ = true;
+};
+
+// One batch of small entries takes its names while the next is written: a
+// failure or a stop in either still leaves a whole prefix of the list, every
+// file in it complete, and the observer hears them end in list order.
+TEST_P(ExtractFiles, AFailureOrAStopWhileABatchIsNamedLeavesAWholePrefix) {
+    struct Case {
+        const char* Label;
+        int FailingFile;      // the Nth file created fails, 0 for none
+        std::size_t StopAt;   // the entry whose start stops the extract
+        std::size_t AtLeast;  // files kept: those of every batch named before
+    };
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (unsigned i = 0; i < 600; ++i) {
+        entries.emplace_back("e" + std::to_string(1000 + i), PatternBytes(10 + i % 7, i));
+    }
+    for (const Case& c : {Case{"a file of the second batch cannot be made", 550, 600, 512},
+                          Case{"a stop in the first batch's names", 0, 300, 300},
+                          Case{"a stop in the second batch's names", 0, 560, 560}}) {
+        SCOPED_TRACE(c.Label);
+        ExtractFolders folders(CraftValid(entries));
+        unnamedFilesMade = 0;
+        failingUnnamedFile = c.FailingFile;
+        StopAtEntry observer(c.StopAt);
+        {
+            ScopedFileIo io(ChangedIo([](FileIo& io) { io.OpenUnnamed = OpenUnnamedFailingOnce; }));
+            modBinary::ExtractOptions options;
+            options.Observer = &observer;
+            EXPECT_FALSE(ErrorOf([&] { Extract(folders.Input, folders.Dest, options); }).empty());
+        }
+        const std::vector<std::string> kept = TestFolder::NamesIn(folders.Dest);
+        ASSERT_GE(kept.size(), c.AtLeast);
+        ASSERT_LT(kept.size(), entries.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            ASSERT_EQ(kept[i], entries[i].first) << "not a prefix of the list";
+            EXPECT_EQ(ReadBytes(folders.Dest / kept[i]), entries[i].second) << kept[i];
+        }
+        EXPECT_TRUE(observer.EndedInListOrder());
+    }
+}
+
 TEST_P(ExtractFiles, NeverReplacesTheRunningProgram) {
     ExtractFolders folders(CraftValid({{"first", {'1'}}, {"program", {'2'}}, {"last", {'3'}}}));
     // The name it was started by works where /proc does not. Beside the program, a
