@@ -12,18 +12,43 @@
 namespace modBinary {
 namespace {
 
+// A large entry that is to be flushed starts for the disk a slice at a time as
+// it is written, so the disk works while the rest is copied and its flush
+// finds most of it written already.
+constexpr std::int64_t WriteOutSlice = std::int64_t{8} << 20;
+
+std::int64_t CopyStartingWriteOut(const FileSpan& from, const FileSpan& to, std::int64_t count,
+                                  EntryProgress& progress) {
+    KernelPipe pipe;
+    std::int64_t copied = 0;
+    while (copied < count) {
+        const std::int64_t slice = std::min(WriteOutSlice, count - copied);
+        const std::int64_t got =
+            CopyBytes({from.Fd, from.Offset + copied, from.Name},
+                      {to.Fd, to.Offset + copied, to.Name}, slice, progress, pipe);
+        // Only a hint: whatever fails here fails the flush too.
+        CurrentFileIo().StartWriteback(to.Fd, to.Offset + copied, got);
+        copied += got;
+        if (got < slice) break;
+    }
+    return copied;
+}
+
 // Stages the entry's bytes in a file that takes its name only once the batch is flushed.
 std::unique_ptr<StagedFile> WriteEntry(const CombinedFile& combined,
                                        const std::string& combinedPath, const ListedEntry& listed,
                                        SystemHandle folderFd, const std::string& DestFolder,
-                                       EntryProgress& progress) {
+                                       EntryProgress& progress, bool startWriteOut) {
     const std::string& name = listed.FileName;
     const std::string path = JoinPath(DestFolder, name);
     auto output = std::make_unique<StagedFile>(folderFd, name, path);
     const FileEntry& entry = listed.Entry;
     const std::string reading = EntryBeingRead(combinedPath, name);
-    const std::int64_t copied = CopyBytes({combined.Fd.Get(), entry.DataPosition - 1, reading},
-                                          {output->Fd(), 0, path}, entry.DataSize, progress);
+    const FileSpan from{combined.Fd.Get(), entry.DataPosition - 1, reading};
+    const FileSpan to{output->Fd(), 0, path};
+    const std::int64_t copied = startWriteOut
+                                    ? CopyStartingWriteOut(from, to, entry.DataSize, progress)
+                                    : CopyBytes(from, to, entry.DataSize, progress);
     if (copied < entry.DataSize) {
         throw Error("Cannot read " + reading + ": it became shorter while it was being extracted.");
     }
@@ -71,7 +96,10 @@ void EntryWriter::Write(std::size_t order, const ListedEntry& listed, StagedEntr
                         bool small) {
     try {
         EntryProgress entry = progress_.Begin(order, listed.FileName, listed.Entry.DataSize, small);
-        staged.File = WriteEntry(combined_, combinedPath_, listed, folderFd_, destFolder_, entry);
+        // Small entries start for the disk once whole, below.
+        const bool startWriteOut = !small && flushNewFiles_;
+        staged.File = WriteEntry(combined_, combinedPath_, listed, folderFd_, destFolder_, entry,
+                                 startWriteOut);
         staged.Progress.emplace(entry);
         // Looked up by the writers side by side, which also leaves the folder's
         // answer cached for the one that names them.
