@@ -1,8 +1,9 @@
 // The floor of an extract on this machine: only the calls no extract can do
 // without, on as many threads as ours takes. Plain: create each file, copy its
 // bytes in the kernel, close it. Durable: each file unnamed, its write-out
-// started at once, until one flush of the file system; then named in list
-// order, a batch of them at a time, and the folder flushed once.
+// started at once, until one flush of the file system for a batch of them;
+// then named in list order while the next batch is written, and the folder
+// flushed once.
 //
 // usage: bench_extract_floor plain|durable LIST COMBINED DIR
 // LIST is what `korvanel-cli list COMBINED` prints: a line for the file, then
@@ -98,8 +99,10 @@ static int Threads(void) {
     return wanted < 1 ? 1 : (int)wanted;
 }
 
-// The entries the threads are copying: [first, end).
+// The entries the threads are copying: up to end.
 static size_t end;
+static pthread_t workers[8];
+static int threads;
 
 static void* Work(void* unused) {
     (void)unused;
@@ -107,16 +110,22 @@ static void* Work(void* unused) {
     return NULL;
 }
 
-static void CopyOnThreads(size_t first, int threads) {
-    pthread_t workers[8];
+static void StartCopies(size_t first, size_t last) {
     atomic_store(&next, first);
+    end = last;
     for (int i = 0; i < threads; ++i) pthread_create(&workers[i], NULL, Work, NULL);
+}
+
+static void WaitForCopies(void) {
     for (int i = 0; i < threads; ++i) pthread_join(workers[i], NULL);
 }
 
-static void NameAll(size_t first) {
-    if (syncfs(folder) != 0) Fail("flush the file system", "");
-    for (size_t i = first; i < end; ++i) {
+static size_t BatchEnd(size_t first) {
+    return entryCount - first > BatchEntries ? first + BatchEntries : entryCount;
+}
+
+static void Name(size_t first, size_t last) {
+    for (size_t i = first; i < last; ++i) {
         // Without the capability AT_EMPTY_PATH needs, through /proc, as ours does.
         char path[64];
         snprintf(path, sizeof path, "/proc/self/fd/%d", entries[i].fd);
@@ -126,6 +135,25 @@ static void NameAll(size_t first) {
         }
         close(entries[i].fd);
     }
+}
+
+// Each batch flushed, then named while the next is written, as ours does.
+static void CopyFlushAndName(void) {
+    size_t first = 0;
+    size_t last = BatchEnd(0);
+    StartCopies(first, last);
+    WaitForCopies();
+    while (first < entryCount) {
+        if (syncfs(folder) != 0) Fail("flush the file system", "");
+        const size_t following = BatchEnd(last);
+        const int more = last < entryCount;
+        if (more) StartCopies(last, following);
+        Name(first, last);
+        if (more) WaitForCopies();
+        first = last;
+        last = following;
+    }
+    if (fsync(folder) != 0) Fail("flush the folder", "");
 }
 
 int main(int argc, char** argv) {
@@ -139,12 +167,12 @@ int main(int argc, char** argv) {
     if (combined < 0) Fail("open", argv[3]);
     folder = open(argv[4], O_RDONLY | O_DIRECTORY);
     if (folder < 0) Fail("open", argv[4]);
-    const int threads = Threads();
-    for (size_t first = 0; first < entryCount; first = end) {
-        end = durable && entryCount - first > BatchEntries ? first + BatchEntries : entryCount;
-        CopyOnThreads(first, threads);
-        if (durable) NameAll(first);
+    threads = Threads();
+    if (durable) {
+        CopyFlushAndName();
+    } else {
+        StartCopies(0, entryCount);
+        WaitForCopies();
     }
-    if (durable && fsync(folder) != 0) Fail("flush the folder", "");
     return 0;
 }
