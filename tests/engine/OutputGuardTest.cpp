@@ -36,7 +36,8 @@ int NoExchange(modBinary::SystemHandle, const char*, const char*) {
     return -1;
 }
 
-// Swaps names once, as the system does, and fails every swap after it.
+// What puts another program's file back fails: the second swap of the names,
+// and on Windows, which replaces without swapping, the rename back.
 const auto SystemExchange = modBinary::CurrentFileIo().ExchangeNames;
 int exchanges = 0;
 
@@ -45,6 +46,13 @@ int ExchangeOnceOnly(modBinary::SystemHandle folder, const char* from, const cha
     errno = EIO;
     return -1;
 }
+
+#ifdef _WIN32
+int NoRename(modBinary::SystemHandle, const char*, modBinary::SystemHandle, const char*) {
+    errno = EIO;
+    return -1;
+}
+#endif
 
 using Action = std::function<void(const fs::path&)>;
 
@@ -179,6 +187,9 @@ TEST(OutputGuard, KeepsAndNamesAnotherFileThatCannotGoBack) {
         const modBinary::ScopedFileIo io(ChangedIo([](modBinary::FileIo& io) {
             io.Sync = SyncAfterAction;
             io.ExchangeNames = ExchangeOnceOnly;
+#ifdef _WIN32
+            io.Rename = NoRename;
+#endif
         }));
         error = ErrorOf([&] {
             modBinary::CombineFiles({folder.Path().string()}, out.string(), {"\\a"}, options);
