@@ -212,19 +212,26 @@ TEST_P(ExtractFiles, CreatesEveryEntryDirectlyInsideTheDestination) {
     EXPECT_EQ(folders.Root.Names(), (std::vector<std::string>{"dest", "input.bin"}));
 }
 
+// The file that replaces a link is a new file, with a new file's permissions:
+// neither the link's nor its target's.
 TEST_P(ExtractFiles, ReplacesALinkAtAnEntrysNameWithoutWritingThroughIt) {
     for (const bool unnamedFiles : {true, false}) {
         SCOPED_TRACE(unnamedFiles ? "unnamed staging" : "named staging");
         const auto staging = StagingWith(unnamedFiles);
-        ExtractFolders folders(CraftValid({{"hi.txt", {'h', 'i'}}}));
+        ExtractFolders folders(CraftValid({{"hi.txt", {'h', 'i'}}, {"new.txt", {'n'}}}));
         WriteText(folders.Root / "target.txt", "keep me");
+        fs::permissions(folders.Root / "target.txt", fs::perms(0600));
         fs::create_symlink(folders.Root / "target.txt", folders.Dest / "hi.txt");
         Extract(folders.Input, folders.Dest);
         EXPECT_FALSE(fs::is_symlink(folders.Dest / "hi.txt"));
         EXPECT_EQ(ReadBytes(folders.Dest / "hi.txt"), Bytes({'h', 'i'}));
+        EXPECT_EQ(fs::status(folders.Dest / "hi.txt").permissions(),
+                  fs::status(folders.Dest / "new.txt").permissions());
         EXPECT_EQ(ReadBytes(folders.Root / "target.txt"),
                   Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
-        EXPECT_EQ(TestFolder::NamesIn(folders.Dest), std::vector<std::string>{"hi.txt"});
+        EXPECT_EQ(fs::status(folders.Root / "target.txt").permissions(), fs::perms(0600));
+        EXPECT_EQ(TestFolder::NamesIn(folders.Dest),
+                  (std::vector<std::string>{"hi.txt", "new.txt"}));
     }
 }
 
@@ -644,7 +651,9 @@ TEST_P(ParallelExtract, AFailureNamesTheFirstFailingEntryAndKeepsOnlyWholeFiles)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParallelExtract,
     testing::Values(ParallelFailure{"one failing while others copy", {2, 3, 2}, "b"},
-                    ParallelFailure{"two failing at once", {2, 3, 2, 3}, "b"}),
+                    ParallelFailure{"two failing at once", {2, 3, 2, 3}, "b"},
+                    ParallelFailure{"the first failing while another copies", {3, 2}, "a"},
+                    ParallelFailure{"the first and the last failing at once", {3, 2, 3}, "a"}),
     ByLabel());
 
 namespace {
