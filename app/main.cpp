@@ -6,6 +6,7 @@
 #include "ProgramIcon.h"
 #include "StartArguments.h"
 #include "WindowStartWatch.h"
+#include "command/CombineHere.h"
 #include "command/ExtractHere.h"
 #include "frmBinary.h"
 
@@ -36,13 +37,15 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral(KORVANEL_APP_ID));
     const StartRequest request = ReadStartArguments(argc, argv, std::cerr);
     const ProgramFolders folders = FoldersOf(ProgramFolder(), Packaged);
-    if (request.Mode == StartMode::ExtractHere) {
+    if (request.Mode == StartMode::ExtractHere || request.Mode == StartMode::Combine) {
         if (request.Paths.empty()) {
-            std::cerr << "korvanel: --extract-here needs the combined files to extract\n";
+            std::cerr << (request.Mode == StartMode::Combine
+                              ? "korvanel: --combine needs the files to combine\n"
+                              : "korvanel: --extract-here needs the combined files to extract\n");
             return 2;
         }
-        ExtractHere extractHere(folders.Guide);
-        return extractHere.Run(request.Paths);
+        return request.Mode == StartMode::Combine ? CombineHere().Run(request.Paths)
+                                                  : ExtractHere(folders.Guide).Run(request.Paths);
     }
     frmBinary window(folders);
     startWatch.EndOnceShown(window);

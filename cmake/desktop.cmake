@@ -61,6 +61,7 @@ install(CODE "set(korvanel_resources \"${PROJECT_SOURCE_DIR}/resources\")
 set(korvanel_packaged \"${KORVANEL_PACKAGED}\")
 set(korvanel_service_menus_dir \"${KORVANEL_SERVICE_MENUS_DIR}\")
 set(korvanel_nautilus_scripts_dir \"${CMAKE_INSTALL_DATADIR}/nautilus/scripts\")
+set(korvanel_nautilus_extensions_dir \"${CMAKE_INSTALL_DATADIR}/nautilus-python/extensions\")
 set(korvanel_program \"${KORVANEL_INSTALL_PROGRAMDIR}/korvanel\")
 set(korvanel_applications_dir \"${CMAKE_INSTALL_DATADIR}/applications\")
 set(korvanel_mime_dir \"${CMAKE_INSTALL_DATADIR}/mime\")
@@ -87,6 +88,9 @@ install(CODE [[
   # A shell script's word: in single quotes, each ' closed, escaped and reopened.
   string(REPLACE "'" "'\\''" shell_quoted "${program}")
   set(shell_quoted "'${shell_quoted}'")
+  # A Python string: in double quotes, \ and " escaped.
+  string(REGEX REPLACE "([\\\"])" "\\\\\\1" python_quoted "${program}")
+  set(python_quoted "\"${python_quoted}\"")
 
   # Installs the template as FOLDER/NAME with the program's path for its bare name.
   function(korvanel_install_entry template folder name)
@@ -94,6 +98,7 @@ install(CODE [[
     string(REPLACE "\nTryExec=korvanel\n" "\nTryExec=${plain}\n" entry "${entry}")
     string(REPLACE "\nExec=korvanel " "\nExec=${quoted} " entry "${entry}")
     string(REPLACE "\nexec korvanel " "\nexec ${shell_quoted} " entry "${entry}")
+    string(REPLACE "\nPROGRAM = \"korvanel\"\n" "\nPROGRAM = ${python_quoted}\n" entry "${entry}")
     set(target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${folder}/${name}")
     message(STATUS "Installing: ${target}")
     file(WRITE "${target}" "${entry}")
@@ -111,16 +116,22 @@ install(CODE [[
   if(korvanel_packaged)
     set(service_menu ${readable})
   endif()
-  foreach(action extract-here add)
+  foreach(action extract-here add combine)
     korvanel_install_entry(${korvanel_app_id}.${action}.desktop ${korvanel_service_menus_dir}
                            ${korvanel_app_id}.${action}.desktop ${service_menu})
   endforeach()
-  # Nautilus reads scripts from the user's home alone.
-  if(NOT korvanel_packaged)
+  # Nautilus reads scripts from the user's home alone; a package gives it the
+  # same entries through nautilus-python, where that is installed.
+  if(korvanel_packaged)
+    korvanel_install_entry(korvanel_nautilus.py ${korvanel_nautilus_extensions_dir}
+                           korvanel_nautilus.py ${readable})
+  else()
     korvanel_install_entry(nautilus-extract-here ${korvanel_nautilus_scripts_dir}
                            "Extract Here (Korvanel)" ${runnable})
     korvanel_install_entry(nautilus-add ${korvanel_nautilus_scripts_dir} "Add to Korvanel"
                            ${runnable})
+    korvanel_install_entry(nautilus-combine ${korvanel_nautilus_scripts_dir}
+                           "Combine into a .kvn…" ${runnable})
   endif()
 ]])
 

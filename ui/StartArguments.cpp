@@ -1,18 +1,31 @@
 #include "StartArguments.h"
 
 #include <cstring>
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 
 #include "controls/NativePath.h"
 #include "modBinary.h"
 
 namespace {
 
-bool IsModeOption(const char* argument) {
-    return std::strcmp(argument, "--extract-here") == 0 || std::strcmp(argument, "--add") == 0;
+struct ModeOption {
+    const char* Option;
+    StartMode Mode;
+};
+
+constexpr ModeOption ModeOptions[] = {
+    {"--extract-here", StartMode::ExtractHere},
+    {"--add", StartMode::Add},
+    {"--combine", StartMode::Combine},
+};
+
+std::optional<StartMode> ModeOf(const char* argument) {
+    for (const ModeOption& mode : ModeOptions)
+        if (std::strcmp(argument, mode.Option) == 0) return mode.Mode;
+    return std::nullopt;
 }
+
+bool IsModeOption(const char* argument) { return ModeOf(argument).has_value(); }
 
 // "korvanel: ignored ARGUMENT", the argument as korvanel-cli prints names: its
 // control characters could drive the terminal.
@@ -67,11 +80,8 @@ std::optional<QByteArray> StartPath(int argc, const char* const argv[], std::ost
 }
 
 StartRequest ReadStartArguments(int argc, const char* const argv[], std::ostream& notes) {
-    if (argc > 1 && IsModeOption(argv[1])) {
-        const StartMode mode =
-            std::strcmp(argv[1], "--add") == 0 ? StartMode::Add : StartMode::ExtractHere;
-        return {mode, PathsFrom(2, argc, argv, notes)};
-    }
+    if (const std::optional<StartMode> mode = argc > 1 ? ModeOf(argv[1]) : std::nullopt)
+        return {*mode, PathsFrom(2, argc, argv, notes)};
     StartRequest browse;
     if (std::optional<QByteArray> path = StartPath(argc, argv, notes))
         browse.Paths.push_back(std::move(*path));
@@ -81,11 +91,6 @@ StartRequest ReadStartArguments(int argc, const char* const argv[], std::ostream
 // From the path's bytes, as a file manager's drop brings them.
 QList<QUrl> AsDroppedFiles(const std::vector<QByteArray>& paths) {
     QList<QUrl> urls;
-    for (const QByteArray& path : paths) {
-        std::error_code error;
-        const std::filesystem::path absolute =
-            std::filesystem::absolute(FileSystemPath(path), error);
-        urls.append(FileUrl(error ? path : NativeBytes(absolute)));
-    }
+    for (const QByteArray& path : paths) urls.append(FileUrl(AbsolutePath(path)));
     return urls;
 }

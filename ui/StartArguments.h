@@ -18,6 +18,7 @@ enum class StartMode {
     Browse,       // korvanel [PATH]: the window, at PATH
     ExtractHere,  // korvanel --extract-here FILE...: each unpacked beside itself, no window
     Add,          // korvanel --add FILE...: the window, the files on its list
+    Combine,      // korvanel --combine FILE...: the files packed into one, no window
 };
 
 struct StartRequest {
@@ -25,7 +26,7 @@ struct StartRequest {
     std::vector<QByteArray> Paths;  // the file system's bytes; Browse has at most one
 };
 
-// --extract-here and --add come first; every argument after them is a path
+// --extract-here, --add and --combine come first; every argument after them is a path
 // (a first "--" aside). Without them, "--" comes before a path that begins
 // with "-". What is left out is named on notes.
 StartRequest ReadStartArguments(int argc, const char* const argv[], std::ostream& notes);

@@ -20,10 +20,13 @@
 #include "ProgramIcon.h"
 #include "StartPlace.h"
 #include "Twips.h"
+#include "command/CombineCommand.h"
+#include "command/CombineQuestions.h"
 #include "command/CommandEngine.h"
 #include "command/ExtractCommand.h"
 #include "command/ExtractPlaces.h"
 #include "command/ExtractQuestions.h"
+#include "command/OrMade.h"
 #include "command/OutcomeWords.h"
 #include "command/ProgressDelay.h"
 #include "command/ThreadStarter.h"
@@ -41,7 +44,6 @@
 #include "controls/PassingNote.h"
 #include "controls/SaveAsDialog.h"
 #include "controls/SelectionListBox.h"
-#include "controls/ShownText.h"
 #include "controls/WrappedToolTips.h"
 #include "frmAbout.h"
 #include "frmContents.h"
@@ -71,11 +73,6 @@ QByteArray StartFolder() {
 }
 
 bool Exists(const std::string& path) { return modBinary::StatusOfPath(path, false).has_value(); }
-
-template <class Made, class Service>
-std::unique_ptr<Service> OrMade(std::unique_ptr<Service> given) {
-    return given ? std::move(given) : std::make_unique<Made>();
-}
 
 // Brought forward means seen: a minimised window is restored first.
 void BringForward(QWidget& form) {
@@ -345,33 +342,26 @@ void frmBinary::cmdCombine_Click() {
         return;
     }
     const bool DeleteAfter = mnuDelFiles->isChecked();
-    if (!CombineMayStart(DeleteAfter)) return;
-    const std::optional<QString> output = comdiag1->ShowSave(*this);
-    if (!output) return;
-    // The dialog asked before it let a file be chosen: that file, or none, is the one to replace.
-    const modBinary::OutputSeen askedAbout = modBinary::SeeOutput(ToEnginePath(*output));
+    if (AskBeforeCombining(*messageBox_, *this, filePaths_, fileNames_, DeleteAfter) !=
+        CombineStart::Allowed) {
+        File1->refresh();  // a source it names may be gone
+        return;
+    }
+    const std::optional<SaveAsChoice> chosen = comdiag1->ShowSave(*this, {});
+    if (!chosen) return;
+    const QString& output = chosen->Path;
     std::vector<bool> existedBefore;
     for (std::size_t row = 0; row < fileNames_.size(); ++row)
         existedBefore.push_back(Exists(modBinary::SourcePath(filePaths_[row], fileNames_[row])));
     RunCommand(
         "Combine Files", "Combining",
-        [this, paths = FilePaths(), names = FileNames(), DeleteAfter,
-         outputPath = ToEnginePath(*output), askedAbout,
-         leftovers = command_->Leftovers()](modBinary::ProgressObserver& observer) {
-            modBinary::CombineOptions options;
-            options.DeleteAfter = DeleteAfter;
-            options.Observer = &observer;
-            options.Leftovers = leftovers;
-            options.AskedAbout = askedAbout;
-            engine_->CombineFiles(paths, outputPath, names, options);
-        },
-        [](const modBinary::StoppedError&) {
-            return CommandReport{StoppedCombineMessage(), "Combine Files", MessageBox::Icon::None};
-        },
+        CombineCommand(*engine_, FilePaths(), FileNames(), output, DeleteAfter,
+                       command_->Leftovers()),
+        CombineStopWords(),
         [&] {
             if (DeleteAfter) RemoveDeletedSources(existedBefore);
         },
-        [output = *output, DeleteAfter](std::size_t entries) {
+        [output, DeleteAfter](std::size_t entries) {
             return CombinedNote(entries, output, DeleteAfter);
         });
 }
@@ -384,27 +374,6 @@ void frmBinary::RemoveDeletedSources(const std::vector<bool>& existedBefore) {
         if (existedBefore[at] && !Exists(modBinary::SourcePath(filePaths_[at], fileNames_[at])))
             RemoveRow(row);
     }
-}
-
-bool frmBinary::CombineMayStart(bool DeleteAfter) {
-    try {
-        modBinary::CheckCombine(filePaths_, fileNames_, DeleteAfter);
-    } catch (const modBinary::Error& error) {
-        messageBox_->Show(*this, ShownEngineMessage(error.what()), "Combine Files",
-                          MessageBox::Icon::Stop);
-        File1->refresh();  // a source it names may be gone
-        return false;
-    }
-    return NamesAccepted(DeleteAfter);
-}
-
-// With the delete option on, the check above has refused colliding names and said why.
-bool frmBinary::NamesAccepted(bool DeleteAfter) {
-    modBinary::NameFindings names = modBinary::LookAtNames(FilePaths(), FileNames());
-    if (DeleteAfter) names.Collisions.clear();
-    const Question question = CombineQuestion(names, FilePaths(), FileNames(), DeleteAfter);
-    return question.Text.isEmpty() ||
-           messageBox_->AskYesNo(*this, question.Text, "Combine Files", question.Details);
 }
 
 void frmBinary::cmdExtract_Click() {

@@ -99,13 +99,6 @@ class frmBinary : public QMainWindow {
     void CreateMenu();
     void ConnectEvents();
     void ShowStartFolder();
-    // False when the engine would refuse the list, as the user is then told, or
-    // when the user chose not to combine files that would not come back as listed.
-    bool CombineMayStart(bool DeleteAfter);
-    // False when the list holds files that would overwrite each other on
-    // extraction or come back under another name, and the user chose not to
-    // combine them: one question for them all.
-    bool NamesAccepted(bool DeleteAfter);
     // What a note says once a command has done its entries.
     using SuccessWords = std::function<SuccessNote(std::size_t entries)>;
     // title names the command's dialog and message boxes, verb starts its progress

@@ -49,8 +49,10 @@ set(installed
 set(runnable_actions
     "share/kio/servicemenus/${APP_ID}.extract-here.desktop"
     "share/kio/servicemenus/${APP_ID}.add.desktop"
+    "share/kio/servicemenus/${APP_ID}.combine.desktop"
     "share/nautilus/scripts/Extract Here (Korvanel)"
-    "share/nautilus/scripts/Add to Korvanel")
+    "share/nautilus/scripts/Add to Korvanel"
+    "share/nautilus/scripts/Combine into a .kvn…")
 list(APPEND installed ${runnable_actions})
 # Each icon as its context folder and its name.
 set(icons "apps/${APP_ID}" "mimetypes/${MIME_ICON}")

@@ -67,11 +67,14 @@ check_installed() {
   report=$(desktop-file-validate "$root$app" 2>&1) && [ -z "$report" ] \
     || fail "desktop-file-validate: $report"
   grep -qx 'Exec=/usr/lib/korvanel/korvanel %f' "$root$app" || fail "the entry's Exec: $(grep ^Exec= "$root$app")"
-  for action in extract-here add; do
+  for action in extract-here add combine; do
     menu=$root/usr/share/kio/servicemenus/io.github.korvanel.korvanel.$action.desktop
     grep -qx "Exec=/usr/lib/korvanel/korvanel --$action %F" "$menu" \
       || fail "the $action service menu's Exec: $(grep ^Exec= "$menu")"
   done
+  extension=$root/usr/share/nautilus-python/extensions/korvanel_nautilus.py
+  grep -qx 'PROGRAM = "/usr/lib/korvanel/korvanel"' "$extension" \
+    || fail "the Nautilus extension's program: $(grep ^PROGRAM "$extension")"
   appstreamcli validate --no-net --pedantic \
     "$root/usr/share/metainfo/io.github.korvanel.korvanel.metainfo.xml" \
     || fail "appstreamcli validate"

@@ -15,9 +15,10 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "desktop"))
-from desktop_tests import (DEADLINE_SECONDS, HI_PACKED, Failure, Program, check,  # noqa: E402
-                           click_button, close_by_request, mapped_named, press_in,
-                           run_in_folder, save_as, until, window_named)
+from desktop_tests import (DEADLINE_SECONDS, HI_PACKED, Failure, Program,  # noqa: E402
+                           active_window_named, check, click_button, close_by_request, has_keyboard,
+                           mapped_named, press_in, run_in_folder, save_as, until, window_named,
+                           xdotool)
 
 
 def install_into(home, build_dir):
@@ -278,6 +279,107 @@ def nautilus_scripts(build_dir, folder):
         window.wait()
 
 
+def combined_beside_the_first(build_dir, started, trip, keep=False, answers=()):
+    """korvanel --combine, once started, on the files of trip: Save As taken as
+    suggested, its delete option left checked unless told to keep the files,
+    then each question answered with its keys; the note told, the status 0.
+    The names the combined file holds."""
+    sources = [path for path in trip.iterdir()]
+    combined = trip / f"{trip.name}.kvn"
+    try:
+        active_window_named("Save As")
+        if keep:
+            xdotool("key", "alt+d")  # Delete Files after combining: off
+        xdotool("key", "Return")  # the name it suggests
+        for keys in answers:
+            question = active_window_named("Combine Files")
+            xdotool("key", keys)
+            until(lambda: question not in map(int, mapped_named("Combine Files")),
+                  "the question gone")
+        # Done on the disk first. The progress dialog may yet be closing on a
+        # busy machine, and take a Return meant for the note: Return until it ends.
+        until(lambda: combined.exists() and all(path.exists() == keep for path in sources),
+              "the files combined" + ("" if keep else " and deleted"))
+
+        def ended():
+            if started.poll() is None and has_keyboard("Combine Files"):
+                xdotool("key", "Return")  # the note's OK
+            return started.poll() is not None
+
+        until(ended, "the note's OK")
+        check(started.returncode == 0, f"the status was {started.returncode}")
+        return entry_names(build_dir, combined)
+    finally:
+        started.kill()
+        started.wait()
+
+
+def trip_of(folder, names):
+    """folder/Trip with a file of each name, holding its name."""
+    trip = folder / "Trip"
+    trip.mkdir()
+    for name in names:
+        (trip / os.fsdecode(name)).write_bytes(name)
+    return trip
+
+
+def combine_menu(build_dir, folder):
+    """Dolphin's Combine into a .kvn… on two files, one named as an option, packs
+    both, in order, into the file Save As suggests (the folder's name beside
+    them) and, as the window does at start, deletes them then."""
+    home = folder / "home"
+    home.mkdir()
+    install_into(home, build_dir)
+    trip = trip_of(folder, [b"-dash.txt", b"b.txt"])
+    menu = home / ".local/share/kio/servicemenus/io.github.korvanel.korvanel.combine.desktop"
+    combine = run_exec(installed_action(menu, "all/allfiles"), [trip / "-dash.txt", trip / "b.txt"],
+                       home, folder)
+    names = combined_beside_the_first(build_dir, combine, trip)
+    check(names == ["-dash.txt", "b.txt"], f"the combined file holds {names}")
+
+
+def nautilus_combine_script(build_dir, folder):
+    """Nautilus's Combine into a .kvn… script, run in the folder shown with the
+    names selected: one named as an option, one in Latin-1, which comes back
+    under another name and is asked about; the files kept, as the user chose."""
+    home = folder / "home"
+    home.mkdir()
+    install_into(home, build_dir)
+    trip = trip_of(folder, [b"-dash.txt", b"caf\xe9.txt"])
+    script = home / ".local/share/nautilus/scripts/Combine into a .kvn…"
+    combine = subprocess.Popen([script, b"-dash.txt", b"caf\xe9.txt"], cwd=trip,
+                               env=desktop_of(home, None))
+    names = combined_beside_the_first(build_dir, combine, trip, keep=True, answers=["alt+y"])
+    check(names == ["-dash.txt", "café.txt"], f"the combined file holds {names}")
+
+
+def thunar_action(guide, name):
+    """The Command the user guide tells Thunar users to fill in for the action
+    of that name."""
+    lines = guide.read_text().splitlines()
+    start = lines.index(f"    Name:     {name}")
+    command = next(line for line in lines[start:] if line.startswith("    Command:  "))
+    return command.removeprefix("    Command:  ")
+
+
+def thunar_combine_action(build_dir, folder):
+    """Thunar's custom action as the guide has it, with the program's full path
+    as it says for a source install, run as Thunar runs one: %F the selected
+    files, each quoted for a shell, and the line split as a shell splits it."""
+    home = folder / "home"
+    home.mkdir()
+    program_folder = install_into(home, build_dir)
+    command = thunar_action(program_folder / "readme.txt", "Combine into a .kvn…")
+    check(command.startswith("korvanel "), f"the guide's command is {command!r}")
+    trip = trip_of(folder, [b"-dash.txt", b"b.txt"])
+    selected = " ".join(shlex.quote(str(trip / name)) for name in ("-dash.txt", "b.txt"))
+    line = command.replace("korvanel", shlex.quote(str(program_folder / "korvanel")), 1)
+    combine = subprocess.Popen(shlex.split(line.replace("%F", selected)), cwd=folder,
+                               env=desktop_of(home, None))
+    names = combined_beside_the_first(build_dir, combine, trip)
+    check(names == ["-dash.txt", "b.txt"], f"the combined file holds {names}")
+
+
 def qt_options_are_file_names(build_dir, folder):
     """Combined files named as Qt's options (-platformpluginpath takes the next
     argument for a folder to load plugins from): the Nautilus script and the
@@ -324,6 +426,9 @@ CASES = {
     "nautilus_scripts": lambda build, held, folder: nautilus_scripts(build, folder),
     "qt_options_are_file_names": lambda build, held, folder: qt_options_are_file_names(build,
                                                                                        folder),
+    "combine_menu": lambda build, held, folder: combine_menu(build, folder),
+    "nautilus_combine_script": lambda build, held, folder: nautilus_combine_script(build, folder),
+    "thunar_combine_action": lambda build, held, folder: thunar_combine_action(build, folder),
 }
 
 

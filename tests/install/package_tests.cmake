@@ -64,6 +64,10 @@ add_desktop_entry_test(extract_here_menu_two_folders)
 add_desktop_entry_test(add_menu)
 add_desktop_entry_test(nautilus_scripts)
 add_desktop_entry_test(qt_options_are_file_names)
+# korvanel --combine as Dolphin's entry, the Nautilus script and the guide's Thunar action run it.
+add_desktop_entry_test(combine_menu)
+add_desktop_entry_test(nautilus_combine_script)
+add_desktop_entry_test(thunar_combine_action)
 
 # Extract Files of a packaged and of a home install, as an ordinary user.
 find_package(Qt6 REQUIRED COMPONENTS Test)

@@ -6,26 +6,11 @@
 #include <QTest>
 
 #include "AnsweredFolderChooser.h"
+#include "AnsweredSaveAsDialog.h"
 #include "controls/DirListBox.h"
 #include "controls/FileListBox.h"
-#include "controls/SaveAsDialog.h"
 
 namespace {
-
-class AnsweredSaveAsDialog : public SaveAsDialog {
-  public:
-    AnsweredSaveAsDialog(QStringList& answers, int& shown) : answers_(answers), shown_(shown) {}
-    std::optional<QString> ShowSave(QWidget&) override {
-        ++shown_;
-        const QString answer = answers_.isEmpty() ? QString() : answers_.takeFirst();
-        if (answer.isEmpty()) return std::nullopt;
-        return answer;
-    }
-
-  private:
-    QStringList& answers_;
-    int& shown_;
-};
 
 template <class Control>
 Control& Find(const frmBinary& form, const char* name) {
@@ -38,7 +23,7 @@ Control& Find(const frmBinary& form, const char* name) {
 
 frmBinary::Services MainWindowHarness::MakeServices(DialogDelay delay) {
     frmBinary::Services services;
-    services.SaveAs = std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, SaveAsShown);
+    services.SaveAs = std::make_unique<AnsweredSaveAsDialog>(SaveAsAnswers, SaveAsSuggestions);
     services.Folders = std::make_unique<AnsweredFolderChooser>(FolderAnswers, FolderStarts);
     services.Messages = std::make_unique<AnsweredMessageBox>(*this);
     auto engine = std::make_unique<HeldEngine>();

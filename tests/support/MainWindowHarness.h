@@ -43,8 +43,9 @@ struct MainWindowHarness : MessageLog {
     QStringList ListedFiles() const;
     QStringList SelectionRows() const;
 
-    QStringList SaveAsAnswers;  // taken front first; an empty one cancels
-    int SaveAsShown = 0;
+    QStringList SaveAsAnswers;      // taken front first; an empty one cancels
+    QStringList SaveAsSuggestions;  // what each one shown suggested
+    int SaveAsShown() const { return static_cast<int>(SaveAsSuggestions.size()); }
     QStringList FolderAnswers;                 // the same for the folder dialog
     QStringList FolderStarts;                  // the folder each one shown started in
     HeldEngine* Engine = nullptr;              // the Form's; runs straight through unless told

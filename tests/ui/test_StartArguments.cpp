@@ -1,4 +1,4 @@
-// korvanel --extract-here FILE... and --add FILE...: the mode comes first, the
+// korvanel --extract-here, --add and --combine FILE...: the mode comes first, the
 // files follow; what is left out is named on stderr with why.
 #include <QDir>
 #include <QFile>
@@ -34,6 +34,9 @@ class StartArgumentsTest : public QObject {
             << List{"--extract-here", "-platformpluginpath", "-style=windows.kvn"}
             << StartMode::ExtractHere << List{"-platformpluginpath", "-style=windows.kvn"}
             << QByteArray();
+        QTest::newRow("combine, names like options and not UTF-8")
+            << List{"--combine", "-notes.txt", "caf\xe9.txt"} << StartMode::Combine
+            << List{"-notes.txt", "caf\xe9.txt"} << QByteArray();
         QTest::newRow("browse, an unknown option")
             << List{"-q", "a.kvn"} << StartMode::Browse << List{"a.kvn"}
             << QByteArray(
@@ -51,6 +54,9 @@ class StartArgumentsTest : public QObject {
         QTest::newRow("a mode after a path")
             << List{"a.kvn", "--add"} << StartMode::Browse << List{"a.kvn"}
             << QByteArray("korvanel: ignored --add: it comes first, before the files\n");
+        QTest::newRow("combine after a path")
+            << List{"a.txt", "--combine"} << StartMode::Browse << List{"a.txt"}
+            << QByteArray("korvanel: ignored --combine: it comes first, before the files\n");
         QTest::newRow("a mode after the mode")
             << List{"--add", "--extract-here", "a.kvn"} << StartMode::Add << List{"a.kvn"}
             << QByteArray("korvanel: ignored --extract-here: it comes first, before the files\n");

@@ -49,7 +49,7 @@ class MainWindowCommandsTest : public WindowTestCase {
             QCOMPARE(harness_->Form->FileNames(), std::vector<std::string>{""});
         }
         harness_->Press("cmdCombine");
-        QCOMPARE(harness_->SaveAsShown, 0);
+        QCOMPARE(harness_->SaveAsShown(), 0);
         QCOMPARE(harness_->Messages.size(), std::size_t{1});
         QCOMPARE(harness_->Messages[0].Text, QString("Please choose files to compile"));
         QCOMPARE(harness_->Messages[0].Title, QString("Warning"));
@@ -92,7 +92,8 @@ class MainWindowCommandsTest : public WindowTestCase {
         const QStringList before = FolderSnapshot(sources_->path());
         harness_->SaveAsAnswers.append(QString());
         harness_->Press("cmdCombine");
-        QCOMPARE(harness_->SaveAsShown, 1);
+        // The window's dialog suggests nothing: it opens as the platform opens it.
+        QCOMPARE(harness_->SaveAsSuggestions, QStringList{QString()});
         QCOMPARE(FolderSnapshot(sources_->path()), before);
         QVERIFY(harness_->Messages.empty());
         QCOMPARE(harness_->SelectionRows(), (QStringList{"a.txt", "b.bin"}));
@@ -143,7 +144,7 @@ class MainWindowCommandsTest : public WindowTestCase {
 
         harness_->Press("cmdCombine");
 
-        QCOMPARE(harness_->SaveAsShown, 1);
+        QCOMPARE(harness_->SaveAsShown(), 1);
         QVERIFY(harness_->Messages.empty());
         QCOMPARE(ReadFile(In(*sources_, "old.kvl")), ReadFile(In(reference, "expected")));
         QCOMPARE(harness_->ListedFiles(), (QStringList{"a.txt", "b.bin", "old.kvl"}));

@@ -93,7 +93,7 @@ class NothingLostTest : public WindowTestCase {
             QVERIFY2(question.endsWith("\n\nCombine anyway?"), qPrintable(question));
         }
         const bool combined = answer || !asked;
-        QCOMPARE(harness_->SaveAsShown, int{combined});
+        QCOMPARE(harness_->SaveAsShown(), int{combined});
         QVERIFY(harness_->Messages.empty());
         QCOMPARE(QFile::exists(output), combined);
         if (combined)
@@ -184,7 +184,7 @@ class NothingLostTest : public WindowTestCase {
             QCOMPARE(harness_->Questions[0].Title, QString("Combine Files"));
         }
         const bool combined = answer || !asked;
-        QCOMPARE(harness_->SaveAsShown, int{combined});
+        QCOMPARE(harness_->SaveAsShown(), int{combined});
         QVERIFY(harness_->Messages.empty());
         QCOMPARE(QFile::exists(output), combined);
         QCOMPARE(FolderSnapshot(first_->path()).isEmpty(), combined && deleteAfter);
@@ -367,7 +367,7 @@ class NothingLostTest : public WindowTestCase {
 
         harness_->Press("cmdCombine");
 
-        QCOMPARE(harness_->SaveAsShown, 0);
+        QCOMPARE(harness_->SaveAsShown(), 0);
         QVERIFY(harness_->Questions.empty());
         QCOMPARE(harness_->Messages.size(), std::size_t{1});
         QVERIFY2(harness_->Messages[0].Text.contains(said), qPrintable(harness_->Messages[0].Text));

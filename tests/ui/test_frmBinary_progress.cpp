@@ -129,7 +129,7 @@ class ProgressTest : public WindowTestCase {
 
         QCOMPARE(rowsWhileHeld, 2);
         QVERIFY(!menuOpened);
-        QCOMPARE(harness_->SaveAsShown, 1);
+        QCOMPARE(harness_->SaveAsShown(), 1);
         QCOMPARE(harness_->SelectionRows(), (QStringList{"a.txt", "b.bin"}));
         QVERIFY(QFile::exists(In(*sources_, "out.kvl")));
     }

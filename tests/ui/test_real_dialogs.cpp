@@ -4,10 +4,12 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -259,6 +261,67 @@ class RealDialogsTest : public QObject {
         QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
     }
 
+    // What korvanel --combine suggests: the folder opens, the name is filled in.
+    void saveAsOpensAtTheSuggestedPath() {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir("Holiday"));
+        const QString suggested = folder.path() + "/Holiday/Holiday.kvn";
+        QWidget owner;
+        const std::unique_ptr<QFileDialog> dialog =
+            QtSaveAsDialog::Prepare(owner, {suggested, std::nullopt});
+        QCOMPARE(dialog->directory().absolutePath(), folder.path() + "/Holiday");
+        QCOMPARE(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), QString("Holiday.kvn"));
+        QCOMPARE(dialog->selectedFiles(), QStringList{suggested});
+    }
+
+    // korvanel --combine's Save As holds the window's delete option, and says
+    // how the user left it, however quickly they pressed Enter after Alt+D;
+    // the window's own has none.
+    void saveAsHoldsTheDeleteOptionWhenOffered_data() {
+        QTest::addColumn<std::optional<bool>>("offered");
+        QTest::addColumn<QString>("done");  // to the box before saving: "", "click", "Alt+D"
+        QTest::addColumn<bool>("deleteAfter");
+        QTest::newRow("none") << std::optional<bool>{} << "" << false;
+        QTest::newRow("checked, left") << std::optional<bool>{true} << "" << true;
+        QTest::newRow("checked, clicked") << std::optional<bool>{true} << "click" << false;
+        QTest::newRow("checked, Alt+D") << std::optional<bool>{true} << "Alt+D" << false;
+        QTest::newRow("unchecked, clicked") << std::optional<bool>{false} << "click" << true;
+    }
+    void saveAsHoldsTheDeleteOptionWhenOffered() {
+        QFETCH(std::optional<bool>, offered);
+        QFETCH(QString, done);
+        QFETCH(bool, deleteAfter);
+        QTemporaryDir folder;
+        const QString path = folder.path() + "/out.kvn";
+        QWidget owner;
+        owner.show();
+        const std::unique_ptr<QFileDialog> dialog = QtSaveAsDialog::Prepare(owner, {path, offered});
+        auto* box = dialog->findChild<QCheckBox*>();
+        QCOMPARE(box != nullptr, offered.has_value());
+        std::optional<bool> shownChecked;  // as the user sees it
+        AnswerWhenShown<QFileDialog> saveAs([&](QFileDialog& shown) {
+            if (box && box->isVisible()) shownChecked = box->isChecked();
+            // On its square: the row is wider than what takes a click.
+            if (done == "click") QTest::mouseClick(box, Qt::LeftButton, {}, {6, box->height() / 2});
+            if (done == "Alt+D") {
+                shown.activateWindow();  // a shortcut goes to the active window
+                if (QTest::qWaitForWindowActive(&shown))
+                    QTest::keyClick(&shown, Qt::Key_D, Qt::AltModifier);
+            }
+            QWidget* focused = shown.focusWidget();
+            QTest::keyClick(focused ? focused : &shown, Qt::Key_Return);  // Save
+        });
+
+        const std::optional<SaveAsChoice> chosen = QtSaveAsDialog::Run(*dialog);
+
+        QCOMPARE(saveAs.Shown(), 1);
+        QCOMPARE(shownChecked, offered);
+        if (box) QCOMPARE(box->text(), QString("&Delete Files after combining"));
+        QVERIFY(chosen.has_value());
+        QCOMPARE(chosen->Path, path);
+        QCOMPARE(chosen->DeleteAfter, deleteAfter);
+    }
+
     void saveAsAsksBeforeReplacingAFile_data() {
         QTest::addColumn<bool>("replace");
         QTest::newRow("replace it") << true;
@@ -290,13 +353,13 @@ class RealDialogsTest : public QObject {
             if (openAfterTheQuestion) shown.reject();  // then Cancel
         });
 
-        const std::optional<QString> chosen = QtSaveAsDialog::Run(*dialog);
+        const std::optional<SaveAsChoice> chosen = QtSaveAsDialog::Run(*dialog);
 
         QCOMPARE(saveAs.Shown(), 1);
         QCOMPARE(questions, QStringList{"taken.kvl already exists.\nDo you want to replace it?"});
         QCOMPARE(openAfterTheQuestion, !replace);
         QCOMPARE(chosen.has_value(), replace);
-        if (replace) QCOMPARE(*chosen, existing);
+        if (replace) QCOMPARE(chosen->Path, existing);
         QCOMPARE(ReadFile(existing), QByteArray("keep me"));
     }
 

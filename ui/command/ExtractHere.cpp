@@ -11,21 +11,13 @@
 #include "ExtractCommand.h"
 #include "ExtractPlaces.h"
 #include "ExtractQuestions.h"
+#include "OrMade.h"
 #include "OutcomeWords.h"
 #include "ProgressDelay.h"
 #include "ThreadStarter.h"
 #include "controls/MessageBox.h"
 #include "controls/ShownText.h"
 #include "frmHelp.h"
-
-namespace {
-
-template <class Made, class Service>
-std::unique_ptr<Service> OrMade(std::unique_ptr<Service> given) {
-    return given ? std::move(given) : std::make_unique<Made>();
-}
-
-}  // namespace
 
 ExtractHere::ExtractHere(const QString& guideFolder) : ExtractHere(guideFolder, Services{}) {}
 

@@ -15,6 +15,7 @@ std::optional<CommandReport> WindowCommand::Run(const QString& title, const QStr
                                                 const Command& command,
                                                 const StopWords& stopWords) {
     entriesDone_.reset();
+    stopped_ = false;
     leftovers_.clear();
     return WithLeftovers(RunToItsEnd(title, verb, command, stopWords), title);
 }
@@ -38,9 +39,11 @@ std::optional<CommandReport> WindowCommand::RunToItsEnd(const QString& title, co
         }
         entriesDone_ = background.EntryCount();
     } catch (const modBinary::StoppedError& stopped) {
+        stopped_ = true;
         // Closing the window stopped it: the user is leaving, not waiting for a report.
         if (stopWords && !closeWhenEnded_) return stopWords(stopped);
     } catch (const modBinary::StoppedWhileDeletingError& stopped) {
+        stopped_ = true;
         if (!closeWhenEnded_)
             return CommandReport{StoppedDeletingMessage(stopped), title, MessageBox::Icon::None};
     } catch (const modBinary::InvalidFileError& error) {
@@ -77,5 +80,7 @@ bool WindowCommand::StopToClose() {
 bool WindowCommand::TakeCloseRequest() { return std::exchange(closeWhenEnded_, false); }
 
 std::optional<std::size_t> WindowCommand::EntriesDone() const { return entriesDone_; }
+
+bool WindowCommand::Stopped() const { return stopped_; }
 
 modBinary::LeftoverLines* WindowCommand::Leftovers() { return &leftovers_; }

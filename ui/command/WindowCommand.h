@@ -45,6 +45,9 @@ class WindowCommand {
     // After a Run that succeeded, the entries it combined or extracted (those it
     // left untouched aside); nothing otherwise.
     std::optional<std::size_t> EntriesDone() const;
+    // After a Run that a stop ended, before or while it deleted: Cancel, a
+    // stop signal or a close request.
+    bool Stopped() const;
     // Where the command running names what a stopped run left in its folders;
     // Run's report then says them too, whatever the command's outcome.
     modBinary::LeftoverLines* Leftovers();
@@ -61,5 +64,6 @@ class WindowCommand {
     BackgroundCommand* running_ = nullptr;
     bool closeWhenEnded_ = false;
     std::optional<std::size_t> entriesDone_;
+    bool stopped_ = false;
     modBinary::LeftoverLines leftovers_;
 };

@@ -33,3 +33,7 @@ QUrl FileUrl(const QByteArray& native);
 // Absolute, without links, "." or "..". Empty when it fails, with *error set to
 // the errno code why.
 QByteArray ResolvedPath(const QByteArray& path, int* error);
+
+// The path from the root, the current folder before a relative one, its bytes
+// kept; as given when the current folder cannot be told.
+QByteArray AbsolutePath(const QByteArray& path);
