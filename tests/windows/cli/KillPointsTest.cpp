@@ -2,6 +2,7 @@
 // combine and of an extract: every final name holds a whole file or nothing,
 // and no file of its own is left behind.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -57,6 +58,36 @@ void KillAfter(const std::vector<std::wstring>& arguments, std::size_t names) {
 
 bool IsOurs(const std::wstring& name) { return name.starts_with(L".korvanel-"); }
 
+bool VolumeHasLinks(const std::wstring& folder) {
+    const HANDLE handle =
+        CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    DWORD flags = 0;
+    const bool known =
+        GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0);
+    CloseHandle(handle);
+    return known && (flags & FILE_SUPPORTS_HARD_LINKS) != 0;
+}
+
+// Where the volume has links a staged file is made to be deleted on close, so
+// a kill leaves none. Where it has none (FAT, exFAT, and Wine's drives, which
+// report none), it is marked for deletion one call after it is made: a kill
+// between the two leaves that one file, empty, for the next run to name.
+void ExpectOnlyWhatAKillMayLeave(const Win32TestFolder& folder) {
+    std::vector<std::pair<std::wstring, std::uint64_t>> ours;
+    for (const auto& file : folder.Files()) {
+        if (IsOurs(file.first)) ours.push_back(file);
+    }
+    if (VolumeHasLinks(folder.Path())) {
+        EXPECT_TRUE(ours.empty()) << Utf8(ours.front().first);
+        return;
+    }
+    ASSERT_LE(ours.size(), 1u) << Utf8(ours.front().first);
+    if (!ours.empty()) {
+        EXPECT_EQ(ours.front().second, 0u) << Utf8(ours.front().first);
+    }
+}
+
 }  // namespace
 
 class KilledAt : public testing::TestWithParam<KillPoint> {};
@@ -70,7 +101,9 @@ TEST_P(KilledAt, LeavesWholeFilesOrNothing) {
     if (GetParam().Run == Command::Combine) {
         Win32TestFolder out;
         KillAfter(Arguments({L"combine", L"-v", out / L"all.kvn"}, paths), GetParam().NamesDone);
+        ExpectOnlyWhatAKillMayLeave(out);
         for (const auto& [name, size] : out.Files()) {
+            if (IsOurs(name)) continue;
             EXPECT_EQ(name, L"all.kvn") << Utf8(name);
             EXPECT_EQ(ReadWholeFile(out / name), ReadWholeFile(whole / L"all.kvn"));
         }
@@ -78,12 +111,14 @@ TEST_P(KilledAt, LeavesWholeFilesOrNothing) {
         Win32TestFolder dest;
         KillAfter({L"extract", L"-v", L"-C", dest.Path(), whole / L"all.kvn"},
                   GetParam().NamesDone);
-        const auto files = dest.Files();
-        EXPECT_GE(files.size(), GetParam().NamesDone);
-        for (const auto& [name, size] : files) {
-            ASSERT_FALSE(IsOurs(name)) << Utf8(name);
+        ExpectOnlyWhatAKillMayLeave(dest);
+        std::size_t named = 0;
+        for (const auto& [name, size] : dest.Files()) {
+            if (IsOurs(name)) continue;
+            ++named;
             EXPECT_EQ(ReadWholeFile(dest / name), ReadWholeFile(sources / name)) << Utf8(name);
         }
+        EXPECT_GE(named, GetParam().NamesDone);
     }
     EXPECT_EQ(sources.Files().size(), FileCount);
 }
