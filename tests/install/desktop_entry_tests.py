@@ -380,6 +380,26 @@ def thunar_combine_action(build_dir, folder):
     check(names == ["-dash.txt", "b.txt"], f"the combined file holds {names}")
 
 
+def combine_stop_signal(build_dir, folder):
+    """SIGTERM while Combine into a .kvn…'s Save As is up ends it as it ends a
+    combine: the dialog closed, nothing written, every file kept, status 128 + 15."""
+    home = folder / "home"
+    home.mkdir()
+    program_folder = install_into(home, build_dir)
+    trip = trip_of(folder, [b"a.txt", b"b.txt"])
+    combine = Program([program_folder / "korvanel", "--combine", trip / "a.txt", trip / "b.txt"],
+                      folder, desktop_of(home, None))
+    try:
+        active_window_named("Save As")
+        combine.process.send_signal(signal.SIGTERM)
+        check(combine.wait_for_end_and_output() == 128 + signal.SIGTERM,
+              f"the status was {combine.process.returncode}")
+        check(sorted(path.name for path in trip.iterdir()) == ["a.txt", "b.txt"],
+              "the trip's folder holds " + str(sorted(trip.iterdir())))
+    finally:
+        combine.end()
+
+
 def qt_options_are_file_names(build_dir, folder):
     """Combined files named as Qt's options (-platformpluginpath takes the next
     argument for a folder to load plugins from): the Nautilus script and the
@@ -429,6 +449,7 @@ CASES = {
     "combine_menu": lambda build, held, folder: combine_menu(build, folder),
     "nautilus_combine_script": lambda build, held, folder: nautilus_combine_script(build, folder),
     "thunar_combine_action": lambda build, held, folder: thunar_combine_action(build, folder),
+    "combine_stop_signal": lambda build, held, folder: combine_stop_signal(build, folder),
 }
 
 

@@ -68,6 +68,7 @@ add_desktop_entry_test(qt_options_are_file_names)
 add_desktop_entry_test(combine_menu)
 add_desktop_entry_test(nautilus_combine_script)
 add_desktop_entry_test(thunar_combine_action)
+add_desktop_entry_test(combine_stop_signal)
 
 # Extract Files of a packaged and of a home install, as an ordinary user.
 find_package(Qt6 REQUIRED COMPONENTS Test)

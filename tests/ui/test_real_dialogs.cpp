@@ -299,6 +299,7 @@ class RealDialogsTest : public QObject {
         auto* box = dialog->findChild<QCheckBox*>();
         QCOMPARE(box != nullptr, offered.has_value());
         std::optional<bool> shownChecked;  // as the user sees it
+        bool boxFocused = false;           // after Alt+D, as after any mnemonic
         AnswerWhenShown<QFileDialog> saveAs([&](QFileDialog& shown) {
             if (box && box->isVisible()) shownChecked = box->isChecked();
             // On its square: the row is wider than what takes a click.
@@ -307,6 +308,7 @@ class RealDialogsTest : public QObject {
                 shown.activateWindow();  // a shortcut goes to the active window
                 if (QTest::qWaitForWindowActive(&shown))
                     QTest::keyClick(&shown, Qt::Key_D, Qt::AltModifier);
+                boxFocused = shown.focusWidget() == box;
             }
             QWidget* focused = shown.focusWidget();
             QTest::keyClick(focused ? focused : &shown, Qt::Key_Return);  // Save
@@ -320,6 +322,7 @@ class RealDialogsTest : public QObject {
         QVERIFY(chosen.has_value());
         QCOMPARE(chosen->Path, path);
         QCOMPARE(chosen->DeleteAfter, deleteAfter);
+        QCOMPARE(boxFocused, done == "Alt+D");
     }
 
     void saveAsAsksBeforeReplacingAFile_data() {
