@@ -7,7 +7,6 @@ byte for byte, whatever the names.
 Usage: nautilus_extension_tests.py EXTENSION SCRATCH_FOLDER
 """
 
-import importlib.util
 import os
 import shutil
 import sys
@@ -62,9 +61,10 @@ class File:
 
 
 def load(extension):
-    spec = importlib.util.spec_from_file_location("korvanel_nautilus", extension)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    """The extension as Nautilus loads it: its source run as a module of its own."""
+    module = types.ModuleType("korvanel_nautilus")
+    module.__file__ = str(extension)
+    exec(compile(Path(extension).read_bytes(), str(extension), "exec"), module.__dict__)
     return module
 
 
