@@ -69,10 +69,6 @@ CLI::App* AddExtract(CLI::App& app, ExtractRequest& request) {
             ->type_name("DIR");
     const CLI::Option* keep = command->add_flag("-k,--keep-old-files", request.KeepOldFiles,
                                                 "leave files already there as they are; exit 1");
-    const CLI::Option* noFlush =
-        command->add_flag("--no-flush", request.NoFlush,
-                          "do not flush new files (a power cut may leave one empty or missing); "
-                          "a file that replaces one is still flushed");
     command->add_flag("-O,--to-stdout", request.ToStandardOutput,
                       "write the entries to standard output instead");
     command->add_option("COMBINED", request.CombinedPath, "the combined file to read")
@@ -81,9 +77,9 @@ CLI::App* AddExtract(CLI::App& app, ExtractRequest& request) {
     command->add_option("ENTRY", request.Entries, "an entry's name, or #N as list numbers them")
         ->type_name("");
     KeepEndOfOptionsInside(*command);
-    command->callback([folder, keep, noFlush, &request] {
+    command->callback([folder, keep, &request] {
         if (!request.ToStandardOutput) return;
-        for (const CLI::Option* unused : {folder, keep, noFlush}) {
+        for (const CLI::Option* unused : {folder, keep}) {
             if (unused->count() > 0) throw CLI::ExcludesError("--to-stdout", unused->get_name());
         }
     });

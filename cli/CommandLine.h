@@ -30,7 +30,6 @@ struct ExtractRequest {
     std::string DestFolder = ".";
     bool KeepOldFiles = false;
     bool ToStandardOutput = false;
-    bool NoFlush = false;  // new files unflushed; a replacing one is flushed still
 };
 
 struct ListRequest {

@@ -61,7 +61,6 @@ void ExtractIntoFolder(const ExtractRequest& request, const std::vector<std::siz
         modBinary::ExtractOptions options;
         options.Leftovers = leftovers.Lines();
         options.KeepOldFiles = request.KeepOldFiles;
-        options.FlushNewFiles = !request.NoFlush;
         options.Only = entries;
         options.Observer = &observer;
         modBinary::ExtractFiles(request.CombinedPath, request.DestFolder, options);

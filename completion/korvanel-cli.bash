@@ -15,7 +15,6 @@ combine  -T --files-from       file
 combine  -0 --null             -
 extract  -C                    dir
 extract  -k --keep-old-files   -
-extract  --no-flush            -
 extract  -O --to-stdout        -
 '
 

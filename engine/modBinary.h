@@ -280,10 +280,6 @@ struct ExtractOptions {
     unsigned Workers = 0;
     // In the destination.
     LeftoverLines* Leftovers = nullptr;
-    // Unset, a file that takes a free name is not flushed: after a power cut it
-    // may be empty or missing. A file that replaces one is flushed still before
-    // it takes the name, so the name holds the old file or the whole new one.
-    bool FlushNewFiles = true;
 };
 
 // A file listed as FileNames[Entry] that would come back under another name

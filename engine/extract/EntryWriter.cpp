@@ -12,68 +12,34 @@
 namespace modBinary {
 namespace {
 
-// A large entry that is to be flushed starts for the disk a slice at a time as
-// it is written, so the disk works while the rest is copied and its flush
-// finds most of it written already.
-constexpr std::int64_t WriteOutSlice = std::int64_t{8} << 20;
-
-std::int64_t CopyStartingWriteOut(const FileSpan& from, const FileSpan& to, std::int64_t count,
-                                  EntryProgress& progress) {
-    KernelPipe pipe;
-    std::int64_t copied = 0;
-    while (copied < count) {
-        const std::int64_t slice = std::min(WriteOutSlice, count - copied);
-        const std::int64_t got =
-            CopyBytes({from.Fd, from.Offset + copied, from.Name},
-                      {to.Fd, to.Offset + copied, to.Name}, slice, progress, pipe);
-        // Only a hint: whatever fails here fails the flush too.
-        CurrentFileIo().StartWriteback(to.Fd, to.Offset + copied, got);
-        copied += got;
-        if (got < slice) break;
-    }
-    return copied;
-}
-
 // Stages the entry's bytes in a file that takes its name only once the batch is flushed.
 std::unique_ptr<StagedFile> WriteEntry(const CombinedFile& combined,
                                        const std::string& combinedPath, const ListedEntry& listed,
                                        SystemHandle folderFd, const std::string& DestFolder,
-                                       EntryProgress& progress, bool startWriteOut) {
+                                       EntryProgress& progress) {
     const std::string& name = listed.FileName;
     const std::string path = JoinPath(DestFolder, name);
     auto output = std::make_unique<StagedFile>(folderFd, name, path);
     const FileEntry& entry = listed.Entry;
     const std::string reading = EntryBeingRead(combinedPath, name);
-    const FileSpan from{combined.Fd.Get(), entry.DataPosition - 1, reading};
-    const FileSpan to{output->Fd(), 0, path};
-    const std::int64_t copied = startWriteOut
-                                    ? CopyStartingWriteOut(from, to, entry.DataSize, progress)
-                                    : CopyBytes(from, to, entry.DataSize, progress);
+    const std::int64_t copied = CopyBytes({combined.Fd.Get(), entry.DataPosition - 1, reading},
+                                          {output->Fd(), 0, path}, entry.DataSize, progress);
     if (copied < entry.DataSize) {
         throw Error("Cannot read " + reading + ": it became shorter while it was being extracted.");
     }
     return output;
 }
 
-void FlushData(const StagedFile& output) {
-    if (CurrentFileIo().Sync(output.Fd()) != 0) {
-        ThrowSystemError(WriteAction, output.FinalPath(), errno);
-    }
-}
-
 // Returns false when a file turned up at a name whose files stay untouched.
 // A name seen taken, and taken still, is replaced at once: trying it as a free name
 // first would cost a link that fails, in the part of the run that names one at a time.
-// A file left unflushed for a free name that turns out taken is flushed first:
-// what it replaces must never give way to bytes not yet on the disk.
 bool NameEntry(StagedFile& output, const std::string& name, SystemHandle folderFd,
-               const ReplaceGuard& guard, bool untouched, const StagedEntry& staged) {
+               const ReplaceGuard& guard, bool untouched, bool seenTaken) {
     // Checked again: the folder may have changed since the first write.
     std::optional<FileStatus> replaced;
-    if (staged.SeenTaken) replaced = Existing(folderFd, name);
+    if (seenTaken) replaced = Existing(folderFd, name);
     if (!replaced) {
-        // The bytes are flushed already, or need not be; the folder is flushed
-        // once the batch has its names.
+        // The bytes are flushed already; the folder is flushed once the batch has its names.
         if (output.TakeFreeName(false)) return true;
         if (untouched) return false;
         replaced = Existing(folderFd, name);
@@ -81,7 +47,6 @@ bool NameEntry(StagedFile& output, const std::string& name, SystemHandle folderF
     if (replaced) guard.Check(name, output.FinalPath(), *replaced);
     std::optional<std::uint32_t> mode;
     if (replaced && replaced->Kind == FileKind::File) mode = ModeKeptFrom(*replaced);
-    if (!staged.Flushed) FlushData(output);
     output.ReplaceExisting(mode, false);
     return true;
 }
@@ -96,26 +61,21 @@ void EntryWriter::Write(std::size_t order, const ListedEntry& listed, StagedEntr
                         bool small) {
     try {
         EntryProgress entry = progress_.Begin(order, listed.FileName, listed.Entry.DataSize, small);
-        // Small entries start for the disk once whole, below.
-        const bool startWriteOut = !small && flushNewFiles_;
-        staged.File = WriteEntry(combined_, combinedPath_, listed, folderFd_, destFolder_, entry,
-                                 startWriteOut);
+        staged.File = WriteEntry(combined_, combinedPath_, listed, folderFd_, destFolder_, entry);
         staged.Progress.emplace(entry);
         // Looked up by the writers side by side, which also leaves the folder's
         // answer cached for the one that names them.
         staged.SeenTaken = !untouched_.Untouched(listed.FileName) &&
                            Existing(folderFd_, listed.FileName).has_value();
-        const bool flushes = flushNewFiles_ || staged.SeenTaken;
         if (small) {
             // The disk starts on these bytes while the rest of the batch is
             // written, so its flush finds most of them written already. Only a
             // hint: whatever fails here fails that flush too.
-            if (flushes) CurrentFileIo().StartWriteback(staged.File->Fd(), 0, 0);
+            CurrentFileIo().StartWriteback(staged.File->Fd(), 0, 0);
             return;
         }
-        if (flushes) {
-            FlushData(*staged.File);
-            staged.Flushed = true;
+        if (CurrentFileIo().Sync(staged.File->Fd()) != 0) {
+            ThrowSystemError(WriteAction, staged.File->FinalPath(), errno);
         }
         CheckSourceHeldStill();
         Name(listed, staged);
@@ -132,7 +92,7 @@ void EntryWriter::Write(std::size_t order, const ListedEntry& listed, StagedEntr
 void EntryWriter::Name(const ListedEntry& listed, StagedEntry& staged) {
     try {
         const bool named = NameEntry(*staged.File, listed.FileName, folderFd_, guard_,
-                                     untouched_.Untouched(listed.FileName), staged);
+                                     untouched_.Untouched(listed.FileName), staged.SeenTaken);
         staged.FoundTaken = !named;
         staged.Named = named;
         staged.File.reset();
@@ -174,21 +134,6 @@ bool AnyWritten(const std::vector<StagedEntry>& entries) {
                        [](const StagedEntry& entry) { return entry.File != nullptr; });
 }
 
-// The written files the batch's flush is for: all, or only those that replace one.
-bool AnyToFlush(const std::vector<StagedEntry>& entries, bool flushNewFiles) {
-    return std::any_of(entries.begin(), entries.end(), [flushNewFiles](const StagedEntry& entry) {
-        return entry.File != nullptr && (flushNewFiles || entry.SeenTaken);
-    });
-}
-
-void FlushBatch(std::vector<StagedEntry>& staged, SystemHandle folderFd,
-                const std::string& DestFolder, WrittenBatch& batch) {
-    Flush(CurrentFileIo().SyncFileSystem, folderFd, "write the files extracted into", DestFolder,
-          batch);
-    if (batch.Failure) return;
-    for (StagedEntry& entry : staged) entry.Flushed = entry.File != nullptr;
-}
-
 // Entries in list order, up to the first that failed or a stop, as writing
 // them one after another would leave them: an observer hears of each file as
 // it takes its name, and may stop before the next.
@@ -210,67 +155,36 @@ void NameInOrder(std::span<const std::size_t> entries, const CombinedListing& li
     }
 }
 
-void WriteOne(const Batch& range, std::size_t i, const BatchSetting& setting, StagedEntry& staged) {
-    if (setting.Progress.IsAbandoned() || setting.Writer.Stopped()) return;
-    const std::size_t planned = setting.Planned[range.First + i];
-    setting.Writer.Write(range.First + i, setting.Listing.Entries[planned], staged, range.Small);
-}
-
-// Names wait on the folder and writes on the file system, so one worker names
-// the batch in list order while the others write the next, which takes its
-// names only once it is flushed in turn. What the naming stops or fails
-// abandons those writes; what fails among them leaves this batch's names be.
-void NameWhileWriting(std::span<const std::size_t> entries, std::vector<StagedEntry>& staged,
-                      const Batch& next, WrittenBatch& following, const BatchSetting& setting) {
-    following = WrittenBatch{std::vector<StagedEntry>(next.Count), nullptr};
-    setting.Workers.Run(next.Count + 1, [&](std::size_t i) {
-        if (i == 0) {
-            NameInOrder(entries, setting.Listing, setting.Writer, staged);
-        } else {
-            WriteOne(next, i - 1, setting, following.Entries[i - 1]);
-        }
-    });
-}
-
 }  // namespace
 
-WrittenBatch WriteBatch(const Batch& range, const BatchSetting& setting) {
-    const std::span entries = setting.Planned.subspan(range.First, range.Count);
+WrittenBatch WriteBatch(const Batch& range, bool last, std::span<const std::size_t> planned,
+                        const CombinedListing& listing, EntryWriter& writer, WorkerPool& workers,
+                        const ProgressTracker& progress, SystemHandle folderFd,
+                        const std::string& DestFolder) {
+    const std::span entries = planned.subspan(range.First, range.Count);
     WrittenBatch batch{std::vector<StagedEntry>(entries.size()), nullptr};
-    setting.Workers.Run(entries.size(),
-                        [&](std::size_t i) { WriteOne(range, i, setting, batch.Entries[i]); });
-    return batch;
-}
-
-bool NameBatch(const Batch& range, bool last, WrittenBatch& batch, const Batch* next,
-               WrittenBatch& following, const BatchSetting& setting) {
-    EntryWriter& writer = setting.Writer;
     std::vector<StagedEntry>& staged = batch.Entries;
-    bool nextWritten = false;
-    if (range.Small && AnyWritten(staged)) {
-        if (AnyToFlush(staged, writer.FlushesNewFiles())) {
-            FlushBatch(staged, setting.FolderFd, setting.DestFolder, batch);
+    workers.Run(staged.size(), [&](std::size_t i) {
+        if (!progress.IsAbandoned()) {
+            writer.Write(range.First + i, listing.Entries[entries[i]], staged[i], range.Small);
         }
+    });
+    if (range.Small && AnyWritten(staged)) {
+        Flush(CurrentFileIo().SyncFileSystem, folderFd, "write the files extracted into",
+              DestFolder, batch);
         Attempt(batch, [&] { writer.CheckSourceHeldStill(); });
         if (batch.Failure) {
             for (StagedEntry& entry : staged) entry.File.reset();
-            return false;
+            return batch;
         }
-        const auto entries = setting.Planned.subspan(range.First, range.Count);
-        if (next && next->Small) {
-            NameWhileWriting(entries, staged, *next, following, setting);
-            nextWritten = true;
-        } else {
-            NameInOrder(entries, setting.Listing, writer, staged);
-        }
+        NameInOrder(entries, listing, writer, staged);
     }
     // One flush of the folder, once the last batch has its names, makes them all certain.
-    const bool ends = last || writer.Stopped() || setting.Progress.IsAbandoned() || batch.Failure;
-    if (ends && writer.FlushesNewFiles() && Any(staged, &StagedEntry::Named)) {
-        Flush(CurrentFileIo().Sync, setting.FolderFd, "write the folder", setting.DestFolder,
-              batch);
+    const bool ends = last || writer.Stopped() || progress.IsAbandoned() || batch.Failure;
+    if (ends && Any(staged, &StagedEntry::Named)) {
+        Flush(CurrentFileIo().Sync, folderFd, "write the folder", DestFolder, batch);
     }
-    return nextWritten;
+    return batch;
 }
 
 }  // namespace modBinary

@@ -1,8 +1,7 @@
 // Writing an extract's entries and giving them their names: each entry is
 // staged whole in its folder, and takes its name only once its bytes are on
 // the disk, a batch of small ones after one flush of the file system, a large
-// one after its own; the folder is flushed once the last has its name. Where
-// new files go unflushed, only those that replace a file wait for their bytes.
+// one after its own; the folder is flushed once the last has its name.
 #pragma once
 
 #include <atomic>
@@ -32,7 +31,6 @@ struct StagedEntry {
     std::unique_ptr<StagedFile> File;  // written whole, waiting for its name
     std::optional<EntryProgress> Progress;
     bool SeenTaken = false;  // a file stood at the name once the bytes were written
-    bool Flushed = false;    // the bytes are on the disk
     bool Named = false;
     bool FoundTaken = false;  // a file turned up meanwhile at a name whose files stay untouched
     std::exception_ptr Failure;
@@ -44,15 +42,14 @@ class EntryWriter {
   public:
     EntryWriter(const CombinedFile& combined, const std::string& combinedPath,
                 SystemHandle folderFd, const std::string& destFolder, const ReplaceGuard& guard,
-                const UntouchedFiles& untouched, ProgressTracker& progress, bool flushNewFiles)
+                const UntouchedFiles& untouched, ProgressTracker& progress)
         : combined_(combined),
           combinedPath_(combinedPath),
           folderFd_(folderFd),
           destFolder_(destFolder),
           guard_(guard),
           untouched_(untouched),
-          progress_(progress),
-          flushNewFiles_(flushNewFiles) {}
+          progress_(progress) {}
 
     // A small entry waits for its batch's flush; a large one is flushed and named at once.
     void Write(std::size_t order, const ListedEntry& listed, StagedEntry& staged, bool small);
@@ -60,8 +57,6 @@ class EntryWriter {
     // Names a written file even after another failed or was stopped: it is complete.
     void Name(const ListedEntry& listed, StagedEntry& staged);
     bool Stopped() const { return stopped_; }
-    // Whether a file that takes a free name waits for its bytes to reach the disk.
-    bool FlushesNewFiles() const { return flushNewFiles_; }
     void Stop() { stopped_ = true; }
     // Nothing read after another program wrote to the combined file takes a name.
     void CheckSourceHeldStill() const { CheckHeldStill(combined_, combinedPath_); }
@@ -74,7 +69,6 @@ class EntryWriter {
     const ReplaceGuard& guard_;
     const UntouchedFiles& untouched_;
     ProgressTracker& progress_;
-    bool flushNewFiles_;
     std::atomic<bool> stopped_{false};
 };
 
@@ -84,26 +78,12 @@ struct WrittenBatch {
     std::exception_ptr Failure;
 };
 
-// What every batch of one extract shares.
-struct BatchSetting {
-    std::span<const std::size_t> Planned;
-    const CombinedListing& Listing;
-    EntryWriter& Writer;
-    WorkerPool& Workers;
-    const ProgressTracker& Progress;
-    SystemHandle FolderFd;
-    const std::string& DestFolder;
-};
-
-// The batch's entries written: large ones named too, small ones waiting for NameBatch.
-WrittenBatch WriteBatch(const Batch& range, const BatchSetting& setting);
-
 // No name may reach the disk before the bytes it names, and the folder is
 // flushed once they all have theirs. What a failure or a stop leaves
-// unwritten is discarded; what is written still takes its name. While a
-// batch of small entries takes its names, the next batch, when small too, is
-// written into Following: returns whether it was.
-bool NameBatch(const Batch& range, bool last, WrittenBatch& batch, const Batch* next,
-               WrittenBatch& following, const BatchSetting& setting);
+// unwritten is discarded; what is written still takes its name.
+WrittenBatch WriteBatch(const Batch& range, bool last, std::span<const std::size_t> planned,
+                        const CombinedListing& listing, EntryWriter& writer, WorkerPool& workers,
+                        const ProgressTracker& progress, SystemHandle folderFd,
+                        const std::string& DestFolder);
 
 }  // namespace modBinary

@@ -103,22 +103,16 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
     const std::size_t count = plan.Entries.size();
     const std::int64_t bytes = DataBytes(listing, plan.Entries);
     ProgressTracker progress(Options.Observer, bytes, count, true);
-    EntryWriter writer(combined, CombinedPath, folder.Get(), DestFolder, guard, untouched, progress,
-                       Options.FlushNewFiles);
+    EntryWriter writer(combined, CombinedPath, folder.Get(), DestFolder, guard, untouched,
+                       progress);
     const std::vector<Batch> batches = Batches(listing, plan.Entries, budget.BatchEntries);
     if (LargestBatch(batches) > HeldWithoutGrowing) GrowDescriptorTable();
     WorkerPool workers(WorkerCount(Options.Workers, bytes, count, budget.Writers));
     std::map<std::string, std::size_t> namedByKey;
-    const BatchSetting setting{plan.Entries, listing,      writer,    workers,
-                               progress,     folder.Get(), DestFolder};
-    // Every entry may be left out: its file stays untouched.
-    WrittenBatch batch;
-    if (!batches.empty()) batch = WriteBatch(batches.front(), setting);
-    for (std::size_t k = 0; k < batches.size(); ++k) {
-        const Batch& range = batches[k];
-        const Batch* next = k + 1 < batches.size() ? &batches[k + 1] : nullptr;
-        WrittenBatch following;
-        const bool nextWritten = NameBatch(range, !next, batch, next, following, setting);
+    for (const Batch& range : batches) {
+        const WrittenBatch batch =
+            WriteBatch(range, &range == &batches.back(), plan.Entries, listing, writer, workers,
+                       progress, folder.Get(), DestFolder);
         const auto entries = std::span(plan.Entries).subspan(range.First, range.Count);
         for (std::size_t i = 0; i < range.Count; ++i) {
             if (!batch.Entries[i].Failure) continue;
@@ -130,8 +124,6 @@ void Extract(const std::string& CombinedPath, const std::string& DestFolder,
         NoteFoundTaken(listing, entries, batch.Entries, namedByKey, plan);
         if (batch.Failure) ThrowCountingDone(worded(batch.Failure), progress.FilesDone(), count);
         if (writer.Stopped()) throw StoppedError(progress.FilesDone(), count);
-        if (!next) break;
-        batch = nextWritten ? std::move(following) : WriteBatch(*next, setting);
     }
     ReportUnwritten(listing, plan, DestFolder);
 }

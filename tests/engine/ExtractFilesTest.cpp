@@ -54,16 +54,13 @@ struct FlushLog {
     std::mutex Mutex;
     void Clear() {
         Unflushed.clear();
-        Named = NamedUnflushed = Flushes = 0;
+        Named = NamedUnflushed = 0;
         FolderFlushedAfterLastName = false;
-        NamedUnflushedAs.clear();
     }
     std::set<int> Unflushed;
     int Named = 0;
     int NamedUnflushed = 0;
-    int Flushes = 0;  // of files, folders and file systems
     bool FolderFlushedAfterLastName = false;
-    std::set<std::string> NamedUnflushedAs;
 } flushLog;
 
 ssize_t LoggedWrite(int fd, const void* buffer, size_t count, off_t offset) {
@@ -86,7 +83,6 @@ int LoggedSync(int fd) {
     struct stat info;
     const std::lock_guard lock(flushLog.Mutex);
     flushLog.Unflushed.erase(fd);
-    ++flushLog.Flushes;
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         flushLog.FolderFlushedAfterLastName = true;
     }
@@ -96,18 +92,14 @@ int LoggedSync(int fd) {
 int LoggedSyncFileSystem(int fd) {
     const std::lock_guard lock(flushLog.Mutex);
     flushLog.Unflushed.clear();
-    ++flushLog.Flushes;
     return ::syncfs(fd);
 }
 
 // A name for the file at Fd, which is open for writing; -1 when not known.
-void NoteNamed(int fd, const char* name) {
+void NoteNamed(int fd) {
     const std::lock_guard lock(flushLog.Mutex);
     ++flushLog.Named;
-    if (fd < 0 || flushLog.Unflushed.contains(fd)) {
-        ++flushLog.NamedUnflushed;
-        flushLog.NamedUnflushedAs.insert(name);
-    }
+    if (fd < 0 || flushLog.Unflushed.contains(fd)) ++flushLog.NamedUnflushed;
     flushLog.FolderFlushedAfterLastName = false;
 }
 
@@ -116,7 +108,7 @@ int LoggedLink(int fromFolderFd, const char* from, int toFolderFd, const char* t
     if (flags & AT_EMPTY_PATH) fd = fromFolderFd;
     if (std::string_view(from).starts_with("/proc/self/fd/")) fd = std::atoi(from + 14);
     const int result = ::linkat(fromFolderFd, from, toFolderFd, to, flags);
-    if (result == 0) NoteNamed(fd, to);
+    if (result == 0) NoteNamed(fd);
     return result;
 }
 
@@ -128,7 +120,6 @@ int LoggedRename(int fromFolderFd, const char* from, int toFolderFd, const char*
         const std::lock_guard lock(flushLog.Mutex);
         ++flushLog.Named;
         flushLog.NamedUnflushed += static_cast<int>(flushLog.Unflushed.size());
-        if (!flushLog.Unflushed.empty()) flushLog.NamedUnflushedAs.insert(to);
         flushLog.FolderFlushedAfterLastName = false;
     }
     return result;
@@ -269,80 +260,6 @@ TEST_P(ExtractFiles, FlushesEveryFilesBytesBeforeItsNameAndTheFolderAfter) {
     }
 }
 
-// A file that turns up at a free name between an entry's write and its name.
-constexpr const char* TurnsUp = "turns-up.txt";
-
-int LinkAfterAFileTurnedUp(int fromFolderFd, const char* from, int toFolderFd, const char* to,
-                           int flags) {
-    if (std::string_view(to) == TurnsUp) {
-        const int fd = ::openat(toFolderFd, to, O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd >= 0) ::close(fd);
-    }
-    return LoggedLink(fromFolderFd, from, toFolderFd, to, flags);
-}
-
-void ExtractOverFilesWithoutFlushingNewOnes(bool large, bool replacedFromTheStart) {
-    const Bytes content = PatternBytes(large ? (std::size_t{3} << 20) : 100, 5);
-    std::vector<std::pair<std::string, Bytes>> entries = {{"new.txt", content}, {TurnsUp, content}};
-    if (replacedFromTheStart) {
-        entries.emplace_back("old.txt", content);
-        entries.emplace_back("link.txt", content);
-    }
-    ExtractFolders folders(CraftValid(entries));
-    WriteText(folders.Root / "target.txt", "keep me");
-    if (replacedFromTheStart) {
-        WriteText(folders.Dest / "old.txt", "old");
-        fs::create_symlink(folders.Root / "target.txt", folders.Dest / "link.txt");
-    }
-    flushLog.Clear();
-    {
-        ScopedFileIo io(ChangedIo([](FileIo& io) {
-            LogWritesFlushesAndNames(io);
-            io.LinkAt = LinkAfterAFileTurnedUp;
-        }));
-        modBinary::ExtractOptions options;
-        options.FlushNewFiles = false;
-        Extract(folders.Input, folders.Dest, options);
-    }
-    for (const auto& [name, bytes] : entries)
-        EXPECT_EQ(ReadBytes(folders.Dest / name), bytes) << name;
-    EXPECT_EQ(ReadText(folders.Root / "target.txt"), "keep me");
-    for (const std::string& name : flushLog.NamedUnflushedAs) {
-        EXPECT_EQ(name, "new.txt") << "named before its bytes were flushed";
-    }
-}
-
-// Without flushing new files, a file that replaces one is flushed still before
-// it takes any name, the temporary one it waits under included: whether the old
-// file stood there from the start, was a link, or turned up while it was written.
-TEST_P(ExtractFiles, WithoutFlushingNewFilesOnlyThoseThatReplaceOneAreFlushedFirst) {
-    for (const bool large : {false, true}) {
-        for (const bool replacedFromTheStart : {false, true}) {
-            SCOPED_TRACE(std::string(large ? "large" : "small") + " entries" +
-                         (replacedFromTheStart ? ", files replaced from the start" : ""));
-            ExtractOverFilesWithoutFlushingNewOnes(large, replacedFromTheStart);
-        }
-    }
-}
-
-TEST_P(ExtractFiles, WithoutFlushingNewFilesNothingIsFlushedWhereNothingIsReplaced) {
-    for (const bool large : {false, true}) {
-        SCOPED_TRACE(large ? "large entries" : "small entries");
-        const Bytes content = PatternBytes(large ? (std::size_t{3} << 20) : 100, 6);
-        ExtractFolders folders(CraftValid({{"a.txt", content}, {"b.txt", content}}));
-        flushLog.Clear();
-        {
-            ScopedFileIo io(ChangedIo(LogWritesFlushesAndNames));
-            modBinary::ExtractOptions options;
-            options.FlushNewFiles = false;
-            Extract(folders.Input, folders.Dest, options);
-        }
-        EXPECT_EQ(ReadBytes(folders.Dest / "a.txt"), content);
-        EXPECT_EQ(ReadBytes(folders.Dest / "b.txt"), content);
-        EXPECT_EQ(flushLog.Flushes, 0);
-    }
-}
-
 // More small entries than one batch holds, over old files and into new names:
 // each batch is flushed before any of its files takes its name.
 TEST_P(ExtractFiles, ManySmallEntriesTakeTheirNamesOnlyOnceTheirBatchIsFlushed) {
@@ -363,85 +280,6 @@ TEST_P(ExtractFiles, ManySmallEntriesTakeTheirNamesOnlyOnceTheirBatchIsFlushed) 
     EXPECT_EQ(flushLog.NamedUnflushed, 0);
     EXPECT_EQ(flushLog.Named, static_cast<int>(entries.size()));
     EXPECT_TRUE(flushLog.FolderFlushedAfterLastName);
-}
-
-// The files of a batch being created, counted across the extract.
-std::atomic<int> unnamedFilesMade{0};
-int failingUnnamedFile = 0;
-const auto SystemOpenUnnamed = CurrentFileIo().OpenUnnamed;
-
-SystemHandle OpenUnnamedFailingOnce(SystemHandle folder) {
-    if (++unnamedFilesMade == failingUnnamedFile) {
-        errno = ENOSPC;
-        return modBinary::FileHandle::Invalid();
-    }
-    return SystemOpenUnnamed(folder);
-}
-
-// Asks to stop once the observer hears the entry at StopAt start its name.
-class StopAtEntry : public modBinary::ProgressObserver {
-  public:
-    explicit StopAtEntry(std::size_t stopAt) : stopAt_(stopAt) {}
-    void Started(std::int64_t, std::size_t) override {}
-    void Progressed(const modBinary::Progress& now) override {
-        const std::lock_guard lock(mutex_);
-        if (!now.EntryDone && now.EntryIndex >= stopAt_) stop_ = true;
-        if (now.EntryDone) {
-            inOrder_ = inOrder_ && now.EntryIndex == ended_;
-            ended_ = now.EntryIndex + 1;
-        }
-    }
-    bool StopRequested() override {
-        const std::lock_guard lock(mutex_);
-        return stop_;
-    }
-    bool EndedInListOrder() const { return inOrder_; }
-
-  private:
-    std::mutex mutex_;
-    std::size_t stopAt_;
-    bool stop_ = false;
-    std::size_t ended_ = 0;
-    bool inOrder_ = true;
-};
-
-// One batch of small entries takes its names while the next is written: a
-// failure or a stop in either still leaves a whole prefix of the list, every
-// file in it complete, and the observer hears them end in list order.
-TEST_P(ExtractFiles, AFailureOrAStopWhileABatchIsNamedLeavesAWholePrefix) {
-    struct Case {
-        const char* Label;
-        int FailingFile;      // the Nth file created fails, 0 for none
-        std::size_t StopAt;   // the entry whose start stops the extract
-        std::size_t AtLeast;  // files kept: those of every batch named before
-    };
-    std::vector<std::pair<std::string, Bytes>> entries;
-    for (unsigned i = 0; i < 600; ++i) {
-        entries.emplace_back("e" + std::to_string(1000 + i), PatternBytes(10 + i % 7, i));
-    }
-    for (const Case& c : {Case{"a file of the second batch cannot be made", 550, 600, 512},
-                          Case{"a stop in the first batch's names", 0, 300, 300},
-                          Case{"a stop in the second batch's names", 0, 560, 560}}) {
-        SCOPED_TRACE(c.Label);
-        ExtractFolders folders(CraftValid(entries));
-        unnamedFilesMade = 0;
-        failingUnnamedFile = c.FailingFile;
-        StopAtEntry observer(c.StopAt);
-        {
-            ScopedFileIo io(ChangedIo([](FileIo& io) { io.OpenUnnamed = OpenUnnamedFailingOnce; }));
-            modBinary::ExtractOptions options;
-            options.Observer = &observer;
-            EXPECT_FALSE(ErrorOf([&] { Extract(folders.Input, folders.Dest, options); }).empty());
-        }
-        const std::vector<std::string> kept = TestFolder::NamesIn(folders.Dest);
-        ASSERT_GE(kept.size(), c.AtLeast);
-        ASSERT_LT(kept.size(), entries.size());
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            ASSERT_EQ(kept[i], entries[i].first) << "not a prefix of the list";
-            EXPECT_EQ(ReadBytes(folders.Dest / kept[i]), entries[i].second) << kept[i];
-        }
-        EXPECT_TRUE(observer.EndedInListOrder());
-    }
 }
 
 TEST_P(ExtractFiles, NeverReplacesTheRunningProgram) {

@@ -17,7 +17,7 @@ class Scenario:
     """A command, the files and links it starts from, and what each name may hold."""
 
     def __init__(self, name, args, files, links=None, sources=(), deletes=False,
-                 output=None, entries=None, kept=(), unflushed_new=False):
+                 output=None, entries=None, kept=()):
         self.name = name
         self.args = args
         self.files = files
@@ -27,16 +27,8 @@ class Scenario:
         self.output = output
         self.entries = entries or {}  # extracted path -> the entry's bytes
         self.kept = set(kept)  # names -k leaves as they were
-        # --no-flush: a name where nothing was may be empty or missing after a power
-        # cut; a name that held a file holds the old one or the whole new one still.
-        self.unflushed_new = unflushed_new
         self.expected_output = (combined_bytes([(p, files[p]) for p in self.sources])
                                 if output else None)
-
-    def replaces(self):
-        """Whether a name the run writes held a file before it."""
-        written = set(self.entries) - self.kept | ({self.output} if self.output else set())
-        return bool(written & set(self.before()))
 
     def before(self):
         """Path -> what stood there: bytes, or ("link", target)."""
@@ -60,7 +52,6 @@ def scenarios():
     entries = {f"dest/{name}": data for name, data in entry_bytes.items()}
     base = {"in/pack.kvl": pack, "dest/.keep": b"", "keep/target.txt": b"a link's target\n"}
     extract = ["extract", "in/pack.kvl", "-C", "dest"]
-    unflushed = extract + ["--no-flush"]
     for name, args, existing, links, kept in (
             ("extract-new", extract, {}, {}, ()),
             ("extract-over-existing", extract, {p: b"old " + p.encode() for p in entries}, {},
@@ -68,12 +59,9 @@ def scenarios():
             # One replaced entry flushes the folder, and with it the others' names.
             ("extract-over-one", extract, {"dest/e2.dat": b"old\n"}, {}, ()),
             ("extract-over-link", extract, {}, {"dest/e1.dat": "../keep/target.txt"}, ()),
-            ("extract-k", extract + ["-k"], {"dest/e1.dat": b"kept\n"}, {}, ["dest/e1.dat"]),
-            ("extract-no-flush-new", unflushed, {}, {}, ()),
-            # The replaced entry must still be flushed, the new ones beside it need not.
-            ("extract-no-flush-over-one", unflushed, {"dest/e2.dat": b"old\n"}, {}, ())):
+            ("extract-k", extract + ["-k"], {"dest/e1.dat": b"kept\n"}, {}, ["dest/e1.dat"])):
         found.append(Scenario(name, args, dict(base, **existing), links=links,
-                              entries=entries, kept=kept, unflushed_new="--no-flush" in args))
+                              entries=entries, kept=kept))
     return found
 
 
@@ -95,8 +83,6 @@ def losses(scenario, now):
         value, old = now.get(path), before.get(path)
         if path in replaceable:
             wanted = s.expected_output if path == s.output else s.entries[path]
-            if old is None and s.unflushed_new and (isinstance(value, Unknown) or value == b""):
-                continue
             found += replaced(path, value, old, wanted)
         elif path in s.sources and s.deletes and value != old:
             found += deleted(s, path, now.get(s.output), before.get(s.output))
